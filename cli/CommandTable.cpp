@@ -1,0 +1,17 @@
+// The table of subcommands. Each subcommand lives in its own Cmd<Name>.cpp.
+#include "cli/Commands.h"
+
+namespace quorvel::cli {
+
+int runVersion(const QStringList &args);
+
+const Command *commands(int &count)
+{
+    static const Command table[] = {
+        {"version", "print the version of Quorvel", runVersion},
+    };
+    count = int(sizeof table / sizeof table[0]);
+    return table;
+}
+
+} // namespace quorvel::cli

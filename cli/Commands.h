@@ -1,0 +1,24 @@
+// The subcommands of quorvelctl. Each takes the arguments after its own name and
+// returns the process exit status (0 success, 2 usage error, others as documented).
+#pragma once
+
+#include <QStringList>
+
+namespace quorvel::cli {
+
+struct Command {
+    const char *name;
+    const char *summary;  // one line for the usage text
+    int (*run)(const QStringList &args);
+};
+
+// Every subcommand, in the order of the usage text.
+const Command *commands(int &count);
+
+// Shared by the subcommands: print to stdout/stderr in the local 8-bit encoding.
+void out(const QString &text);
+void err(const QString &text);
+// Prints "quorvelctl: <message>" on stderr and returns 2 (usage error).
+int usageError(const QString &message);
+
+} // namespace quorvel::cli

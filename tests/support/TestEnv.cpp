@@ -1,0 +1,44 @@
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <cstdlib>
+
+namespace quorvel::test {
+
+namespace {
+const char *const kVars[3] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "QUORVEL_REGISTRY"};
+
+QString envOr(const char *name, const QString &fallback)
+{
+    const char *v = std::getenv(name);
+    return v && *v ? QString::fromLocal8Bit(v) : fallback;
+}
+} // namespace
+
+QString sourceDir() { return envOr("QUORVEL_SOURCE_DIR", QStringLiteral(QUORVEL_SOURCE_DIR_DEFAULT)); }
+QString binDir() { return envOr("QUORVEL_BIN_DIR", QStringLiteral(QUORVEL_BIN_DIR_DEFAULT)); }
+
+ScopedUserDirs::ScopedUserDirs()
+{
+    const QString values[3] = {m_dir.filePath("config"), m_dir.filePath("state"),
+                               m_dir.filePath("registry.sqlite3")};
+    QDir().mkpath(values[0]);
+    QDir().mkpath(values[1]);
+    for (int i = 0; i < 3; ++i) {
+        m_had[i] = qEnvironmentVariableIsSet(kVars[i]);
+        m_saved[i] = qgetenv(kVars[i]);
+        qputenv(kVars[i], values[i].toLocal8Bit());
+    }
+}
+
+ScopedUserDirs::~ScopedUserDirs()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (m_had[i])
+            qputenv(kVars[i], m_saved[i]);
+        else
+            qunsetenv(kVars[i]);
+    }
+}
+
+} // namespace quorvel::test

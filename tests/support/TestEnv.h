@@ -1,0 +1,31 @@
+// Test environment helpers: paths of the source and build trees, temporary folders.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace quorvel::test {
+
+// The source tree (for fixtures and data files) and the folder of the executables.
+QString sourceDir();
+QString binDir();
+
+// A temporary folder that also becomes $XDG_CONFIG_HOME, $XDG_STATE_HOME and
+// $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files.
+class ScopedUserDirs {
+public:
+    ScopedUserDirs();
+    ~ScopedUserDirs();
+    ScopedUserDirs(const ScopedUserDirs &) = delete;
+    ScopedUserDirs &operator=(const ScopedUserDirs &) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString registryFile() const { return m_dir.filePath("registry.sqlite3"); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved[3];
+    bool m_had[3] = {};
+};
+
+} // namespace quorvel::test

@@ -1,0 +1,13 @@
+// GoogleTest entry point with a Qt application object, so that tests may use
+// fonts, images and event loops (offscreen platform unless DISPLAY says otherwise).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
