@@ -27,14 +27,14 @@ endfunction()
 
 # quorvel_subsystem(NAME [DEPS ...])
 # Called from a subsystem folder's CMakeLists.txt: every .cpp/.h/.qrc below the folder
-# (except hooklib/) joins the library quorvel_<NAME>, and every *.cmake fragment in the
+# (except hooklib/ and tools/, which build their own executables) joins the library quorvel_<NAME>, and every *.cmake fragment in the
 # folder is included afterwards, so that a piece can add its own dependencies without
 # editing a shared file.
 function(quorvel_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  list(FILTER srcs EXCLUDE REGEX "/hooklib/")
+  list(FILTER srcs EXCLUDE REGEX "/(hooklib|tools)/")
   quorvel_library(${name} SOURCES ${srcs} DEPS ${ARG_DEPS})
   file(GLOB frags CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
   foreach(f ${frags})

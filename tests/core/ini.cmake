@@ -1,0 +1,1 @@
+quorvel_test(core_ini_tests SOURCES IniFileTest.cpp LIBS Quorvel::core)
