@@ -3,11 +3,15 @@
 
 namespace quorvel::cli {
 
+int runFormat(const QStringList &args);
+int runZones(const QStringList &args);
 int runVersion(const QStringList &args);
 
 const Command *commands(int &count)
 {
     static const Command table[] = {
+        {"format", "print the clock text of a format string for a zone and a moment", runFormat},
+        {"zones", "list the time-zone catalogue", runZones},
         {"version", "print the version of Quorvel", runVersion},
     };
     count = int(sizeof table / sizeof table[0]);
