@@ -4,7 +4,10 @@
 #include "core/ZoneAbbreviations.h"
 #include "platform/Environment.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace quorvel {
 
@@ -36,26 +39,60 @@ bool isTokenChar(QChar c)
            (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
 }
 
+bool sameWord(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// Element indices by the first character of their word, so that a lookup compares a
+// word with at most a dozen candidates.
+struct ElementIndex {
+    std::array<std::array<int8_t, 16>, 128> byFirst{};
+    ElementIndex()
+    {
+        for (auto &bucket : byFirst)
+            bucket.fill(-1);
+        for (int i = 0; i < int(std::size(kElements)); ++i) {
+            auto &bucket = byFirst[kElements[i][0].unicode()];
+            *std::find(bucket.begin(), bucket.end(), int8_t(-1)) = int8_t(i);
+        }
+    }
+};
+
 int lookupElement(QStringView word)
 {
-    for (int i = 0; i < int(std::size(kElements)); ++i)
-        if (kElements[i] == word)
-            return i;
+    static const ElementIndex index;
+    const char16_t first = word[0].unicode();
+    if (first < 128)
+        for (const int8_t i : index.byFirst[first]) {
+            if (i < 0)
+                break;
+            if (sameWord(kElements[i], word))
+                return i;
+        }
     if (word.size() > 2 && word.front() == u'%' && word.back() == u'%')
         return kEnvironmentElement;
     return kNoElement;
 }
 
-void appendPadded(QString &out, long long value, int width)
+// Biel Mean Time (UTC+1, no daylight saving), for Internet time, split into its day and
+// the fraction of that day. Counted in whole microseconds so that midnight is exact.
+struct BielMoment {
+    Instant day;
+    double fraction;
+};
+BielMoment bielMeanTime(Instant utc)
 {
-    const QString digits = QString::number(value);
-    for (qsizetype i = digits.size(); i < width; ++i)
-        out += QLatin1Char('0');
-    out += digits;
+    constexpr double usPerDay = 86400.0 * 1e6;
+    const double us = std::nearbyint((utc + 1.0 / 24.0) * usPerDay);
+    const double day = std::floor(us / usPerDay);
+    return {day, (us - day * usPerDay) / usPerDay};
 }
-
-// Biel Mean Time (UTC+1, no daylight saving), for Internet time.
-Instant bielMeanTime(Instant utc) { return utc + 1.0 / 24.0; }
 
 } // namespace
 
@@ -87,8 +124,32 @@ struct ClockTextEngine::Moment {
     const TIME_ZONE_INFORMATION &rules;
     const QString &zoneKeyName;
     Instant utc;
+    bool daylight;
     SYSTEMTIME local;
 };
+
+// Clocks format the same zone every second: its daylight period of the year is kept.
+struct ClockTextEngine::PeriodCache {
+    TIME_ZONE_INFORMATION rules;
+    Instant yearStart = 1, yearEnd = 0;  // the UTC year the period belongs to; empty at first
+    std::optional<DaylightPeriod> period;
+};
+
+const std::optional<DaylightPeriod> &ClockTextEngine::daylightPeriod(const TIME_ZONE_INFORMATION &rules, Instant utc)
+{
+    if (!m_periods)
+        m_periods = std::make_unique<PeriodCache>();
+    PeriodCache &c = *m_periods;
+    // The record is plain data without padding: compared as bytes.
+    if (!(utc >= c.yearStart && utc < c.yearEnd) || std::memcmp(&c.rules, &rules, sizeof rules) != 0) {
+        const int year = decodeInstant(utc).wYear;
+        c.rules = rules;
+        c.yearStart = encodeInstant(year, 1, 1);
+        c.yearEnd = encodeInstant(year + 1, 1, 1);
+        c.period = DaylightPeriodOf(rules, year);
+    }
+    return c.period;
+}
 
 ClockTextEngine::ClockTextEngine(platform::LocaleFormatter locale, platform::SystemFigureSources figures)
     : m_locale(std::move(locale)), m_figures(std::move(figures)), m_lastCpuSample(currentUtcInstant())
@@ -100,7 +161,10 @@ ClockTextEngine::~ClockTextEngine() = default;
 QString ClockTextEngine::format(const QString &format, const TIME_ZONE_INFORMATION &rules,
                                 const QString &zoneKeyName, Instant utc)
 {
-    const Moment m{rules, zoneKeyName, utc, decodeInstant(ConvertUtcToZoneTime(rules, utc))};
+    // Moments outside the calendar's years (or not a number) are held at its ends.
+    utc = std::isnan(utc) ? kMinInstant : std::clamp(utc, kMinInstant, kMaxInstant);
+    const auto &period = daylightPeriod(rules, utc);
+    const Moment m{rules, zoneKeyName, utc, InDaylightPeriod(period, utc), decodeInstant(ZoneTimeIn(rules, period, utc))};
     QString out;
     out.reserve(format.size() + 16);
     bool quoted = false;
@@ -151,7 +215,7 @@ QString ClockTextEngine::cpuUsage(Instant utc)
         m_lastCpuSample = utc;
     }
     QString out;
-    appendPadded(out, std::lround(m_cpu->usagePercent()), 2);
+    platform::appendPaddedNumber(out, std::lround(m_cpu->usagePercent()), 2);
     return out;
 }
 
@@ -167,17 +231,16 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
     case eLineBreak:
         out += QLatin1String("\r\n");
         return;
+    // A locale element is one field of the picture language: its letter, repeated.
     case eD: case eDD: case eDDD: case eDDDD: case eM: case eMM: case eMMM: case eMMMM: case eYY: case eYYYY:
-        out += m_locale.formatDate(t, kElements[element]);
+    case eH24: case eHH24: case eH12: case eHH12: case eMin: case eMinMin: case eSec: case eSecSec: case eT: case eTT:
+        m_locale.appendField(out, t, kElements[element][0].unicode(), int(kElements[element].size()));
         return;
     case eGenitiveMonth: {
         const QString s = m_locale.formatDate(t, u"ddMMMM");
         out += s.size() > 2 ? QStringView(s).mid(2) : QStringView(s);
         return;
     }
-    case eH24: case eHH24: case eH12: case eHH12: case eMin: case eMinMin: case eSec: case eSecSec: case eT: case eTT:
-        out += m_locale.formatTime(t, kElements[element]);
-        return;
     case eDate:
         out += m_locale.shortDate(t);
         return;
@@ -197,7 +260,7 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
             FindLocalZone(key, unused);
         }
         if (const auto a = FindZoneAbbreviation(key)) {
-            const QStringView s = IsDaylightTime(m.rules, m.utc) ? a->daylight : a->standard;
+            const QStringView s = m.daylight ? a->daylight : a->standard;
             out += s.isEmpty() ? QStringView(notAvailable) : s;
         }
         return;
@@ -207,21 +270,21 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
         if (b == 0)
             return;
         out += b < 0 ? QLatin1Char('+') : QLatin1Char('-');
-        appendPadded(out, std::abs(b / 60), 2);
+        platform::appendPaddedNumber(out, std::abs(b / 60), 2);
         out += QLatin1Char(':');
-        appendPadded(out, std::abs(b % 60), 2);
+        platform::appendPaddedNumber(out, std::abs(b % 60), 2);
         return;
     }
     case eZoneName:
-        out += zoneNameText(IsDaylightTime(m.rules, m.utc) ? m.rules.DaylightName : m.rules.StandardName);
+        out += zoneNameText(m.daylight ? m.rules.DaylightName : m.rules.StandardName);
         return;
     case eDayOfYear:
     case eDayOfYear3:
-        appendPadded(out, DayOfYear(t.wYear, t.wMonth, t.wDay), element == eDayOfYear ? 1 : 3);
+        platform::appendPaddedNumber(out, DayOfYear(t.wYear, t.wMonth, t.wDay), element == eDayOfYear ? 1 : 3);
         return;
     case eWeek:
     case eWeek2:
-        appendPadded(out, IsoWeekNumber(t.wYear, t.wMonth, t.wDay), element == eWeek ? 1 : 2);
+        platform::appendPaddedNumber(out, IsoWeekNumber(t.wYear, t.wMonth, t.wDay), element == eWeek ? 1 : 2);
         return;
     case eCpu:
         out += cpuUsage(m.utc);
@@ -231,7 +294,7 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
         if (!mem)
             return;
         if (element == eMem)
-            appendPadded(out, mem->loadPercent, 2);
+            platform::appendPaddedNumber(out, mem->loadPercent, 2);
         else
             out += QString::number((element == eMemTotal ? mem->totalBytes : mem->availableBytes) >> 20);
         return;
@@ -242,13 +305,13 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
             out += p.acLineStatus == 0 ? QStringLiteral("OFF") : p.acLineStatus == 1 ? QStringLiteral("ON") : notAvailable;
         } else if (element == eBatt) {
             if (p.batteryPercent <= 100)
-                appendPadded(out, p.batteryPercent, 2);
+                platform::appendPaddedNumber(out, p.batteryPercent, 2);
             else
                 out += notAvailable;
         } else if (p.batteryLifeSeconds != platform::PowerStatus::kUnknownTime) {
             out += QString::number(p.batteryLifeSeconds / 3600);
             out += QLatin1Char(':');
-            appendPadded(out, (p.batteryLifeSeconds / 60) % 60, 2);
+            platform::appendPaddedNumber(out, (p.batteryLifeSeconds / 60) % 60, 2);
         } else {
             out += notAvailable;
         }
@@ -256,22 +319,21 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
     }
     case eBeats:
     case eBeatsLong: {
-        const Instant b = bielMeanTime(m.utc);
-        const double fraction = b - std::floor(b);
+        const double fraction = bielMeanTime(m.utc).fraction;
         out += QLatin1Char('@');
         if (element == eBeats) {
-            appendPadded(out, std::llrint(fraction * 1000.0), 3);
+            platform::appendPaddedNumber(out, std::llrint(fraction * 1000.0), 3);
         } else {
             const long long micro = std::llrint(fraction * 1000.0 * 1000.0);  // beats to 3 places
-            appendPadded(out, micro / 1000, 3);
+            platform::appendPaddedNumber(out, micro / 1000, 3);
             out += QLatin1Char('.');
-            appendPadded(out, micro % 1000, 3);
+            platform::appendPaddedNumber(out, micro % 1000, 3);
         }
         return;
     }
     case eInternetDate:
     case eInternetLongDate: {
-        const SYSTEMTIME day = decodeInstant(std::floor(bielMeanTime(m.utc)));
+        const SYSTEMTIME day = decodeInstant(bielMeanTime(m.utc).day);
         out += element == eInternetDate ? m_locale.shortDate(day) : m_locale.longDate(day);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -30,6 +31,8 @@ public:
 
 private:
     struct Moment;
+    struct PeriodCache;
+    const std::optional<struct DaylightPeriod> &daylightPeriod(const TIME_ZONE_INFORMATION &rules, Instant utc);
     void appendElement(QString &out, int element, QStringView word, const Moment &m);
     QString cpuUsage(Instant utc);
 
@@ -37,6 +40,7 @@ private:
     platform::SystemFigureSources m_figures;
     std::unique_ptr<platform::CpuSampler> m_cpu;
     Instant m_lastCpuSample;
+    std::unique_ptr<PeriodCache> m_periods;
 };
 
 ClockTextEngine &defaultClockTextEngine();

@@ -32,8 +32,8 @@ bool transitionDate(const SYSTEMTIME &rule, int year, Instant &out)
     if (rule.wYear == 0) {
         if (rule.wDay < 1 || rule.wDay > 5 || rule.wDayOfWeek > 6)
             return false;
-        const SYSTEMTIME first = decodeInstant(encodeInstant(year, rule.wMonth, 1));
-        day = 1 + (rule.wDayOfWeek - first.wDayOfWeek + 7) % 7 + (rule.wDay - 1) * 7;
+        const int firstWeekday = int((julianDayNumber(year, rule.wMonth, 1) + 1) % 7);  // 0 = Sunday
+        day = 1 + (rule.wDayOfWeek - firstWeekday + 7) % 7 + (rule.wDay - 1) * 7;
         while (day > daysInMonth(year, rule.wMonth))
             day -= 7;
     } else if (rule.wYear == year) {
@@ -47,26 +47,7 @@ bool transitionDate(const SYSTEMTIME &rule, int year, Instant &out)
     return true;
 }
 
-enum class ZoneState { NoRules, Standard, Daylight };
-
-ZoneState zoneState(const TIME_ZONE_INFORMATION &z, Instant u)
-{
-    if (!z.hasDaylightRules())
-        return ZoneState::NoRules;
-    const int year = decodeInstant(u).wYear;
-    Instant daylightStart = 0, standardStart = 0;
-    if (!transitionDate(z.DaylightDate, year, daylightStart) || !transitionDate(z.StandardDate, year, standardStart))
-        return ZoneState::NoRules;
-    const Instant s = daylightStart + (z.Bias + z.StandardBias) / 1440.0;
-    const Instant e = standardStart + (z.Bias + z.DaylightBias) / 1440.0;
-    const auto atOrAfter = [](Instant a, Instant b) { return a >= b - kTolerance; };
-    bool daylight;
-    if (s < e)
-        daylight = atOrAfter(u, s) && !atOrAfter(u, e);
-    else
-        daylight = !(atOrAfter(u, e) && !atOrAfter(u, s));
-    return daylight ? ZoneState::Daylight : ZoneState::Standard;
-}
+bool atOrAfter(Instant a, Instant b) { return a >= b - kTolerance; }
 
 int findIndex(auto matches)
 {
@@ -149,22 +130,42 @@ bool FillZoneDisplayList(QStringList &list)
     return false;
 }
 
+std::optional<DaylightPeriod> DaylightPeriodOf(const TIME_ZONE_INFORMATION &z, int year)
+{
+    if (!z.hasDaylightRules())
+        return std::nullopt;
+    Instant daylightStart = 0, standardStart = 0;
+    if (!transitionDate(z.DaylightDate, year, daylightStart) || !transitionDate(z.StandardDate, year, standardStart))
+        return std::nullopt;
+    return DaylightPeriod{daylightStart + (z.Bias + z.StandardBias) / 1440.0,
+                          standardStart + (z.Bias + z.DaylightBias) / 1440.0};
+}
+
+bool InDaylightPeriod(const std::optional<DaylightPeriod> &p, Instant utc)
+{
+    if (!p)
+        return false;
+    if (p->start < p->end)  // northern pattern
+        return atOrAfter(utc, p->start) && !atOrAfter(utc, p->end);
+    return !(atOrAfter(utc, p->end) && !atOrAfter(utc, p->start));
+}
+
+Instant ZoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &p, Instant utc)
+{
+    if (!p)
+        return utc - rules.Bias / 1440.0;
+    const int32_t extra = InDaylightPeriod(p, utc) ? rules.DaylightBias : rules.StandardBias;
+    return utc - (rules.Bias + extra) / 1440.0;
+}
+
 Instant ConvertUtcToZoneTime(const TIME_ZONE_INFORMATION &rules, Instant utc)
 {
-    switch (zoneState(rules, utc)) {
-    case ZoneState::NoRules:
-        return utc - rules.Bias / 1440.0;
-    case ZoneState::Daylight:
-        return utc - (rules.Bias + rules.DaylightBias) / 1440.0;
-    case ZoneState::Standard:
-        break;
-    }
-    return utc - (rules.Bias + rules.StandardBias) / 1440.0;
+    return ZoneTimeIn(rules, DaylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
 }
 
 bool IsDaylightTime(const TIME_ZONE_INFORMATION &rules, Instant utc)
 {
-    return zoneState(rules, utc) == ZoneState::Daylight;
+    return InDaylightPeriod(DaylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
 }
 
 bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules)

@@ -1,6 +1,7 @@
 #include "platform/LocaleFormat.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace quorvel::platform {
@@ -9,14 +10,6 @@ namespace {
 
 bool isDateLetter(QChar c) { return c == u'd' || c == u'M' || c == u'y'; }
 bool isTimeLetter(QChar c) { return c == u'h' || c == u'H' || c == u'm' || c == u's' || c == u't'; }
-
-void appendNumber(QString &out, int value, int width)
-{
-    const QString digits = QString::number(value);
-    for (qsizetype i = digits.size(); i < width; ++i)
-        out += QLatin1Char('0');
-    out += digits;
-}
 
 // Qt's locale formats use Qt's letters: "h" is 12-hour only next to an AM/PM marker
 // ("AP", "ap", "A", "a"), "t" is the zone name. This turns one into a Windows picture
@@ -70,6 +63,25 @@ QString withoutSeconds(const QString &picture)
 
 } // namespace
 
+void appendPaddedNumber(QString &out, long long value, int width)
+{
+    // Digits and fill are built from the end of a local buffer, then appended in one
+    // piece: the clock text engine calls this several times a second per clock.
+    char16_t buf[64];
+    int pos = int(std::size(buf));
+    unsigned long long v = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        buf[--pos] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    const int fillTo = int(std::size(buf)) - std::clamp(width, 0, 40);
+    while (pos > fillTo)
+        buf[--pos] = u'0';
+    if (value < 0)
+        buf[--pos] = u'-';
+    out.append(reinterpret_cast<const QChar *>(buf + pos), qsizetype(std::size(buf)) - pos);
+}
+
 QLocale LocaleFormatter::userDefaultLocale()
 {
     for (const char *var : {"LC_ALL", "LC_TIME", "LANG"}) {
@@ -105,23 +117,27 @@ std::optional<LocaleFormatter> LocaleFormatter::forName(const QString &name)
 
 QString LocaleFormatter::formatDate(const SYSTEMTIME &t, QStringView picture) const
 {
-    return format(t, picture, Mode::Date);
+    QString out;
+    append(out, t, picture, Mode::Date);
+    return out;
 }
 
 QString LocaleFormatter::formatTime(const SYSTEMTIME &t, QStringView picture) const
 {
-    return format(t, picture, Mode::Time);
+    QString out;
+    append(out, t, picture, Mode::Time);
+    return out;
 }
+
+
 
 QString LocaleFormatter::shortDate(const SYSTEMTIME &t) const { return formatDate(t, m_shortDatePicture); }
 QString LocaleFormatter::longDate(const SYSTEMTIME &t) const { return formatDate(t, m_longDatePicture); }
 QString LocaleFormatter::shortTime(const SYSTEMTIME &t) const { return formatTime(t, m_shortTimePicture); }
 QString LocaleFormatter::longTime(const SYSTEMTIME &t) const { return formatTime(t, m_longTimePicture); }
 
-QString LocaleFormatter::format(const SYSTEMTIME &t, QStringView picture, Mode mode) const
+void LocaleFormatter::append(QString &out, const SYSTEMTIME &t, QStringView picture, Mode mode) const
 {
-    QString out;
-    out.reserve(picture.size() + 8);
     const qsizetype n = picture.size();
     for (qsizetype i = 0; i < n;) {
         const QChar c = picture[i];
@@ -171,25 +187,24 @@ QString LocaleFormatter::format(const SYSTEMTIME &t, QStringView picture, Mode m
             };
             genitive = dayNumberAt(i - 1, -1) || dayNumberAt(j, 1);
         }
-        appendField(out, t, c, count, genitive);
+        appendField(out, t, c.unicode(), count, genitive);
         i = j;
     }
-    return out;
 }
 
-void LocaleFormatter::appendField(QString &out, const SYSTEMTIME &t, QChar letter, int count, bool genitive) const
+void LocaleFormatter::appendField(QString &out, const SYSTEMTIME &t, char16_t letter, int count, bool genitive) const
 {
-    switch (letter.unicode()) {
+    switch (letter) {
     case u'd':
         if (count <= 2)
-            appendNumber(out, t.wDay, count);
+            appendPaddedNumber(out, t.wDay, count);
         else
             out += m_locale.dayName(t.wDayOfWeek == 0 ? 7 : t.wDayOfWeek,
                                     count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
         break;
     case u'M':
         if (count <= 2)
-            appendNumber(out, t.wMonth, count);
+            appendPaddedNumber(out, t.wMonth, count);
         else if (count == 3)
             out += m_locale.monthName(t.wMonth, QLocale::ShortFormat);
         else
@@ -198,23 +213,23 @@ void LocaleFormatter::appendField(QString &out, const SYSTEMTIME &t, QChar lette
         break;
     case u'y':
         if (count <= 2)
-            appendNumber(out, t.wYear % 100, count);
+            appendPaddedNumber(out, t.wYear % 100, count);
         else
-            appendNumber(out, t.wYear, 4);
+            appendPaddedNumber(out, t.wYear, 4);
         break;
     case u'H':
-        appendNumber(out, t.wHour, std::min(count, 2));
+        appendPaddedNumber(out, t.wHour, std::min(count, 2));
         break;
     case u'h': {
         const int h = t.wHour % 12;
-        appendNumber(out, h == 0 ? 12 : h, std::min(count, 2));
+        appendPaddedNumber(out, h == 0 ? 12 : h, std::min(count, 2));
         break;
     }
     case u'm':
-        appendNumber(out, t.wMinute, std::min(count, 2));
+        appendPaddedNumber(out, t.wMinute, std::min(count, 2));
         break;
     case u's':
-        appendNumber(out, t.wSecond, std::min(count, 2));
+        appendPaddedNumber(out, t.wSecond, std::min(count, 2));
         break;
     case u't': {
         const QString marker = t.wHour < 12 ? m_locale.amText() : m_locale.pmText();

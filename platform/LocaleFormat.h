@@ -10,6 +10,9 @@
 
 namespace quorvel::platform {
 
+// Appends a non-negative decimal number, left-filled with "0" to at least width digits.
+void appendPaddedNumber(QString &out, long long value, int width);
+
 class LocaleFormatter {
 public:
     // The user's default locale: LC_ALL, then LC_TIME, then LANG, else "C".
@@ -28,6 +31,9 @@ public:
     // A time picture: hour, minute, second and AM/PM letters are fields.
     QString formatTime(const SYSTEMTIME &t, QStringView picture) const;
 
+    // One field of a picture, such as ('M', 4) for "MMMM" (the genitive when asked for).
+    void appendField(QString &out, const SYSTEMTIME &t, char16_t letter, int count, bool genitive = false) const;
+
     QString shortDate(const SYSTEMTIME &t) const;
     QString longDate(const SYSTEMTIME &t) const;
     QString shortTime(const SYSTEMTIME &t) const;  // without seconds
@@ -35,8 +41,7 @@ public:
 
 private:
     enum class Mode { Date, Time };
-    QString format(const SYSTEMTIME &t, QStringView picture, Mode mode) const;
-    void appendField(QString &out, const SYSTEMTIME &t, QChar letter, int count, bool genitive) const;
+    void append(QString &out, const SYSTEMTIME &t, QStringView picture, Mode mode) const;
 
     QLocale m_locale;
     QString m_shortDatePicture, m_longDatePicture, m_shortTimePicture, m_longTimePicture;

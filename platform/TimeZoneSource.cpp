@@ -1,6 +1,10 @@
 #include "platform/TimeZoneSource.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 #include <algorithm>
@@ -59,6 +63,47 @@ QString readableName(const QString &key, const QByteArray &ianaId)
     return name;
 }
 
+// Qt's CLDR table names some zones by their older IANA names ("Asia/Calcutta"), while
+// tzdata lists the current ones ("Asia/Kolkata") and keeps the old as links. This index
+// of the zoneinfo tree groups every name with the names of the same zone.
+class ZoneinfoIndex {
+public:
+    ZoneinfoIndex()
+    {
+        const QString root = QDir(qEnvironmentVariable("TZDIR", QStringLiteral("/usr/share/zoneinfo"))).canonicalPath();
+        static const QRegularExpression zoneName(QStringLiteral("^[A-Z][A-Za-z0-9_+\\-]*(/[A-Za-z0-9_+\\-]+)*$"));
+        QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = path.mid(root.size() + 1);
+            if (!zoneName.match(name).hasMatch())
+                continue;
+            const QString target = QFileInfo(path).canonicalFilePath();
+            if (!target.startsWith(root + QLatin1Char('/')))
+                continue;
+            const QByteArray canonical = target.mid(root.size() + 1).toLatin1();
+            m_names.append(name.toLatin1());
+            m_canonical.insert(name.toLatin1(), canonical);
+            m_group[canonical].append(name.toLatin1());
+        }
+    }
+
+    const QList<QByteArray> &names() const { return m_names; }
+    QByteArray canonical(const QByteArray &id) const { return m_canonical.value(id, id); }
+    QList<QByteArray> sameZone(const QByteArray &id) const { return m_group.value(canonical(id)); }
+
+private:
+    QList<QByteArray> m_names;
+    QHash<QByteArray, QByteArray> m_canonical;
+    QHash<QByteArray, QList<QByteArray>> m_group;
+};
+
+const ZoneinfoIndex &zoneinfo()
+{
+    static const ZoneinfoIndex index;
+    return index;
+}
+
 } // namespace
 
 QString daylightNameForKey(const QString &keyName)
@@ -69,7 +114,13 @@ QString daylightNameForKey(const QString &keyName)
 
 QString windowsKeyForIana(const QByteArray &ianaId)
 {
-    return QString::fromLatin1(QTimeZone::ianaIdToWindowsId(ianaId));
+    QByteArray key = QTimeZone::ianaIdToWindowsId(ianaId);
+    for (const QByteArray &alias : zoneinfo().sameZone(ianaId)) {
+        if (!key.isEmpty())
+            break;
+        key = QTimeZone::ianaIdToWindowsId(alias);
+    }
+    return QString::fromLatin1(key);
 }
 
 std::optional<TIME_ZONE_INFORMATION> zoneRecordForIana(const QByteArray &ianaId, int year,
@@ -98,7 +149,8 @@ std::optional<TIME_ZONE_INFORMATION> zoneRecordForIana(const QByteArray &ianaId,
         inDaylight = daylight;
     }
 
-    if (toDaylight && toStandard) {
+    // Only a year with exactly one daylight period fits a pair of recurring rules.
+    if (toDaylight && toStandard && transitions.size() == 2) {
         const int standard = toDaylight->standardTimeOffset;
         const int daylightBefore = tz.offsetFromUtc(toStandard->atUtc.addMSecs(-1));
         r.Bias = -standard / 60;
@@ -107,23 +159,22 @@ std::optional<TIME_ZONE_INFORMATION> zoneRecordForIana(const QByteArray &ianaId,
         r.DaylightDate = recurringRule(wallTime(toDaylight->atUtc, standard));
         r.StandardDate = recurringRule(wallTime(toStandard->atUtc, daylightBefore));
     } else {
-        // No daylight saving this year: the standard offset in force now, or at the
-        // year's end for another year.
+        // No pair of daylight transitions this year (none, or a lone change that a
+        // recurring rule cannot describe): the offset in force now, or at the year's
+        // end for another year, so that the clock shows the right time today.
         QDateTime at = QDateTime::currentDateTimeUtc();
         if (at < from || at > to)
             at = to;
-        r.Bias = -tz.standardTimeOffset(at) / 60;
+        r.Bias = -tz.offsetFromUtc(at) / 60;
     }
     return r;
 }
 
 QList<ZoneCatalogueEntry> loadZoneCatalogue(int year)
 {
-    // The zone list of tzdata leaves out the fixed "Etc/GMT+N" zones, which are the
-    // only ones some Windows keys map to ("Dateline Standard Time" is Etc/GMT+12).
-    QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
-    for (int h = -14; h <= 12; ++h)
-        ids.append("Etc/GMT" + (h > 0 ? "+" + QByteArray::number(h) : h < 0 ? QByteArray::number(h) : QByteArray()));
+    // Qt's zone list leaves out links and the fixed "Etc/GMT+N" zones, which are the only
+    // names some Windows keys map to ("Dateline Standard Time" is Etc/GMT+12).
+    QList<QByteArray> ids = QTimeZone::availableTimeZoneIds() + zoneinfo().names();
     QSet<QByteArray> keys;
     for (const QByteArray &id : ids) {
         const QByteArray key = QTimeZone::ianaIdToWindowsId(id);
@@ -136,7 +187,7 @@ QList<ZoneCatalogueEntry> loadZoneCatalogue(int year)
     QList<ZoneCatalogueEntry> zones;
     QSet<QString> displayNames;
     for (const QByteArray &key : sorted) {
-        const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(key);
+        const QByteArray iana = zoneinfo().canonical(QTimeZone::windowsIdToDefaultIanaId(key));
         const QString keyName = QString::fromLatin1(key);
         auto rules = zoneRecordForIana(iana, year, keyName, daylightNameForKey(keyName));
         if (!rules)
