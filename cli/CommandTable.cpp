@@ -10,9 +10,9 @@ int runVersion(const QStringList &args);
 const Command *commands(int &count)
 {
     static const Command table[] = {
-        {"format", "print the clock text of a format string for a zone and a moment", runFormat},
-        {"zones", "list the time-zone catalogue", runZones},
-        {"version", "print the version of Quorvel", runVersion},
+        {"format", "print the clock text of a format string for a zone and a moment", runFormat, false},
+        {"zones", "list the time-zone catalogue", runZones, false},
+        {"version", "print the version of Quorvel", runVersion, false},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;
