@@ -4,11 +4,13 @@
 namespace quorvel::cli {
 
 int runVersion(const QStringList &args);
+int runStrings(const QStringList &args);
 
 const Command *commands(int &count)
 {
     static const Command table[] = {
         {"version", "print the version of Quorvel", runVersion},
+        {"strings", "print localised texts by id", runStrings},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;
