@@ -6,6 +6,7 @@
 #include "shell/PropertyPath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <memory>
 
@@ -73,8 +74,15 @@ bool LoadLanguageFile(const QString &fullPath)
 {
     if (!g_table)
         return false;
-    if (const std::optional<IniFile> ini = IniFile::load(fullPath))
-        MergeCommonSection(*ini);
+    QFile file(fullPath);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray text = file.readAll();
+        // Editors on other systems often save UTF-8 with a byte-order mark; without this
+        // the "[Common]" header on the first line would not be recognised.
+        if (text.startsWith("\xEF\xBB\xBF"))
+            text.remove(0, 3);
+        MergeCommonSection(IniFile::parse(text));
+    }
     g_languageFileLoaded = true;
     return true;
 }

@@ -153,6 +153,9 @@ TEST_F(Localization, MissingFileOrSectionKeepsDefaultsButCountsAsLoaded)
         EXPECT_EQ(GetLocalizedString(101), "Monday");
     }
     InitDefaultStrings();
+    ASSERT_TRUE(LoadLanguageFile(writeLanguage("Bom.lng", "\xEF\xBB\xBF[Common]\r\n00101=Montag\r\n")));
+    EXPECT_EQ(GetLocalizedString(101), "Montag");
+    InitDefaultStrings();
     EXPECT_TRUE(LoadLanguageFile(m_dir.filePath("Missing.lng")));
     EXPECT_TRUE(LanguageFileLoaded());
 }
@@ -282,8 +285,9 @@ TEST_F(Localization, GermanLanguageFileEndToEnd)
     for (const TLocalizedString &s : LocalizedStrings()) {
         const auto builtIn = DefaultLocalizedString(s.id);
         ASSERT_TRUE(builtIn) << s.id;
-        if (!sameWord.contains(s.id))
+        if (!sameWord.contains(s.id)) {
             EXPECT_NE(s.text, *builtIn) << s.id;
+        }
         EXPECT_EQ(placeholderKinds(decodeEscapes(s.text)), placeholderKinds(decodeEscapes(*builtIn))) << s.id;
     }
 }
