@@ -44,7 +44,7 @@ bool SetLocalizedString(int id, const QString &text);
 // Applies the named form resource to root (property path = text id). Does nothing and
 // returns false unless a language file was loaded; false when the resource has no
 // "Common" section. Throws ResourceError when there is no such resource, and EscapeError
-// when a text it applies cannot be decoded (a window shows that message and goes on).
+// when a text it applies cannot be decoded; the caller shows that message.
 bool LocalizeComponent(QObject *root, const QString &resourceName);
 
 // Frees the table and clears LanguageFileLoaded.
