@@ -76,12 +76,7 @@ bool LoadLanguageFile(const QString &fullPath)
         return false;
     QFile file(fullPath);
     if (file.open(QIODevice::ReadOnly)) {
-        QByteArray text = file.readAll();
-        // Editors on other systems often save UTF-8 with a byte-order mark; without this
-        // the "[Common]" header on the first line would not be recognised.
-        if (text.startsWith("\xEF\xBB\xBF"))
-            text.remove(0, 3);
-        MergeCommonSection(IniFile::parse(text));
+        MergeCommonSection(IniFile::parse(file.readAll()));
     }
     g_languageFileLoaded = true;
     return true;
