@@ -62,6 +62,18 @@ long curlProxyType(SocksVersion v)
     return CURLPROXY_SOCKS5_HOSTNAME;
 }
 
+// libcurl before 8.8 percent-decodes the separate proxy user name and password options as
+// if they came from a URL, so "%40" in a password would reach the proxy as "@". Encoding
+// them first makes every byte arrive as typed.
+QByteArray credentialForCurl(const QString &text)
+{
+    const QByteArray raw = text.toUtf8();
+    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    if (info && info->version_num >= 0x080800)
+        return raw;
+    return raw.toPercentEncoding();
+}
+
 class CurlStream final : public StreamConnection {
 public:
     CurlStream(CurlUrl url, CurlHandle curl, curl_socket_t socket)
@@ -133,8 +145,8 @@ std::unique_ptr<StreamConnection> connectThroughSocks(const SocksProxy &proxy, c
     char curlError[CURL_ERROR_SIZE] = {};
     CURL *c = curl.get();
     const QByteArray proxyHost = bracketed(proxy.host);
-    const QByteArray user = proxy.username.toUtf8();
-    const QByteArray password = proxy.password.toUtf8();
+    const QByteArray user = credentialForCurl(proxy.username);
+    const QByteArray password = credentialForCurl(proxy.password);
     curl_easy_setopt(c, CURLOPT_CURLU, url.get());
     curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
