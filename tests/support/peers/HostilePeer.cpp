@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -60,17 +61,6 @@ quint16 boundPort(int fd)
     return ntohs(a.sin_port);
 }
 
-// Waits for fd or the stop pipe; false when asked to stop.
-bool waitReadable(int fd, int stopFd)
-{
-    pollfd p[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-    while (::poll(p, 2, -1) < 0) {
-    }
-    return !(p[1].revents & POLLIN);
-}
-
-void startStopPipe(int fds[2]) { (void)::pipe2(fds, O_CLOEXEC); }
-
 void closeAll(std::initializer_list<int> fds)
 {
     for (int fd : fds) {
@@ -81,18 +71,18 @@ void closeAll(std::initializer_list<int> fds)
 
 } // namespace
 
-HostileSntpPeer::HostileSntpPeer(Behaviour behaviour, std::chrono::milliseconds offset)
-    : m_behaviour(behaviour), m_offset(offset)
+LoopbackServer::LoopbackServer(bool udp)
 {
-    m_fd = bindSocket(SOCK_DGRAM, "127.0.0.1", 0);
-    if (m_fd < 0)
+    m_fd = bindSocket(udp ? SOCK_DGRAM : SOCK_STREAM, "127.0.0.1", 0);
+    if (m_fd >= 0 && ::pipe2(m_stop, O_CLOEXEC) == 0) {
+        m_port = boundPort(m_fd);
         return;
-    m_port = boundPort(m_fd);
-    startStopPipe(m_stop);
-    m_thread = std::thread([this] { serve(); });
+    }
+    closeAll({m_fd});
+    m_fd = -1;
 }
 
-HostileSntpPeer::~HostileSntpPeer()
+LoopbackServer::~LoopbackServer()
 {
     if (m_thread.joinable()) {
         (void)::write(m_stop[1], "x", 1);
@@ -101,13 +91,33 @@ HostileSntpPeer::~HostileSntpPeer()
     closeAll({m_fd, m_stop[0], m_stop[1]});
 }
 
+void LoopbackServer::start(std::function<void()> serve)
+{
+    if (ok())
+        m_thread = std::thread(std::move(serve));
+}
+
+bool LoopbackServer::waitForWork() const
+{
+    pollfd p[2] = {{m_fd, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+    while (::poll(p, 2, -1) < 0 && errno == EINTR) {
+    }
+    return !(p[1].revents & POLLIN);
+}
+
+HostileSntpPeer::HostileSntpPeer(Behaviour behaviour, std::chrono::milliseconds offset)
+    : m_behaviour(behaviour), m_offset(offset), m_server(true)
+{
+    m_server.start([this] { serve(); });
+}
+
 void HostileSntpPeer::serve()
 {
-    while (waitReadable(m_fd, m_stop[0])) {
+    while (m_server.waitForWork()) {
         char request[512];
         sockaddr_storage from{};
         socklen_t fromLen = sizeof from;
-        const ssize_t n = ::recvfrom(m_fd, request, sizeof request, 0, reinterpret_cast<sockaddr *>(&from), &fromLen);
+        const ssize_t n = ::recvfrom(m_server.fd(), request, sizeof request, 0, reinterpret_cast<sockaddr *>(&from), &fromLen);
         if (n < 48)
             continue;
         ++m_requests;
@@ -127,7 +137,7 @@ void HostileSntpPeer::answer(const char *request, const void *from, unsigned fro
     put64(reply + 32, now);
     put64(reply + 40, now);
     std::size_t size = sizeof reply;
-    int sender = m_fd;
+    int sender = m_server.fd();
     int extra = -1;
     switch (m_behaviour) {
     case Behaviour::Good:
@@ -156,13 +166,13 @@ void HostileSntpPeer::answer(const char *request, const void *from, unsigned fro
         sender = extra = bindSocket(SOCK_DGRAM, "127.0.0.1", 0);
         break;
     case Behaviour::FromOtherAddress:
-        sender = extra = bindSocket(SOCK_DGRAM, "127.0.0.2", m_port);
+        sender = extra = bindSocket(SOCK_DGRAM, "127.0.0.2", m_server.port());
         break;
     case Behaviour::StaleThenGood: {
         unsigned char stale[48];
         std::memcpy(stale, reply, sizeof stale);
         stale[31] ^= 0x01;
-        ::sendto(m_fd, stale, sizeof stale, 0, static_cast<const sockaddr *>(from), fromLen);
+        ::sendto(m_server.fd(), stale, sizeof stale, 0, static_cast<const sockaddr *>(from), fromLen);
         break;
     }
     case Behaviour::Silent:
@@ -174,30 +184,16 @@ void HostileSntpPeer::answer(const char *request, const void *from, unsigned fro
 }
 
 HostileTimePeer::HostileTimePeer(Behaviour behaviour, std::chrono::seconds offset)
-    : m_behaviour(behaviour), m_offset(offset)
+    : m_behaviour(behaviour), m_offset(offset), m_server(false)
 {
-    m_fd = bindSocket(SOCK_STREAM, "127.0.0.1", 0);
-    if (m_fd < 0)
-        return;
-    m_port = boundPort(m_fd);
-    startStopPipe(m_stop);
-    m_thread = std::thread([this] { serve(); });
-}
-
-HostileTimePeer::~HostileTimePeer()
-{
-    if (m_thread.joinable()) {
-        (void)::write(m_stop[1], "x", 1);
-        m_thread.join();
-    }
-    closeAll({m_fd, m_stop[0], m_stop[1]});
+    m_server.start([this] { serve(); });
 }
 
 void HostileTimePeer::serve()
 {
     std::vector<int> held;
-    while (waitReadable(m_fd, m_stop[0])) {
-        const int conn = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    while (m_server.waitForWork()) {
+        const int conn = ::accept4(m_server.fd(), nullptr, nullptr, SOCK_CLOEXEC);
         if (conn < 0)
             continue;
         ++m_connections;

@@ -5,10 +5,32 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
+#include <functional>
 #include <thread>
 
 namespace quorvel::test {
+
+// One socket on 127.0.0.1 (a port of its own) served by a thread until its owner goes.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(bool udp);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer &) = delete;
+    LoopbackServer &operator=(const LoopbackServer &) = delete;
+
+    void start(std::function<void()> serve);
+    bool ok() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    quint16 port() const { return m_port; }
+    // Waits until the socket is readable; false when the owner is going.
+    bool waitForWork() const;
+
+private:
+    int m_fd = -1;
+    int m_stop[2] = {-1, -1};
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
 
 class HostileSntpPeer {
 public:
@@ -26,13 +48,12 @@ public:
         Silent,
     };
     HostileSntpPeer(Behaviour behaviour, std::chrono::milliseconds offset = std::chrono::seconds(5));
-    ~HostileSntpPeer();
     HostileSntpPeer(const HostileSntpPeer &) = delete;
     HostileSntpPeer &operator=(const HostileSntpPeer &) = delete;
 
-    bool ok() const { return m_fd >= 0; }
-    quint16 port() const { return m_port; }
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    bool ok() const { return m_server.ok(); }
+    quint16 port() const { return m_server.port(); }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
     int requests() const { return m_requests; }
 
 private:
@@ -41,11 +62,8 @@ private:
 
     Behaviour m_behaviour;
     std::chrono::milliseconds m_offset;
-    int m_fd = -1;
-    int m_stop[2] = {-1, -1};
-    quint16 m_port = 0;
     std::atomic<int> m_requests{0};
-    std::thread m_thread;
+    LoopbackServer m_server; // last: stops serving before the rest goes
 };
 
 class HostileTimePeer {
@@ -59,13 +77,12 @@ public:
         Silent,        // accepts and never sends
     };
     HostileTimePeer(Behaviour behaviour, std::chrono::seconds offset = std::chrono::seconds(5));
-    ~HostileTimePeer();
     HostileTimePeer(const HostileTimePeer &) = delete;
     HostileTimePeer &operator=(const HostileTimePeer &) = delete;
 
-    bool ok() const { return m_fd >= 0; }
-    quint16 port() const { return m_port; }
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    bool ok() const { return m_server.ok(); }
+    quint16 port() const { return m_server.port(); }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
     int connections() const { return m_connections; }
 
 private:
@@ -73,11 +90,8 @@ private:
 
     Behaviour m_behaviour;
     std::chrono::seconds m_offset;
-    int m_fd = -1;
-    int m_stop[2] = {-1, -1};
-    quint16 m_port = 0;
     std::atomic<int> m_connections{0};
-    std::thread m_thread;
+    LoopbackServer m_server; // last: stops serving before the rest goes
 };
 
 } // namespace quorvel::test
