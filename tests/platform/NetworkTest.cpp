@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace quorvel::platform;
 using namespace std::chrono_literals;
@@ -65,4 +68,36 @@ TEST(Network, SocksTargetsThatCouldRedirectAreRefusedUnsent)
         EXPECT_FALSE(connectThroughSocks(proxy, QString::fromUtf8(host), 37, 500ms, &error)) << host;
         EXPECT_TRUE(error.startsWith("invalid server host")) << host << ": " << error.toStdString();
     }
+}
+
+TEST(Network, TcpStreamOverIpv6ReadsDataCloseAndTimeout)
+{
+    // A listener of the test's own on [::1], so that the stream's statuses can be driven.
+    FileDescriptor listener(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(listener.valid());
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener.get(), 1), 0);
+    ASSERT_EQ(::getsockname(listener.get(), reinterpret_cast<sockaddr *>(&a), &len), 0);
+
+    QString error;
+    const auto stream = connectTcp(resolve("::1", ntohs(a.sin6_port), SocketKind::Stream, &error), 1000ms, &error);
+    ASSERT_TRUE(stream) << error.toStdString();
+    FileDescriptor peer(::accept(listener.get(), nullptr, nullptr));
+    ASSERT_TRUE(peer.valid());
+
+    char buffer[16];
+    size_t n = 0;
+    EXPECT_EQ(stream->read(buffer, sizeof buffer, &n, std::chrono::steady_clock::now() + 100ms, &error),
+              StreamConnection::Status::Timeout);
+    ASSERT_EQ(::send(peer.get(), "abc", 3, 0), 3);
+    ASSERT_EQ(stream->read(buffer, sizeof buffer, &n, std::chrono::steady_clock::now() + 1000ms, &error),
+              StreamConnection::Status::Data);
+    EXPECT_EQ(QByteArray(buffer, qsizetype(n)), QByteArray("abc"));
+    peer = FileDescriptor();
+    EXPECT_EQ(stream->read(buffer, sizeof buffer, &n, std::chrono::steady_clock::now() + 1000ms, &error),
+              StreamConnection::Status::Closed);
 }

@@ -102,12 +102,13 @@ bool reap(pid_t pid, std::chrono::milliseconds timeout, int *status)
     return false;
 }
 
+// False only when something holds the port; a family this machine lacks holds nothing.
 bool tryBind(const QString &host, quint16 port, bool udp)
 {
     const bool v6 = host.contains(':');
     const int fd = ::socket(v6 ? AF_INET6 : AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, 0);
     if (fd < 0)
-        return false;
+        return true;
     sockaddr_storage ss{};
     socklen_t len;
     if (v6) {
@@ -123,9 +124,9 @@ bool tryBind(const QString &host, quint16 port, bool udp)
         ::inet_pton(AF_INET, host.toLatin1().constData(), &a->sin_addr);
         len = sizeof *a;
     }
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr *>(&ss), len) == 0;
+    const bool inUse = ::bind(fd, reinterpret_cast<sockaddr *>(&ss), len) != 0 && errno == EADDRINUSE;
     ::close(fd);
-    return ok;
+    return !inUse;
 }
 
 bool tryConnect(const QString &host, quint16 port)
