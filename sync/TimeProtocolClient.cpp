@@ -28,8 +28,7 @@ std::optional<QueryFailure> readReply(StreamConnection &stream, Reply *reply)
         switch (status) {
         case StreamConnection::Status::Data:
             reply->bytes.append(buffer, qsizetype(n));
-            if (reply->bytes.size() >= 4 && reply->fourthByte == UtcInstant{})
-            {
+            if (reply->bytes.size() >= 4 && reply->fourthByte == UtcInstant{}) {
                 reply->fourthByte = platform::utcNow();
                 reply->completed = std::chrono::steady_clock::now();
             }
@@ -42,9 +41,10 @@ std::optional<QueryFailure> readReply(StreamConnection &stream, Reply *reply)
             // A server that sent its four bytes but keeps the connection open still answered.
             if (reply->bytes.size() == 4)
                 return std::nullopt;
-            return QueryFailure{FailureKind::Timeout,
-                                QStringLiteral("%1 bytes within %2 ms").arg(reply->bytes.size()).arg(kTimeReadTimeout.count()),
-                                {}};
+            return QueryFailure{
+                FailureKind::Timeout,
+                QStringLiteral("%1 bytes within %2 ms").arg(reply->bytes.size()).arg(kTimeReadTimeout.count()),
+                {}};
         case StreamConnection::Status::Error:
             break;
         }
