@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 namespace quorvel::test {
@@ -19,6 +20,16 @@ inline std::string describeResult(const sync::QueryResult &r)
 inline double offsetSeconds(const sync::QueryResult &r)
 {
     return std::chrono::duration<double>(r.sample().offset()).count();
+}
+
+// libfaketime's absolute start for a peer, and the offset a client should then measure:
+// the start less our clock when the peer was started (a few seconds of slack for start-up).
+inline std::chrono::seconds offsetOfFakeStart(const char *startUtc, platform::UtcInstant startedAt)
+{
+    std::tm tm{};
+    strptime(startUtc, "%Y-%m-%d %H:%M:%S", &tm);
+    const auto fake = std::chrono::sys_seconds(std::chrono::seconds(timegm(&tm)));
+    return std::chrono::duration_cast<std::chrono::seconds>(fake - startedAt);
 }
 
 } // namespace quorvel::test

@@ -34,6 +34,19 @@ TEST(SntpClient, ChronydOneHourAheadIsMeasuredAsSuch)
     EXPECT_EQ(r.sample().server - r.sample().local, r.sample().offset());
 }
 
+TEST(SntpClient, ChronydPastTheEraWrapOf2036)
+{
+    // The server's seconds have wrapped to small numbers; read in the era nearest our clock
+    // they are ten years ahead, not 126 years behind.
+    const char *start = "2036-02-08 00:00:00";
+    ChronyPeer chrony;
+    const auto startedAt = quorvel::platform::utcNow();
+    START_OR_SKIP(chrony, ChronyPeer::Options{true, QStringLiteral("@") + start});
+    const QueryResult r = querySntp(QStringLiteral("127.0.0.1:%1").arg(chrony.port()));
+    ASSERT_TRUE(r.ok()) << describeResult(r);
+    EXPECT_NEAR(offsetSeconds(r), double(offsetOfFakeStart(start, startedAt).count()), 5.0) << describeResult(r);
+}
+
 TEST(SntpClient, UnsynchronisedChronydIsRefused)
 {
     ChronyPeer chrony;

@@ -23,6 +23,17 @@ TEST(TimeClient, XinetdAndXinetdOneHourAhead)
     EXPECT_LT(offsetSeconds(later), 3600 + 0.1) << describeResult(later);
 }
 
+TEST(TimeClient, XinetdPastTheEraWrapOf2036)
+{
+    const char *start = "2036-02-08 00:00:00";
+    XinetdTimePeer xinetd;
+    const auto startedAt = quorvel::platform::utcNow();
+    START_OR_SKIP(xinetd, QStringLiteral("@") + start);
+    const QueryResult r = queryTimeProtocol(QStringLiteral("127.0.0.1:%1").arg(xinetd.port()), std::nullopt);
+    ASSERT_TRUE(r.ok()) << describeResult(r);
+    EXPECT_NEAR(offsetSeconds(r), double(offsetOfFakeStart(start, startedAt).count()), 5.0) << describeResult(r);
+}
+
 TEST(TimeClient, HostileRepliesAreRefused)
 {
     using B = HostileTimePeer::Behaviour;

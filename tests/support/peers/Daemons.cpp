@@ -31,9 +31,10 @@ QStringList fakeTimeEnv(const QString &offset, QString *error)
         *error = QStringLiteral("libfaketime is not installed");
         return {};
     }
-    // The daemons' timers run on the monotonic clock, which stays true.
+    // The daemons' timers run on the monotonic clock, which stays true; an absolute start
+    // ("@2036-02-08 00:00:00") is read in UTC.
     return {"LD_PRELOAD=" + lib, "FAKETIME=" + offset, "FAKETIME_DONT_FAKE_MONOTONIC=1",
-            "FAKETIME_NO_CACHE=1"};
+            "FAKETIME_NO_CACHE=1", "TZ=UTC"};
 }
 
 QString findProgram(const QString &name)

@@ -66,7 +66,8 @@ protected:
 };
 
 // chronyd as an SNTP server on 127.0.0.1 and ::1. Without a local stratum it answers
-// "unsynchronised"; with fakeOffset ("+3600") it serves a clock shifted by libfaketime.
+// "unsynchronised"; with fakeOffset it serves a clock shifted by libfaketime: relative
+// ("+3600") or from an absolute start in UTC ("@2036-02-08 00:00:00").
 class ChronyPeer : public Peer {
 public:
     struct Options {
