@@ -4,11 +4,13 @@
 namespace quorvel::cli {
 
 int runVersion(const QStringList &args);
+int runReg(const QStringList &args);
 
 const Command *commands(int &count)
 {
     static const Command table[] = {
         {"version", "print the version of Quorvel", runVersion},
+        {"reg", "export, import or delete registry keys as .reg text", runReg},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;

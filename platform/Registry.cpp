@@ -245,7 +245,10 @@ RegStatus Registry::ensureSchema()
     if (rc == SQLITE_OK)
         rc = sqlite3_step(s);
     if (rc != SQLITE_ROW) {
-        const RegStatus st = fail(rc, QStringLiteral("not a readable registry file"));
+        RegStatus st = fail(rc, QStringLiteral("cannot read it"));
+        if (st.error == RegError::Corrupt)
+            st.message = QStringLiteral("registry file '%1' is not a registry store (%2); it was left untouched")
+                             .arg(m_file, QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_finalize(s);
         return st;
     }
