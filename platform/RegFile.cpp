@@ -212,7 +212,7 @@ RegFileValue valueData(const QString &name, const std::vector<Line> &lines, size
     QString list = rest.mid(p + 1).trimmed();
     while (list.endsWith(QLatin1Char('\\'))) {
         list.chop(1);
-        if (++index >= lines.size())
+        if (++index >= lines.size() || lines[index].text.trimmed().isEmpty())
             failAt(line, QStringLiteral("the file ends inside a continued value"));
         list += lines[index].text.trimmed();
     }

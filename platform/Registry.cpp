@@ -402,8 +402,11 @@ RegStatus Registry::deleteTree(HKEY hive, const QString &path)
         return tx.status();
     RegStatus status;
     const auto key = openKey(hive, path, KEY_ALL_ACCESS, &status);
-    if (!key)
+    if (!key) {
+        if (status.error == RegError::NotFound)
+            tx.commit();  // nothing written: no reason to fail an enclosing transaction
         return status;
+    }
     Stmt q(*this, "DELETE FROM regkey WHERE id = ?1", status);
     if (!q)
         return status;
@@ -414,7 +417,7 @@ RegStatus Registry::deleteTree(HKEY hive, const QString &path)
     return tx.commit();
 }
 
-Registry::Transaction::Transaction(Registry &store, Mode mode) : m_store(store)
+Registry::Transaction::Transaction(Registry &store, Mode mode) : m_store(store), m_mode(mode)
 {
     if (!store.m_status.ok()) {
         m_status = store.m_status;
@@ -436,8 +439,8 @@ Registry::Transaction::~Transaction()
         return;
     if (--m_store.m_depth == 0)
         m_store.exec("ROLLBACK");
-    else
-        m_store.m_rollbackOnly = true;
+    else if (m_mode == Write)
+        m_store.m_rollbackOnly = true;  // a read that stops early has nothing to undo
 }
 
 RegStatus Registry::Transaction::commit()

@@ -165,6 +165,7 @@ public:
 
     private:
         Registry &m_store;
+        Mode m_mode;
         RegStatus m_status;
         bool m_active = false;
     };
