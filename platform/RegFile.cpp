@@ -65,7 +65,7 @@ QString decode(const QByteArray &bytes)
             int number = 1;
             for (const QByteArray &l : body.split('\n')) {
                 QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                (void)d.decode(l);
+                const QString decoded = d.decode(l);
                 if (d.hasError())
                     failAt(number, QStringLiteral("text is neither UTF-8 nor UTF-16 with a byte-order mark"));
                 ++number;
