@@ -253,6 +253,8 @@ RegFileDocument parseLines(const std::vector<Line> &lines)
     for (++i; i < lines.size(); ++i) {
         const Line &l = lines[i];
         QString t = l.text;
+        if (t.contains(QChar(0)))
+            failAt(l.number, QStringLiteral("a NUL character in the text"));
         qsizetype pos = 0;
         skipBlanks(t, pos);
         if (pos >= t.size() || t.at(pos) == QLatin1Char(';'))
