@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -190,6 +191,9 @@ private:
     sqlite3 *m_db = nullptr;
     RegStatus m_status;
     std::unique_ptr<Cache> m_cache;
+    // (parent id, folded name) -> (id, stored name), trusted only inside a transaction,
+    // where no other process can change the tree under us.
+    QHash<QPair<qint64, QString>, QPair<qint64, QString>> m_keys;
     int m_depth = 0;
     bool m_rollbackOnly = false;
 };
