@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -43,6 +44,12 @@ QString hiveName(HKEY hive)
     }
 }
 
+QString fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return dec.decode(bytes);
+}
+
 QStringList splitKeyPath(const QString &path)
 {
     return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
@@ -63,6 +70,11 @@ RegValue RegValue::dword(const QString &name, quint32 value)
 RegValue RegValue::binary(const QString &name, const QByteArray &bytes, quint32 type)
 {
     return {name, type, bytes};
+}
+
+QString RegValue::text() const
+{
+    return fromUtf8(data);
 }
 
 std::optional<quint32> RegValue::dwordValue() const
@@ -126,8 +138,8 @@ struct Registry::Stmt {
     qint64 integer(int col) const { return sqlite3_column_int64(s, col); }
     QString text(int col) const
     {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, col)),
-                                 sqlite3_column_bytes(s, col));
+        return fromUtf8(QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(s, col)),
+                                       sqlite3_column_bytes(s, col)));
     }
     QByteArray blob(int col) const
     {
