@@ -6,6 +6,7 @@ namespace quorvel::cli {
 int runFormat(const QStringList &args);
 int runZones(const QStringList &args);
 int runVersion(const QStringList &args);
+int runReg(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -13,6 +14,7 @@ const Command *commands(int &count)
         {"format", "print the clock text of a format string for a zone and a moment", runFormat, false},
         {"zones", "list the time-zone catalogue", runZones, false},
         {"version", "print the version of Quorvel", runVersion, false},
+        {"reg", "export, import or delete registry keys as .reg text", runReg, false},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;
