@@ -1,14 +1,9 @@
-// Program-wide preferences: language, click actions, the nine system-wide hotkeys, the
-// update check, auto-apply, the preferences window's placement, and the autorun entry.
+// Program-wide preferences: language, click actions, update check, auto-apply, the nine
+// hotkeys (as data), and the preferences window's own placement.
 #pragma once
 
-#include "options/ProgramActions.h"
+#include "options/MessageCodes.h"
 #include "options/ZintOptions.h"
-#include "platform/Autorun.h"
-#include "platform/GlobalHotkeys.h"
-
-#include <QList>
-#include <functional>
 
 namespace quorvel::options {
 
@@ -20,11 +15,13 @@ class TWebUpdateOptions : public TZintOptions {
     Q_PROPERTY(int HTTPProxyPort MEMBER HTTPProxyPort)
 public:
     Q_INVOKABLE TWebUpdateOptions() = default;
-
     bool CheckForUpdatesAtStartup = false;
     bool UseHTTPProxy = false;
     QString HTTPProxyServer;
     int HTTPProxyPort = 0;
+
+protected:
+    void SetDefaults() override;
 };
 
 class TAdditionalProgramOptions : public TZintOptions {
@@ -32,13 +29,13 @@ class TAdditionalProgramOptions : public TZintOptions {
     Q_PROPERTY(bool AutoApplyChanges MEMBER AutoApplyChanges)
 public:
     Q_INVOKABLE TAdditionalProgramOptions() = default;
-
-    bool AutoApplyChanges = false;
+    bool AutoApplyChanges = true;
 
 protected:
-    void SetDefaults() override { AutoApplyChanges = true; }
+    void SetDefaults() override;
 };
 
+// One hotkey: the modifier bits (1 Alt, 2 Ctrl, 4 Shift, 8 Win) and a Windows virtual-key code.
 class TSysHotkeyOptions : public TZintOptions {
     Q_OBJECT
     Q_PROPERTY(bool HotkeyEnabled MEMBER HotkeyEnabled)
@@ -46,20 +43,57 @@ class TSysHotkeyOptions : public TZintOptions {
     Q_PROPERTY(ushort VirtualKeyCode MEMBER VirtualKeyCode)
 public:
     Q_INVOKABLE TSysHotkeyOptions() = default;
-
     bool HotkeyEnabled = false;
-    ushort Modifiers = 0;       // 1 Alt, 2 Ctrl, 4 Shift, 8 Win
-    ushort VirtualKeyCode = 0;  // Windows virtual-key code
+    ushort Modifiers = 0;
+    ushort VirtualKeyCode = 0;
+
+protected:
+    void SetDefaults() override;
 };
 
-// Item n - 1 is the hotkey of action n (1 .. 9).
+// Item n - 1 holds the hotkey of action n (paShowPreferencesDialog .. paAbout).
 class TSysHotkeysOptions : public TZintOptionsList {
     Q_OBJECT
 public:
     Q_INVOKABLE TSysHotkeysOptions() { SetItemClass(&TSysHotkeyOptions::staticMetaObject); }
-    TSysHotkeyOptions *Hotkey(int Index) const { return ItemAs<TSysHotkeyOptions>(Index); }
+    static constexpr int kHotkeyCount = 9;
+    // The hotkey of an action; nullptr for paNoAction or an item the list lacks.
+    TSysHotkeyOptions *Hotkey(TProgramAction action) const;
 };
 
+// Stored under "Program"; the hotkeys in its subkey "SysHotkeys".
+class TProgramOptions : public TZintOptions {
+    Q_OBJECT
+    Q_PROPERTY(QString LanguageFile MEMBER LanguageFile)
+    Q_PROPERTY(quorvel::actions::TProgramAction SingleClickAction MEMBER SingleClickAction)
+    Q_PROPERTY(quorvel::actions::TProgramAction DoubleClickAction MEMBER DoubleClickAction)
+    Q_PROPERTY(quorvel::options::TWebUpdateOptions *WebUpdateOptions MEMBER WebUpdateOptions)
+    Q_PROPERTY(quorvel::options::TAdditionalProgramOptions *AdditionalProgramOptions MEMBER AdditionalProgramOptions)
+public:
+    Q_INVOKABLE TProgramOptions();
+    ~TProgramOptions() override;
+
+    QString LanguageFile;
+    TProgramAction SingleClickAction = actions::paShowCalendar;
+    TProgramAction DoubleClickAction = actions::paShowPreferencesDialog;
+    TWebUpdateOptions *WebUpdateOptions = nullptr;
+    TAdditionalProgramOptions *AdditionalProgramOptions = nullptr;
+
+    // Not published: saved in "SysHotkeys" by the overrides below.
+    TSysHotkeysOptions *SysHotkeys() const { return m_SysHotkeys.get(); }
+
+    bool AssignProperties(const TZintOptions &Source) override;
+    LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;
+    [[nodiscard]] SaveResult SaveToRegistry(HKEY RootKey, const QString &Key) override;
+
+protected:
+    void SetDefaults() override;
+
+private:
+    std::unique_ptr<TSysHotkeysOptions> m_SysHotkeys;
+};
+
+// The preferences window's placement; stored under "PreferencesWindow".
 class TPreferencesWindowOptions : public TZintOptions {
     Q_OBJECT
     Q_PROPERTY(int LastX MEMBER LastX)
@@ -73,93 +107,20 @@ public:
     static constexpr int kNoPlacement = 2147483647;
 
     Q_INVOKABLE TPreferencesWindowOptions() = default;
-
     int LastX = kNoPlacement, LastY = kNoPlacement, LastW = kNoPlacement, LastH = kNoPlacement;
-    int LastTabNum = 1;
+    int LastTabNum = 1;  // pages counted from 1
     bool ShowImagesInSideMenu = true;
 
     bool RememberWindowState() const { return m_RememberWindowState; }
-    // Turning it off forgets the placement, so the window opens centred next time.
-    void SetRememberWindowState(bool Value);
+    // false also forgets the placement (the five values above); no notification.
+    void SetRememberWindowState(bool remember);
 
 protected:
     void SetDefaults() override;
 
 private:
+    void resetPlacement();
     bool m_RememberWindowState = false;
-};
-
-class TProgramOptions : public TZintOptions {
-    Q_OBJECT
-    Q_PROPERTY(QString LanguageFile MEMBER LanguageFile)
-    Q_PROPERTY(quorvel::options::actions::TProgramAction SingleClickAction MEMBER SingleClickAction)
-    Q_PROPERTY(quorvel::options::actions::TProgramAction DoubleClickAction MEMBER DoubleClickAction)
-    Q_PROPERTY(TWebUpdateOptions *WebUpdateOptions MEMBER WebUpdateOptions)
-    Q_PROPERTY(TAdditionalProgramOptions *AdditionalProgramOptions MEMBER AdditionalProgramOptions)
-public:
-    static constexpr int kHotkeyCount = 9;
-    static constexpr int kTestHotkeyId = 99;
-    static inline const QString kAutorunName = QStringLiteral("Quorvel");
-
-    // A hotkey that could not be registered, and why.
-    struct THotkeyFailure {
-        TProgramAction Action;
-        platform::HotkeyResult Result;
-    };
-    using THotkeyFailures = QList<THotkeyFailure>;
-    // Runs the hotkey dialog on an item; true when the user changed it and confirmed.
-    using THotkeyEditor = std::function<bool(TSysHotkeyOptions &Item)>;
-
-    Q_INVOKABLE TProgramOptions();
-    ~TProgramOptions() override;  // unregisters the hotkeys first
-
-    QString LanguageFile;
-    TProgramAction SingleClickAction = paShowCalendar;
-    TProgramAction DoubleClickAction = paShowPreferencesDialog;
-    TWebUpdateOptions *WebUpdateOptions = nullptr;
-    TAdditionalProgramOptions *AdditionalProgramOptions = nullptr;
-
-    TSysHotkeysOptions *SysHotkeys() const { return m_SysHotkeys.get(); }
-    platform::HotkeyWindow HotkeyWindow() const { return m_HotkeyWindow; }
-
-    static int HotkeyId(int Action) { return Action + 100; }
-
-    // Unregisters every hotkey from the previous window, then registers the enabled ones
-    // for Window (0: none). The failures name each enabled hotkey that is not active.
-    THotkeyFailures SetHotkeyWindow(platform::HotkeyWindow Window);
-    THotkeyFailures RegisterHotkeys();
-    void UnregisterHotkeys();
-    // Whether Hotkey's combination is free: false unless a window is set and it is
-    // enabled. A combination this program holds for another action is not free, and
-    // testing never disturbs that action's hotkey. *Reason says why it is not free.
-    bool TestHotkey(const TSysHotkeyOptions &Hotkey, QString *Reason = nullptr);
-    // Unregisters the action's hotkey, runs the hotkey editor on it, registers it again;
-    // true when the editor changed it. Without an editor installed nothing is edited.
-    bool EditHotkey(int Action);
-    THotkeyEditor HotkeyEditor;
-    // The hotkey service; the process's own unless a test or host gives another.
-    void SetHotkeyService(platform::GlobalHotkeys *Service) { m_Service = Service; }
-
-    // Autorun: the entry "Quorvel" that starts this installation's program with /startup.
-    static bool IsAutorunEnabled();
-    static platform::AutorunResult SetAutorun(bool Enabled);
-
-    bool AssignProperties(const TZintOptions &Source) override;
-    LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;
-    [[nodiscard]] SaveResult SaveToRegistry(HKEY RootKey, const QString &Key) override;
-
-protected:
-    void SetDefaults() override;
-
-private:
-    platform::GlobalHotkeys &service();
-    std::optional<THotkeyFailure> registerHotkey(int Action);
-    void unregisterHotkey(int Action);
-    static QString hotkeysKey(const QString &Key);
-
-    std::unique_ptr<TSysHotkeysOptions> m_SysHotkeys;
-    platform::HotkeyWindow m_HotkeyWindow = 0;
-    platform::GlobalHotkeys *m_Service = nullptr;
 };
 
 } // namespace quorvel::options

@@ -1,295 +1,178 @@
-// Program options: defaults, stored layout, the action table, hotkeys registered on a real
-// X server through load, copy, test and edit, and the autorun entry.
+// Program options on a real registry file: fresh defaults, the stored layout under
+// "Program" with its "SysHotkeys" list, copying, and the preferences window's placement.
 #include "options/ProgramOptions.h"
-#include "platform/DataFolder.h"
 #include "tests/support/TestEnv.h"
 
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace quorvel::test {
 namespace {
 
 using namespace quorvel::options;
-using platform::HotkeyStatus;
-using platform::MOD_CONTROL;
-using platform::MOD_SHIFT;
+using namespace quorvel::actions;
 using platform::Registry;
 using platform::RegValue;
 
-const QString kKey = QStringLiteral("Software\\Quorvel\\Program\\");
-constexpr quint16 kCtrlShift = MOD_CONTROL | MOD_SHIFT;
-constexpr quint16 VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B;
+const QString kProgram = QStringLiteral("Software\\Quorvel\\Program\\");
 
 std::optional<RegValue> stored(const QString &key, const QString &name)
 {
-    auto k = Registry::current().openKey(HKEY_CURRENT_USER, key, platform::KEY_READ);
+    const auto k = Registry::current().openKey(HKEY_CURRENT_USER, key, platform::KEY_READ);
     return k ? k->value(name) : std::nullopt;
 }
 
-void setHotkey(TProgramOptions &o, int action, bool enabled, quint16 vk)
+TEST(ProgramOptions, FreshDefaults)
 {
-    TSysHotkeyOptions *h = o.SysHotkeys()->Hotkey(action - 1);
-    h->HotkeyEnabled = enabled;
-    h->Modifiers = kCtrlShift;
-    h->VirtualKeyCode = vk;
-}
-
-TEST(ProgramOptions, FreshSettings)
-{
-    ScopedUserDirs dirs;
-    auto o = TZintOptions::CreateAt<TProgramOptions>(HKEY_CURRENT_USER, kKey);
-    EXPECT_TRUE(o->LanguageFile.isEmpty());
+    auto o = TZintOptions::Create<TProgramOptions>();
+    EXPECT_EQ(o->LanguageFile, "");
     EXPECT_EQ(o->SingleClickAction, paShowCalendar);
     EXPECT_EQ(o->DoubleClickAction, paShowPreferencesDialog);
-    EXPECT_FALSE(o->WebUpdateOptions->CheckForUpdatesAtStartup || o->WebUpdateOptions->UseHTTPProxy);
-    EXPECT_TRUE(o->WebUpdateOptions->HTTPProxyServer.isEmpty());
+    EXPECT_FALSE(o->WebUpdateOptions->CheckForUpdatesAtStartup);
+    EXPECT_FALSE(o->WebUpdateOptions->UseHTTPProxy);
+    EXPECT_EQ(o->WebUpdateOptions->HTTPProxyServer, "");
     EXPECT_EQ(o->WebUpdateOptions->HTTPProxyPort, 0);
     EXPECT_TRUE(o->AdditionalProgramOptions->AutoApplyChanges);
     ASSERT_EQ(o->SysHotkeys()->Count(), 9);
-    for (int i = 0; i < 9; ++i) {
-        const TSysHotkeyOptions *h = o->SysHotkeys()->Hotkey(i);
-        EXPECT_FALSE(h->HotkeyEnabled || h->Modifiers || h->VirtualKeyCode) << i;
-    }
-    EXPECT_EQ(o->HotkeyWindow(), 0u);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FALSE(o->SysHotkeys()->ItemAs<TSysHotkeyOptions>(i)->HotkeyEnabled) << i;
+    EXPECT_EQ(o->SysHotkeys()->Hotkey(paNoAction), nullptr);
+    EXPECT_EQ(o->SysHotkeys()->Hotkey(paAbout), o->SysHotkeys()->Items(8));
 
     auto w = TZintOptions::Create<TPreferencesWindowOptions>();
-    for (int v : {w->LastX, w->LastY, w->LastW, w->LastH})
+    for (const int v : {w->LastX, w->LastY, w->LastW, w->LastH})
         EXPECT_EQ(v, 2147483647);
     EXPECT_EQ(w->LastTabNum, 1);
     EXPECT_FALSE(w->RememberWindowState());
     EXPECT_TRUE(w->ShowImagesInSideMenu);
 }
 
-TEST(ProgramOptions, ActionTable)
-{
-    const char *words[] = {"", "CONFIG", "SHOWCALENDAR", "SHOWDESKCLOCK", "ADJUSTDATETIME", "SYNCDATETIME",
-                           "COPYTOCLIPBOARD", "SHOWSYNCDIALOG", "CHECKFORUPDATES", "ABOUT"};
-    for (int n = 0; n < kProgramActionCount; ++n) {
-        const TProgramActionInfo &a = ProgramActionInfo(TProgramAction(n));
-        EXPECT_EQ(int(a.action), n);
-        EXPECT_STREQ(a.commandWord, words[n]);
-        EXPECT_EQ(a.requestMessage, UM_ACTION + quint32(n));
-        EXPECT_EQ(a.hotkeyId, n ? TProgramOptions::HotkeyId(n) : 0);
-        EXPECT_EQ(a.nameStringId, 21016 + n);
-        EXPECT_EQ(*a.menuItem == 0, n == 0) << n;
-    }
-    EXPECT_STREQ(ProgramActionInfo(paAbout).menuItem, "miAbout");
-    EXPECT_STREQ(ProgramActionInfo(paShowManualAdjustDialog).menuItem, "miAdjustDateTimeUsingITS2");
-    EXPECT_EQ(sizeof(TProgramAction), 1u);
-    EXPECT_STREQ(kCommandWords[10], "CLICK");
-    EXPECT_STREQ(kCommandWords[11], "DBLCLICK");
-}
-
-TEST(ProgramOptions, StoredLayoutRoundTrips)
+TEST(ProgramOptions, StoredLayoutAndRoundTrip)
 {
     ScopedUserDirs dirs;
-    auto o = TZintOptions::CreateAt<TProgramOptions>(HKEY_CURRENT_USER, kKey);
-    o->LanguageFile = "Deutsch.lng";
+    auto o = TZintOptions::CreateAt<TProgramOptions>(HKEY_CURRENT_USER, kProgram);
+    o->LanguageFile = "German.lng";
     o->SingleClickAction = paAbout;
     o->WebUpdateOptions->HTTPProxyPort = 3128;
     o->AdditionalProgramOptions->AutoApplyChanges = false;
-    setHotkey(*o, 5, true, 0x4B);
+    auto *hk = o->SysHotkeys()->Hotkey(paShowCalendar);
+    hk->HotkeyEnabled = true;
+    hk->Modifiers = 2 | 1;  // Ctrl+Alt
+    hk->VirtualKeyCode = 0x4B;
     ASSERT_TRUE(o->Save().ok());
 
     const struct {
-        const char *key, *name;
+        const char *key;
         RegValue value;
     } layout[] = {
-        {"", "LanguageFile", RegValue::string("LanguageFile", "Deutsch.lng")},
-        {"", "SingleClickAction", RegValue::dword("SingleClickAction", 9)},
-        {"", "DoubleClickAction", RegValue::dword("DoubleClickAction", 1)},
-        {"WebUpdateOptions", "HTTPProxyPort", RegValue::dword("HTTPProxyPort", 3128)},
-        {"WebUpdateOptions", "CheckForUpdatesAtStartup", RegValue::dword("CheckForUpdatesAtStartup", 0)},
-        {"AdditionalProgramOptions", "AutoApplyChanges", RegValue::dword("AutoApplyChanges", 0)},
-        {"SysHotkeys", "Count", RegValue::dword("Count", 9)},
-        {"SysHotkeys\\4", "HotkeyEnabled", RegValue::dword("HotkeyEnabled", 1)},
-        {"SysHotkeys\\4", "Modifiers", RegValue::dword("Modifiers", 6)},
-        {"SysHotkeys\\4", "VirtualKeyCode", RegValue::dword("VirtualKeyCode", 0x4B)},
-        {"SysHotkeys\\0", "HotkeyEnabled", RegValue::dword("HotkeyEnabled", 0)},
+        {"", RegValue::string("LanguageFile", "German.lng")},
+        {"", RegValue::dword("SingleClickAction", 9)},
+        {"", RegValue::dword("DoubleClickAction", 1)},
+        {"WebUpdateOptions\\", RegValue::dword("CheckForUpdatesAtStartup", 0)},
+        {"WebUpdateOptions\\", RegValue::dword("HTTPProxyPort", 3128)},
+        {"WebUpdateOptions\\", RegValue::string("HTTPProxyServer", "")},
+        {"AdditionalProgramOptions\\", RegValue::dword("AutoApplyChanges", 0)},
+        {"SysHotkeys\\", RegValue::dword("Count", 9)},
+        {"SysHotkeys\\1\\", RegValue::dword("HotkeyEnabled", 1)},
+        {"SysHotkeys\\1\\", RegValue::dword("Modifiers", 3)},
+        {"SysHotkeys\\1\\", RegValue::dword("VirtualKeyCode", 0x4B)},
+        {"SysHotkeys\\8\\", RegValue::dword("HotkeyEnabled", 0)},
     };
-    for (const auto &row : layout)
-        EXPECT_EQ(stored(kKey + row.key, row.name), row.value) << row.key << " " << row.name;
-
-    auto back = TZintOptions::CreateAt<TProgramOptions>(HKEY_CURRENT_USER, kKey);
-    ASSERT_TRUE(back->Load().ok());
-    EXPECT_EQ(back->LanguageFile, "Deutsch.lng");
-    EXPECT_EQ(back->SingleClickAction, paAbout);
-    EXPECT_FALSE(back->AdditionalProgramOptions->AutoApplyChanges);
-    EXPECT_TRUE(back->SysHotkeys()->Hotkey(4)->HotkeyEnabled);
-    EXPECT_EQ(back->SysHotkeys()->Hotkey(4)->VirtualKeyCode, 0x4B);
-
-    auto copy = TZintOptions::Create<TProgramOptions>();
-    copy->CopyFrom(*back);
-    EXPECT_EQ(copy->SysHotkeys()->Hotkey(4)->Modifiers, kCtrlShift) << "copies carry the hotkey list";
-}
-
-TEST(ProgramOptions, TurningRememberWindowStateOffForgetsThePlacement)
-{
-    auto w = TZintOptions::Create<TPreferencesWindowOptions>();
-    w->SetRememberWindowState(true);
-    w->LastX = 10, w->LastY = 20, w->LastW = 300, w->LastH = 400;
-    w->LastTabNum = 3;
-    w->setProperty("RememberWindowState", false);  // as loading or copying sets it
-    for (int v : {w->LastX, w->LastY, w->LastW, w->LastH})
-        EXPECT_EQ(v, TPreferencesWindowOptions::kNoPlacement);
-    EXPECT_EQ(w->LastTabNum, 3);
-    w->SetRememberWindowState(true);
-    EXPECT_EQ(w->LastX, TPreferencesWindowOptions::kNoPlacement);
-}
-
-// --- hotkeys on the X server ---
-
-// Whether another X client may take the combination.
-bool freeForOthers(quint16 vk)
-{
-    auto other = platform::createGlobalHotkeys();
-    const bool ok = other->registerHotkey(1, 1, kCtrlShift, vk).ok();
-    if (ok)
-        other->unregisterHotkey(1, 1);
-    return ok;
-}
-
-class ProgramHotkeys : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X server: run through scripts/test";
-        hotkeys = platform::createGlobalHotkeys();
-        options = TZintOptions::CreateAt<TProgramOptions>(HKEY_CURRENT_USER, kKey);
-        options->SetHotkeyService(hotkeys.get());
+    for (const auto &l : layout) {
+        const auto v = stored(kProgram + l.key, l.value.name);
+        ASSERT_TRUE(v) << l.key << l.value.name.toStdString();
+        EXPECT_EQ(*v, l.value) << l.key << l.value.name.toStdString();
     }
-    void TearDown() override { options.reset(); }
 
-    ScopedUserDirs dirs;
-    std::unique_ptr<platform::GlobalHotkeys> hotkeys;
-    std::unique_ptr<TProgramOptions> options;
-};
+    auto back = TZintOptions::CreateAt<TProgramOptions>(HKEY_CURRENT_USER, kProgram);
+    int changes = 0;
+    back->OnChange = [&](TZintOptions *) { ++changes; };
+    ASSERT_TRUE(back->Load().ok());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(back->LanguageFile, "German.lng");
+    EXPECT_EQ(back->SingleClickAction, paAbout);
+    EXPECT_EQ(back->WebUpdateOptions->HTTPProxyPort, 3128);
+    EXPECT_FALSE(back->AdditionalProgramOptions->AutoApplyChanges);
+    const auto *loaded = back->SysHotkeys()->Hotkey(paShowCalendar);
+    EXPECT_TRUE(loaded->HotkeyEnabled);
+    EXPECT_EQ(loaded->Modifiers, 3);
+    EXPECT_EQ(loaded->VirtualKeyCode, 0x4B);
 
-TEST_F(ProgramHotkeys, WindowLoadAndDestructionDriveTheGrabs)
-{
-    setHotkey(*options, paShowCalendar, true, VK_F8);
-    setHotkey(*options, paAbout, false, VK_F9);
-    EXPECT_TRUE(freeForOthers(VK_F8)) << "nothing is registered without a window";
-    EXPECT_TRUE(options->SetHotkeyWindow(42).isEmpty());
-    EXPECT_FALSE(freeForOthers(VK_F8));
-    EXPECT_TRUE(freeForOthers(VK_F9)) << "a disabled hotkey is not registered";
-    EXPECT_TRUE(hotkeys->holds(kCtrlShift, VK_F8));
+    // A click action outside the ten members is a wrong-typed value: the default stays.
+    Registry::current().openKey(HKEY_CURRENT_USER, kProgram, platform::KEY_WRITE)->setValue(RegValue::dword("DoubleClickAction", 10));
+    auto damaged = TZintOptions::CreateAt<TProgramOptions>(HKEY_CURRENT_USER, kProgram);
+    ASSERT_TRUE(damaged->Load().ok());
+    EXPECT_EQ(damaged->DoubleClickAction, paShowPreferencesDialog);
 
-    // Loading re-registers with the loaded values: F8 disabled there, F9 enabled.
-    auto stored = TZintOptions::CreateAt<TProgramOptions>(HKEY_CURRENT_USER, kKey);
-    setHotkey(*stored, paShowCalendar, false, VK_F8);
-    setHotkey(*stored, paAbout, true, VK_F9);
-    ASSERT_TRUE(stored->Save().ok());
-    stored.reset();
-    ASSERT_TRUE(options->Load().ok());
-    EXPECT_TRUE(freeForOthers(VK_F8));
-    EXPECT_FALSE(freeForOthers(VK_F9));
-
-    // Copying in other values moves the grabs with them.
-    auto edited = TZintOptions::Create<TProgramOptions>();
-    setHotkey(*edited, paShowDesktopClock, true, VK_F8);
-    options->CopyFrom(*edited);
-    EXPECT_FALSE(freeForOthers(VK_F8));
-    EXPECT_TRUE(freeForOthers(VK_F9));
-
-    options->SetHotkeyWindow(0);
-    EXPECT_TRUE(freeForOthers(VK_F8));
-    options->SetHotkeyWindow(42);
-    options.reset();
-    EXPECT_TRUE(freeForOthers(VK_F8)) << "destruction unregisters";
+    // A hotkey key without "Count" is reported.
+    Registry::current().openKey(HKEY_CURRENT_USER, kProgram + "SysHotkeys", platform::KEY_WRITE)->deleteValue("Count");
+    const LoadResult r = damaged->Load();
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.errors.first().contains("SysHotkeys")) << r.errors.first().toStdString();
+    EXPECT_EQ(damaged->SysHotkeys()->Count(), 9);
 }
 
-TEST_F(ProgramHotkeys, TestHotkeyKnowsWhatThisProgramHolds)
+TEST(ProgramOptions, CopyAndResetIncludeTheHotkeys)
 {
-    setHotkey(*options, paShowCalendar, true, VK_F10);
-    auto probe = TZintOptions::Create<TSysHotkeyOptions>();
-    probe->HotkeyEnabled = true;
-    probe->Modifiers = kCtrlShift;
-    probe->VirtualKeyCode = VK_F11;
-    EXPECT_FALSE(options->TestHotkey(*probe)) << "no window";
-    options->SetHotkeyWindow(42);
-
-    EXPECT_TRUE(options->TestHotkey(*probe)) << "a free combination";
-    EXPECT_TRUE(freeForOthers(VK_F11)) << "the test grab is released";
-
-    probe->VirtualKeyCode = VK_F10;  // the calendar's hotkey
-    QString why;
-    EXPECT_FALSE(options->TestHotkey(*probe, &why));
-    EXPECT_FALSE(why.isEmpty());
-    EXPECT_FALSE(freeForOthers(VK_F10)) << "testing left the calendar's grab in place";
-
-    probe->HotkeyEnabled = false;
-    probe->VirtualKeyCode = VK_F11;
-    EXPECT_FALSE(options->TestHotkey(*probe)) << "disabled";
-
-    // Held by another program.
-    auto other = platform::createGlobalHotkeys();
-    ASSERT_TRUE(other->registerHotkey(1, 1, kCtrlShift, VK_F11).ok());
-    probe->HotkeyEnabled = true;
-    EXPECT_FALSE(options->TestHotkey(*probe));
+    auto a = TZintOptions::Create<TProgramOptions>();
+    a->SysHotkeys()->Hotkey(paAbout)->HotkeyEnabled = true;
+    a->DoubleClickAction = paNoAction;
+    auto b = TZintOptions::Create<TProgramOptions>();
+    b->Assign(*a);
+    EXPECT_EQ(b->DoubleClickAction, paNoAction);
+    EXPECT_TRUE(b->SysHotkeys()->Hotkey(paAbout)->HotkeyEnabled);
+    EXPECT_NE(b->SysHotkeys()->Hotkey(paAbout), a->SysHotkeys()->Hotkey(paAbout));
+    b->Reset();
+    EXPECT_EQ(b->DoubleClickAction, paShowPreferencesDialog);
+    EXPECT_FALSE(b->SysHotkeys()->Hotkey(paAbout)->HotkeyEnabled);
+    EXPECT_EQ(b->SysHotkeys()->Count(), 9);
 }
 
-TEST_F(ProgramHotkeys, EditHotkeyReregistersWhatTheEditorLeaves)
-{
-    setHotkey(*options, paAdjustTimeUsingITS, true, VK_F12);
-    options->SetHotkeyWindow(42);
-    EXPECT_FALSE(options->EditHotkey(paAdjustTimeUsingITS)) << "no editor installed";
-    EXPECT_FALSE(freeForOthers(VK_F12));
-
-    bool freeWhileEditing = false;
-    options->HotkeyEditor = [&](TSysHotkeyOptions &item) {
-        freeWhileEditing = freeForOthers(item.VirtualKeyCode);
-        item.VirtualKeyCode = VK_F11;
-        return true;
-    };
-    EXPECT_TRUE(options->EditHotkey(paAdjustTimeUsingITS));
-    EXPECT_TRUE(freeWhileEditing) << "the dialog's own test must find its old combination free";
-    EXPECT_TRUE(freeForOthers(VK_F12));
-    EXPECT_FALSE(freeForOthers(VK_F11));
-    EXPECT_FALSE(options->EditHotkey(0)) << "no action without a hotkey";
-}
-
-TEST(ProgramOptionsHotkeys, WaylandSessionIsReportedNotSilent)
+TEST(ProgramOptions, ForgettingTheWindowStateForgetsThePlacement)
 {
     ScopedUserDirs dirs;
-    qputenv("WAYLAND_DISPLAY", "wayland-0");
-    auto hotkeys = platform::createGlobalHotkeys();
-    qunsetenv("WAYLAND_DISPLAY");
-    auto o = TZintOptions::Create<TProgramOptions>();
-    o->SetHotkeyService(hotkeys.get());
-    setHotkey(*o, paAbout, true, VK_F8);
-    const TProgramOptions::THotkeyFailures f = o->SetHotkeyWindow(42);
-    ASSERT_EQ(f.size(), 1);
-    EXPECT_EQ(f[0].Action, paAbout);
-    EXPECT_EQ(f[0].Result.status, HotkeyStatus::Unavailable);
-    EXPECT_TRUE(f[0].Result.message.contains("Wayland")) << f[0].Result.message.toStdString();
+    const QString key = QStringLiteral("Software\\Quorvel\\PreferencesWindow\\");
+    auto w = TZintOptions::CreateAt<TPreferencesWindowOptions>(HKEY_CURRENT_USER, key);
+    w->SetRememberWindowState(true);
+    w->LastX = 10;
+    w->LastY = 20;
+    w->LastW = 300;
+    w->LastH = 400;
+    w->LastTabNum = 3;
+    ASSERT_TRUE(w->Save().ok());
+    auto kept = TZintOptions::CreateAt<TPreferencesWindowOptions>(HKEY_CURRENT_USER, key);
+    ASSERT_TRUE(kept->Load().ok());
+    EXPECT_EQ(kept->LastX, 10);
+    EXPECT_EQ(kept->LastTabNum, 3);
+
+    w->SetRememberWindowState(false);
+    w->SetRememberWindowState(true);  // off and on again: centred next time
+    EXPECT_EQ(w->LastX, 2147483647);
+    EXPECT_EQ(w->LastH, 2147483647);
+    EXPECT_EQ(w->LastTabNum, 1);
+
+    // Stored with the state off, a placement is not restored (the setter runs while loading).
+    w->LastX = 5;
+    w->SetRememberWindowState(false);
+    w->LastX = 5;
+    ASSERT_TRUE(w->Save().ok());
+    auto off = TZintOptions::CreateAt<TPreferencesWindowOptions>(HKEY_CURRENT_USER, key);
+    ASSERT_TRUE(off->Load().ok());
+    EXPECT_EQ(off->LastX, 2147483647);
 }
 
-// --- autorun ---
-
-TEST(ProgramOptionsAutorun, EntryNamesThisFolderWithTheFixedFileName)
+TEST(ProgramActions, NumberingFollowsTheOrdinal)
 {
-    ScopedUserDirs dirs;
-    EXPECT_FALSE(TProgramOptions::IsAutorunEnabled());
-    ASSERT_TRUE(TProgramOptions::SetAutorun(true).ok);
-    EXPECT_TRUE(TProgramOptions::IsAutorunEnabled());
-    QFile f(platform::autorunEntryFile("Quorvel"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString exec = "\nExec=\"" + platform::executableFolder() + "/quorvel\" /startup\n";
-    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(exec)) << exec.toStdString();
-    ASSERT_TRUE(TProgramOptions::SetAutorun(false).ok);
-    EXPECT_FALSE(TProgramOptions::IsAutorunEnabled());
-
-    ASSERT_TRUE(QDir(platform::autostartFolder()).removeRecursively());
-    QFile blocker(platform::autostartFolder());  // the folder cannot be made
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const platform::AutorunResult r = TProgramOptions::SetAutorun(true);
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.message.isEmpty());
-    EXPECT_FALSE(TProgramOptions::IsAutorunEnabled());
+    for (int i = 0; i < kProgramActionCount; ++i) {
+        const TProgramActionInfo &a = kProgramActions[size_t(i)];
+        EXPECT_EQ(int(a.action), i);
+        EXPECT_EQ(actionMessage(a.action), 0x041Eu + quint32(i));
+        EXPECT_EQ(a.nameStringId, 21016 + i);
+        EXPECT_EQ(HotkeyId(a.action), i == 0 ? 0 : 100 + i);
+        EXPECT_EQ(a.menuItem == nullptr, i == 0);
+    }
+    EXPECT_EQ(sizeof(TProgramAction), 1u);
+    EXPECT_STREQ(kProgramActions[paShowCalendar].commandWord, "SHOWCALENDAR");
+    EXPECT_STREQ(kProgramActions[paNoAction].commandWord, "");
 }
 
 } // namespace

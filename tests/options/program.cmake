@@ -1,2 +1,2 @@
-# Program options on a real registry file; hotkeys on the X server that scripts/test starts.
+# Program options: defaults, stored layout, the hotkey list, the preferences window's placement.
 quorvel_test(program_options_tests SOURCES ProgramOptionsTest.cpp LIBS Quorvel::options)
