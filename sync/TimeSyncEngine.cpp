@@ -1,0 +1,268 @@
+#include "sync/TimeSyncEngine.h"
+
+#include "shell/ActiveParts.h"
+#include "shell/Localization.h"
+#include "sync/Difference.h"
+
+namespace quorvel::sync {
+
+using options::TProxyOptions;
+using options::TServersOptions;
+using options::TSyncEngineOptions;
+using options::TSyncThreadOptions;
+using options::TZintOptions;
+
+namespace {
+
+std::optional<platform::SocksVersion> socksVersion(TProxyOptions::TSocksVersion v)
+{
+    switch (v) {
+    case TProxyOptions::svSocks4:
+        return platform::SocksVersion::Socks4;
+    case TProxyOptions::svSocks4A:
+        return platform::SocksVersion::Socks4A;
+    case TProxyOptions::svSocks5:
+        return platform::SocksVersion::Socks5;
+    case TProxyOptions::svNoSocks:
+        break;
+    }
+    return std::nullopt;
+}
+
+AdjustScope scopeOf(TSyncEngineOptions::TTimeAdjustMethod method)
+{
+    switch (method) {
+    case TSyncEngineOptions::tamTimeOnly:
+        return AdjustScope::TimeOnly;
+    case TSyncEngineOptions::tamMinutesAndSecondsOnly:
+        return AdjustScope::MinutesAndSecondsOnly;
+    case TSyncEngineOptions::tamDateAndTime:
+        break;
+    }
+    return AdjustScope::DateAndTime;
+}
+
+const TServersOptions *listOf(const TSyncEngineOptions &options)
+{
+    switch (options.ExactTimeSource) {
+    case TSyncEngineOptions::etsTimeServer:
+        return options.TimeServers;
+    case TSyncEngineOptions::etsLANTimeServer:
+        return options.LANTimeServers;
+    case TSyncEngineOptions::etsSNTPServer:
+        break;
+    }
+    return options.SNTPServers;
+}
+
+} // namespace
+
+std::optional<TimeQuery> timeQueryFor(const TSyncThreadOptions &order)
+{
+    TimeQuery q;
+    q.address = order.ServerAddress;
+    if (order.ExactTimeSource == TSyncEngineOptions::etsSNTPServer) {
+        q.protocol = TimeProtocol::Sntp;
+        return q;
+    }
+    q.protocol = TimeProtocol::Time;
+    const TProxyOptions &p = *order.ProxyOptions;
+    const auto version = socksVersion(p.SocksVersion);
+    if (!p.UseProxy || !version)
+        return q;
+    if (p.Port < 1 || p.Port > 65535)
+        return std::nullopt;
+    platform::SocksProxy proxy;
+    proxy.version = *version;
+    proxy.host = p.Host;
+    proxy.port = quint16(p.Port);
+    proxy.authenticate = p.SocksAuthentication == TProxyOptions::saUsernamePassword;
+    if (proxy.authenticate) {
+        proxy.username = p.Username;
+        proxy.password = p.Password;
+    }
+    q.proxy = std::move(proxy);
+    return q;
+}
+
+// ---- worker
+
+TTimeSyncThread::TTimeSyncThread(const TSyncThreadOptions &order, QObject *parent)
+    : QThread(parent), m_options(TZintOptions::Create<TSyncThreadOptions>())
+{
+    m_options->CopyFrom(order);
+    m_query = timeQueryFor(*m_options);
+}
+
+TTimeSyncThread::~TTimeSyncThread() { wait(); }
+
+std::chrono::milliseconds TTimeSyncThread::longestQuery()
+{
+    // A resolver that does not answer takes its own time-out (5 s by default) on top.
+    return std::max(kSntpReceiveTimeout, kTimeConnectTimeout + kTimeReadTimeout) + std::chrono::seconds(5);
+}
+
+void TTimeSyncThread::run()
+{
+    if (!m_query) {
+        m_failure = QueryFailure{FailureKind::BadAddress, QStringLiteral("proxy port out of range"), {}};
+        return;
+    }
+    const QueryResult r = queryTimeServer(*m_query);
+    if (r.ok())
+        m_timeDifference = toDays(r.sample().offset());
+    else
+        m_failure = r.failure();
+}
+
+// ---- engine
+
+TTimeSyncEngine::TTimeSyncEngine(std::unique_ptr<platform::ClockSetter> clock, QString logPath, QObject *parent)
+    : QObject(parent),
+      m_clock(clock ? std::move(clock) : std::make_unique<platform::SystemClockSetter>()),
+      m_log(std::move(logPath)),
+      m_threadOptions(TZintOptions::Create<TSyncThreadOptions>()),
+      m_servers(TZintOptions::Create<TServersOptions>())
+{
+}
+
+TTimeSyncEngine::~TTimeSyncEngine()
+{
+    OnMessage = nullptr;
+    Abort();
+    DetachWorker();
+    if (m_busy)
+        shell::RemoveActivePart(shell::apSyncRun);
+}
+
+void TTimeSyncEngine::DetachWorker()
+{
+    if (!m_worker)
+        return;
+    disconnect(m_worker.get(), nullptr, this, nullptr);
+    if (m_worker->wait(QDeadlineTimer(TTimeSyncThread::longestQuery()))) {
+        m_worker.reset();
+        return;
+    }
+    // A resolver stuck past every time-out: the worker frees itself when it ends and
+    // reports to no one.
+    TTimeSyncThread *w = m_worker.release();
+    w->setParent(nullptr);
+    connect(w, &QThread::finished, w, &QObject::deleteLater);
+    if (w->isFinished())
+        w->deleteLater();
+}
+
+void TTimeSyncEngine::SetOptions(TSyncEngineOptions *options) { m_options = options; }
+
+void TTimeSyncEngine::Start(bool adjustWhenDone)
+{
+    if (m_busy || !m_options)
+        return;
+    if (LoggingEvents())
+        m_log.reset(); // write errors are ignored: the run goes on
+    m_busy = true;
+    m_hasResult = false;
+    m_adjustWhenDone = adjustWhenDone;
+    m_timeDifference = 0;
+    m_threadOptions->ExactTimeSource = m_options->ExactTimeSource;
+    m_threadOptions->ProxyOptions->CopyFrom(*m_options->ProxyOptions);
+    m_servers->Clear();
+    if (const TServersOptions *list = listOf(*m_options))
+        m_servers->CopyFrom(*list);
+    for (int i = m_servers->Count() - 1; i >= 0; --i)
+        if (!m_servers->Server(i)->Active)
+            m_servers->Delete(i);
+    m_serverIndex = 0;
+    shell::AddActivePart(shell::apSyncRun);
+    NextServer();
+}
+
+void TTimeSyncEngine::NextServer()
+{
+    if (m_timeDifference != 0)
+        m_serverIndex = -1; // the first server that answers wins
+    if (m_serverIndex >= 0 && m_serverIndex < m_servers->Count()) {
+        m_threadOptions->ServerAddress = m_servers->Server(m_serverIndex)->Address;
+        Report(FormatLocalized(kTextProcessingServer, m_threadOptions->ServerAddress));
+        StartWorker();
+        ++m_serverIndex;
+        return;
+    }
+    EndRun();
+}
+
+void TTimeSyncEngine::StartWorker()
+{
+    m_worker = std::make_unique<TTimeSyncThread>(*m_threadOptions);
+    connect(m_worker.get(), &QThread::finished, this, &TTimeSyncEngine::ThreadDone, Qt::QueuedConnection);
+    m_worker->start(QThread::HighestPriority);
+}
+
+void TTimeSyncEngine::EndRun()
+{
+    m_busy = false;
+    m_hasResult = m_timeDifference != 0;
+    if (m_hasResult) {
+        const DifferenceArguments a = differenceArguments(m_timeDifference);
+        Report(FormatLocalized(kTextTimeDifference, a.seconds, a.milliseconds));
+    } else {
+        Report(GetLocalizedString(kTextNoAtomicTime));
+    }
+    if (m_adjustWhenDone) {
+        AdjustTime();
+        m_adjustWhenDone = false;
+    }
+    shell::RemoveActivePart(shell::apSyncRun);
+    emit RunEnded();
+}
+
+void TTimeSyncEngine::ThreadDone()
+{
+    auto *done = qobject_cast<TTimeSyncThread *>(sender());
+    if (!done || done != m_worker.get())
+        return;
+    const std::unique_ptr<TTimeSyncThread> worker = std::move(m_worker);
+    worker->wait(); // finished() was emitted from the thread as its last act
+    m_timeDifference = worker->TimeDifference();
+    const auto &failure = worker->Failure();
+    if (failure && failure->kind == FailureKind::KissOfDeath && LoggingEvents())
+        m_log.append(FormatLocalized(kTextKissOfDeath, worker->Options().ServerAddress, failure->kissCode));
+    NextServer();
+}
+
+void TTimeSyncEngine::Abort()
+{
+    if (!m_busy)
+        return;
+    m_serverIndex = -1;
+    m_servers->Clear();
+}
+
+bool TTimeSyncEngine::AdjustTime()
+{
+    if (!m_hasResult || m_timeDifference == 0 || !m_options)
+        return false;
+    const UtcInstant target =
+        adjustTarget(platform::utcNow(), fromDays(m_timeDifference), scopeOf(m_options->TimeAdjustMethod));
+    const platform::ClockSetResult set = m_clock->setUtc(target);
+    if (!set.ok) {
+        Report(FormatLocalized(kTextClockRefused, set.reason));
+        return false;
+    }
+    Report(GetLocalizedString(kTextClockAdjusted));
+    m_hasResult = false;
+    return true;
+}
+
+bool TTimeSyncEngine::LoggingEvents() const { return m_options && m_options->LogEvents; }
+
+void TTimeSyncEngine::Report(const QString &text)
+{
+    if (LoggingEvents())
+        m_log.append(text); // write errors are ignored: the run goes on
+    if (OnMessage)
+        OnMessage(text);
+}
+
+} // namespace quorvel::sync
