@@ -3,3 +3,5 @@ quorvel_test(sync_rules_tests SOURCES AddressTest.cpp ErasTest.cpp PacketTest.cp
   LIBS Quorvel::sync)
 quorvel_test(sync_peer_tests SOURCES SntpPeerTest.cpp TimePeerTest.cpp ProxyPeerTest.cpp
   LIBS Quorvel::sync quorvel_testpeers)
+# The engine's runs against loopback peers, with a recording clock.
+quorvel_test(sync_engine_tests SOURCES EngineTest.cpp LIBS Quorvel::sync quorvel_testpeers)

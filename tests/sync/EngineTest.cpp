@@ -1,0 +1,451 @@
+// The engine's runs against peers on loopback: which servers are asked, what is reported and
+// logged, aborting, setting the clock through a recording clock, and going away mid-query.
+#include "shell/ActiveParts.h"
+#include "shell/Localization.h"
+#include "sync/TimeSyncEngine.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/peers/HostilePeer.h"
+#include "tests/support/peers/Peers.h"
+#include "tests/sync/EngineSupport.h"
+#include "tests/sync/PeerSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using namespace std::chrono_literals;
+using options::TSyncEngineOptions;
+using sync::TTimeSyncEngine;
+using SntpB = HostileSntpPeer::Behaviour;
+using TimeB = HostileTimePeer::Behaviour;
+
+// Readable failures.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Records what the engine asks of the clock and answers as told.
+class RecordingClock final : public platform::ClockSetter {
+public:
+    platform::ClockSetResult setUtc(platform::UtcInstant target) override
+    {
+        requests.push_back(target);
+        return answer;
+    }
+    std::vector<platform::UtcInstant> requests;
+    platform::ClockSetResult answer{true, {}};
+};
+
+QString closedTcpAddress() { return QStringLiteral("127.0.0.1:%1").arg(freePort(false)); }
+
+QString processing(const QString &address) { return QStringLiteral("Processing server ") + address; }
+
+// The seconds a "Time Difference = +s.mmm s" text states, or NaN for any other text.
+double statedDifference(const QString &text)
+{
+    static const QRegularExpression re("^Time Difference = ([+-])(\\d+)\\.(\\d{3}) s$");
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nan("");
+    const double v = m.captured(2).toLongLong() + m.captured(3).toInt() / 1000.0;
+    return m.captured(1) == "-" ? -v : v;
+}
+
+// Loopback answers are measured within a few milliseconds, even on a loaded machine.
+constexpr double kLoopbackError = 0.05;
+
+// The same event text, a stated difference within the loopback error of the expected one.
+bool sameEvent(const QString &got, const QString &expected)
+{
+    const double e = statedDifference(expected);
+    return std::isnan(e) ? got == expected : std::abs(statedDifference(got) - e) <= kLoopbackError;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { InitDefaultStrings(); }
+    void TearDown() override
+    {
+        engine.reset();
+        FreeStrings();
+        shell::SetCloseMainWindow({});
+        shell::SetLoaderMode(false);
+    }
+
+    // A fresh engine on settings; every report lands in messages.
+    void makeEngine(std::unique_ptr<TSyncEngineOptions> o)
+    {
+        options = std::move(o);
+        auto c = std::make_unique<RecordingClock>();
+        clock = c.get();
+        engine = std::make_unique<TTimeSyncEngine>(std::move(c));
+        engine->SetOptions(options.get());
+        engine->OnMessage = [this](const QString &text) {
+            messages << text;
+            syncRunDuringReport << shell::ActiveParts().contains(shell::apSyncRun);
+        };
+    }
+
+    void run(bool adjust)
+    {
+        engine->Start(adjust);
+        ASSERT_TRUE(waitForRunEnd(*engine)) << messages.join('\n').toStdString();
+    }
+
+    QString logPath() const { return sync::EventLog::defaultPath(); }
+
+    ScopedUserDirs dirs; // the log goes below its state folder
+    std::unique_ptr<TSyncEngineOptions> options;
+    RecordingClock *clock = nullptr;
+    std::unique_ptr<TTimeSyncEngine> engine;
+    QStringList messages;
+    QList<bool> syncRunDuringReport;
+};
+
+TEST_F(EngineTest, DeadFirstServerThenLiveSecondAndTheThirdIsNotAsked)
+{
+    HostileTimePeer live(TimeB::Good, 5s), third(TimeB::Good, 5s);
+    ASSERT_TRUE(live.ok() && third.ok());
+    const QString dead = closedTcpAddress();
+    makeEngine(engineOptions(TSyncEngineOptions::etsTimeServer, {{true, dead}, {true, live.address()}, {true, third.address()}}));
+    run(false);
+    ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages[0], processing(dead));
+    EXPECT_EQ(messages[1], processing(live.address()));
+    // Whole seconds from the peer, less our fraction of a second.
+    EXPECT_NEAR(statedDifference(messages[2]), 4.5, 0.51) << messages[2].toStdString();
+    EXPECT_EQ(third.connections(), 0);
+    EXPECT_TRUE(engine->HasResult());
+    EXPECT_NEAR(engine->TimeDifference() * 86400, 4.5, 0.6);
+    EXPECT_TRUE(clock->requests.empty()) << "Start(false) must not set the clock";
+    EXPECT_EQ(syncRunDuringReport, QList<bool>({true, true, true}));
+    EXPECT_FALSE(shell::ActiveParts().contains(shell::apSyncRun));
+}
+
+TEST_F(EngineTest, NoActiveServerFailsAtOnceAndLetsAnIdleLoaderClose)
+{
+    HostileSntpPeer unused(SntpB::Good);
+    ASSERT_TRUE(unused.ok());
+    const struct {
+        const char *name;
+        std::vector<ServerEntry> servers;
+    } cases[] = {
+        {"empty list", {}},
+        {"all inactive", {{false, unused.address()}, {false, closedTcpAddress()}}},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        syncRunDuringReport.clear();
+        makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, c.servers));
+        shell::SetLoaderMode(true);
+        int closes = 0;
+        shell::SetCloseMainWindow([&] { ++closes; });
+        engine->Start(true);
+        EXPECT_FALSE(engine->Busy()) << c.name;
+        EXPECT_EQ(messages, QStringList{"Failed to get atomic time"}) << c.name;
+        EXPECT_EQ(syncRunDuringReport, QList<bool>{true}) << c.name << ": apSyncRun held while reporting";
+        EXPECT_FALSE(shell::ActiveParts().contains(shell::apSyncRun)) << c.name;
+        EXPECT_EQ(closes, 1) << c.name;
+        EXPECT_FALSE(engine->HasResult()) << c.name;
+        EXPECT_TRUE(clock->requests.empty()) << c.name;
+    }
+    EXPECT_EQ(unused.requests(), 0);
+}
+
+TEST_F(EngineTest, AbortDuringAQueryStillTakesAndAppliesItsAnswer)
+{
+    HostileSntpPeer first(SntpB::Good, 2000ms), second(SntpB::Good, 2000ms);
+    ASSERT_TRUE(first.ok() && second.ok());
+    makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, first.address()}, {true, second.address()}}));
+    engine->Start(true);
+    engine->Abort(); // the first query is under way on its worker
+    EXPECT_TRUE(engine->Busy());
+    ASSERT_TRUE(waitForRunEnd(*engine));
+    ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages[0], processing(first.address()));
+    EXPECT_NEAR(statedDifference(messages[1]), 2.0, kLoopbackError) << messages[1].toStdString();
+    EXPECT_EQ(messages[2], "Local time was successfully adjusted");
+    EXPECT_EQ(second.requests(), 0);
+    EXPECT_EQ(clock->requests.size(), 1u);
+    EXPECT_FALSE(engine->HasResult()) << "applied";
+}
+
+TEST_F(EngineTest, DifferenceIsRoundedOnceToMilliseconds)
+{
+    // The text follows the measured difference, which lies within a millisecond of the peer's.
+    const std::chrono::milliseconds offsets[] = {1250ms, -4ms, -3600999ms, 2000ms};
+    for (const auto offset : offsets) {
+        HostileSntpPeer peer(SntpB::Good, offset);
+        ASSERT_TRUE(peer.ok());
+        messages.clear();
+        makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, peer.address()}}));
+        run(false);
+        const double seconds = engine->TimeDifference() * 86400;
+        EXPECT_NEAR(seconds, offset.count() / 1000.0, kLoopbackError);
+        const long long millis = std::llround(std::abs(seconds) * 1000);
+        const QString expected = QStringLiteral("Time Difference = %1%2.%3 s")
+                                     .arg(seconds < 0 ? "-" : "+")
+                                     .arg(millis / 1000)
+                                     .arg(millis % 1000, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(messages, QStringList({processing(peer.address()), expected}));
+    }
+}
+
+TEST_F(EngineTest, LogEventsOffCreatesOrChangesNoFile)
+{
+    HostileSntpPeer kiss(SntpB::KissOfDeath), good(SntpB::Good, 3000ms);
+    ASSERT_TRUE(kiss.ok() && good.ok());
+    for (bool existing : {false, true}) {
+        QFile::remove(logPath());
+        if (existing) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(logPath()).path()));
+            QFile f(logPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[earlier] line\n");
+        }
+        const QDateTime before = QFileInfo(logPath()).lastModified();
+        makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, kiss.address()}, {true, good.address()}}));
+        run(true);
+        ASSERT_EQ(messages.size(), 4 * (existing ? 2 : 1)) << messages.join('\n').toStdString();
+        if (!existing) {
+            EXPECT_FALSE(QFileInfo::exists(logPath()));
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(logPath()).path())) << "not even the folder";
+            continue;
+        }
+        QFile f(logPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "[earlier] line\n");
+        EXPECT_EQ(QFileInfo(logPath()).lastModified(), before);
+    }
+}
+
+TEST_F(EngineTest, LogOfARunHoldsItsEventsInOrder)
+{
+    HostileSntpPeer kiss(SntpB::KissOfDeath), good(SntpB::Good, 3000ms);
+    ASSERT_TRUE(kiss.ok() && good.ok());
+    const struct {
+        const char *name;
+        std::vector<ServerEntry> servers;
+        bool adjust;
+        QStringList lines; // after the stamp
+        int reported;      // how many of them the listener got
+    } cases[] = {
+        {"answer and adjustment", {{true, good.address()}}, true,
+         {processing(good.address()), "Time Difference = +3.000 s", "Local time was successfully adjusted"}, 3},
+        {"kiss-of-death, then an answer", {{true, kiss.address()}, {true, good.address()}}, false,
+         {processing(kiss.address()), "Server " + kiss.address() + " sent the kiss-of-death code RATE",
+          processing(good.address()), "Time Difference = +3.000 s"},
+         3},
+        {"nothing to ask", {}, true, {"Failed to get atomic time"}, 1},
+    };
+    // A log of an earlier run and an absent state folder: both give a fresh log.
+    for (bool earlier : {true, false}) {
+        for (const auto &c : cases) {
+            if (earlier) {
+                QDir().mkpath(QFileInfo(logPath()).path());
+                QFile f(logPath());
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("[earlier] Processing server elsewhere\n");
+            } else {
+                QDir(QFileInfo(logPath()).path()).removeRecursively();
+            }
+            messages.clear();
+            makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, c.servers, true));
+            run(c.adjust);
+            EXPECT_EQ(messages.size(), c.reported) << c.name;
+            QFile f(logPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+            const QStringList got = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+            ASSERT_EQ(got.size(), c.lines.size()) << c.name << ":\n" << got.join('\n').toStdString();
+            static const QRegularExpression line("^\\[([^\\]]+)\\] (.*)$");
+            QStringList texts;
+            for (int i = 0; i < got.size(); ++i) {
+                const auto m = line.match(got[i]);
+                ASSERT_TRUE(m.hasMatch()) << got[i].toStdString();
+                texts << m.captured(2);
+                EXPECT_TRUE(sameEvent(texts[i], c.lines[i])) << c.name << ": " << got[i].toStdString();
+            }
+            EXPECT_EQ(texts.filter(QRegularExpression("^(?!Server .* sent the kiss)")), messages)
+                << c.name << ": the listener gets what is logged";
+            if (!earlier) {
+                const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                    | QFile::WriteOther | QFile::ExeOther;
+                EXPECT_FALSE(QFileInfo(QFileInfo(logPath()).path()).permissions() & others) << "made for the owner only";
+            }
+        }
+    }
+}
+
+TEST_F(EngineTest, ClockIsSetToNowPlusWhatTheAdjustMethodApplies)
+{
+    using M = TSyncEngineOptions::TTimeAdjustMethod;
+    const struct {
+        const char *name;
+        M method;
+        std::chrono::milliseconds offset;
+        std::chrono::milliseconds applied;
+    } cases[] = {
+        {"date and time, more than an hour", M::tamDateAndTime, 5110000ms, 5110000ms},
+        {"minutes and seconds, more than an hour", M::tamMinutesAndSecondsOnly, 5110000ms, 1510000ms},
+        {"minutes and seconds, 40 s back", M::tamMinutesAndSecondsOnly, -40000ms, -40000ms},
+        {"minutes and seconds, 50 min ahead is 10 min back", M::tamMinutesAndSecondsOnly, 3000000ms, -600000ms},
+        {"time only, a day less 2 s behind", M::tamTimeOnly, -86398000ms, 2000ms},
+        {"time only, 25 h ahead", M::tamTimeOnly, 90000000ms, 3600000ms},
+    };
+    for (const auto &c : cases) {
+        HostileSntpPeer peer(SntpB::Good, c.offset);
+        ASSERT_TRUE(peer.ok());
+        messages.clear();
+        auto o = engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, peer.address()}});
+        o->TimeAdjustMethod = c.method;
+        makeEngine(std::move(o));
+        const auto before = platform::utcNow();
+        run(true);
+        const auto after = platform::utcNow();
+        ASSERT_EQ(clock->requests.size(), 1u) << c.name;
+        const auto target = clock->requests[0];
+        EXPECT_GE(target - before, c.applied - 20ms) << c.name;
+        EXPECT_LE(target - after, c.applied + 20ms) << c.name;
+        EXPECT_EQ(messages.last(), "Local time was successfully adjusted") << c.name;
+        EXPECT_FALSE(engine->AdjustTime()) << c.name << ": the difference was used up";
+        EXPECT_EQ(clock->requests.size(), 1u) << c.name;
+    }
+}
+
+TEST_F(EngineTest, RefusedClockIsReportedAndTheDifferenceKept)
+{
+    HostileSntpPeer peer(SntpB::Good, 7000ms);
+    ASSERT_TRUE(peer.ok());
+    makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, peer.address()}}, true));
+    clock->answer = {false, "Operation not permitted"};
+    run(true);
+    ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
+    EXPECT_TRUE(sameEvent(messages[1], "Time Difference = +7.000 s")) << messages[1].toStdString();
+    EXPECT_EQ(messages[2], "Local time could not be adjusted: Operation not permitted");
+    EXPECT_TRUE(engine->HasResult());
+    EXPECT_FALSE(engine->AdjustTime());
+    clock->answer = {true, {}};
+    EXPECT_TRUE(engine->AdjustTime()) << "the user can try again";
+    EXPECT_FALSE(engine->HasResult());
+    EXPECT_EQ(clock->requests.size(), 3u);
+    EXPECT_EQ(messages.last(), "Local time was successfully adjusted");
+    EXPECT_EQ(messages.filter("successfully").size(), 1);
+}
+
+TEST_F(EngineTest, StartWhileBusyOrWithoutSettingsDoesNothing)
+{
+    HostileSntpPeer peer(SntpB::Good, 1000ms);
+    ASSERT_TRUE(peer.ok());
+    makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, peer.address()}}));
+    engine->Start(false);
+    engine->Start(true);
+    ASSERT_TRUE(waitForRunEnd(*engine));
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_TRUE(clock->requests.empty()) << "the second Start changed the running order";
+    EXPECT_EQ(peer.requests(), 1);
+
+    messages.clear();
+    engine->SetOptions(nullptr);
+    engine->Start(true);
+    EXPECT_FALSE(engine->Busy());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(EngineTest, EngineGoneDuringAQueryHearsNothingMore)
+{
+    HostileSntpPeer silent(SntpB::Silent);
+    ASSERT_TRUE(silent.ok());
+    makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, silent.address()}, {true, silent.address()}}));
+    engine->Start(true);
+    // The settings root frees the options first, then the engine.
+    options.reset();
+    engine.reset();
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(messages, QStringList{processing(silent.address())});
+    EXPECT_EQ(silent.requests(), 1);
+    EXPECT_FALSE(shell::ActiveParts().contains(shell::apSyncRun));
+}
+
+// A bad first reply counts as no answer: the next server is asked and its answer taken.
+struct HostileCase {
+    const char *name;
+    bool sntp;
+    SntpB sntpBehaviour;
+    TimeB timeBehaviour;
+};
+
+class EngineHostileTest : public EngineTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(EngineHostileTest, NextServerIsAsked)
+{
+    const HostileCase &c = GetParam();
+    const bool sntp = c.sntp;
+    std::unique_ptr<HostileSntpPeer> badSntp, goodSntp;
+    std::unique_ptr<HostileTimePeer> badTime, goodTime;
+    QString bad, good;
+    if (sntp) {
+        badSntp = std::make_unique<HostileSntpPeer>(c.sntpBehaviour);
+        goodSntp = std::make_unique<HostileSntpPeer>(SntpB::Good, 7000ms);
+        ASSERT_TRUE(badSntp->ok() && goodSntp->ok());
+        bad = badSntp->address();
+        good = goodSntp->address();
+    } else {
+        badTime = std::make_unique<HostileTimePeer>(c.timeBehaviour);
+        goodTime = std::make_unique<HostileTimePeer>(TimeB::Good, 7s);
+        ASSERT_TRUE(badTime->ok() && goodTime->ok());
+        bad = badTime->address();
+        good = goodTime->address();
+    }
+    makeEngine(engineOptions(sntp ? TSyncEngineOptions::etsSNTPServer : TSyncEngineOptions::etsLANTimeServer,
+                             {{true, bad}, {true, good}}));
+    run(false);
+    ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages[0], processing(bad));
+    EXPECT_EQ(messages[1], processing(good));
+    EXPECT_NEAR(statedDifference(messages[2]), sntp ? 7.0 : 6.5, sntp ? kLoopbackError : 0.51)
+        << messages[2].toStdString();
+    EXPECT_EQ(sntp ? badSntp->requests() : badTime->connections(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, EngineHostileTest,
+    ::testing::Values(HostileCase{"WrongOriginate", true, SntpB::WrongOriginate, {}},
+                      HostileCase{"Short", true, SntpB::Short, {}},
+                      HostileCase{"ZeroTransmit", true, SntpB::ZeroTransmit, {}},
+                      HostileCase{"Stratum16", true, SntpB::Stratum16, {}},
+                      HostileCase{"KissOfDeath", true, SntpB::KissOfDeath, {}},
+                      HostileCase{"ClientMode", true, SntpB::ClientMode, {}},
+                      HostileCase{"FromOtherPort", true, SntpB::FromOtherPort, {}},
+                      HostileCase{"FromOtherAddress", true, SntpB::FromOtherAddress, {}},
+                      HostileCase{"SntpSilent", true, SntpB::Silent, {}},
+                      HostileCase{"FourZeroBytes", false, {}, TimeB::FourZeroBytes},
+                      HostileCase{"CloseAfterTwo", false, {}, TimeB::CloseAfterTwo},
+                      HostileCase{"FiveBytes", false, {}, TimeB::FiveBytes},
+                      HostileCase{"TimeSilent", false, {}, TimeB::Silent}),
+    [](const ::testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, UnsynchronisedChronydIsPassedForASynchronisedOne)
+{
+    ChronyPeer unsynchronised, synchronised;
+    START_OR_SKIP(unsynchronised, ChronyPeer::Options{false, {}});
+    START_OR_SKIP(synchronised, ChronyPeer::Options{true, {}});
+    const QString a = QStringLiteral("127.0.0.1:%1").arg(unsynchronised.port());
+    const QString b = QStringLiteral("[::1]:%1").arg(synchronised.port());
+    makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, a}, {true, b}}));
+    run(false);
+    ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages[1], processing(b));
+    // The same clock on both ends: well under a millisecond apart.
+    EXPECT_NEAR(statedDifference(messages[2]), 0.0, kLoopbackError) << messages[2].toStdString();
+}
+
+} // namespace
