@@ -26,9 +26,6 @@ using sync::TTimeSyncEngine;
 using SntpB = HostileSntpPeer::Behaviour;
 using TimeB = HostileTimePeer::Behaviour;
 
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 // Records what the engine asks of the clock and answers as told.

@@ -8,6 +8,9 @@
 #include <ctime>
 #include <string>
 
+// Readable failures for texts.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace quorvel::test {
 
 inline std::string describeResult(const sync::QueryResult &r)

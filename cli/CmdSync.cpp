@@ -1,0 +1,292 @@
+// quorvelctl sync query|now: one engine run on the stored settings (or on servers given
+// here), printing each event text as the engine reports it.
+#include "cli/Commands.h"
+#include "options/ProgramOptions.h"
+#include "options/SyncOptions.h"
+#include "platform/Environment.h"
+#include "platform/Registry.h"
+#include "shell/Localization.h"
+#include "sync/TimeSyncEngine.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+#include <cstdio>
+#include <optional>
+
+namespace quorvel::cli {
+
+namespace {
+
+using options::TProxyOptions;
+using options::TSyncEngineOptions;
+using options::TZintOptions;
+using platform::HKEY_CURRENT_USER;
+
+const char kUsage[] =
+    "Usage: quorvelctl sync query|now [--source sntp|time|lan] [--server ADDRESS]... [--proxy URL]\n"
+    "Runs one synchronisation on the stored settings and prints each event, one a line.\n"
+    "  query   asks the servers only; exit status 0 when a difference was found, 1 when\n"
+    "          no server answered\n"
+    "  now     also sets the clock by the stored adjust method; exit status 3 when the\n"
+    "          clock could not be set\n"
+    "  --source   the time source to use instead of the stored one\n"
+    "  --server   ask these servers (all active) instead of the source's stored list;\n"
+    "             \"host\", \"host:port\", \"[v6]:port\" or a bare IPv6 address\n"
+    "  --proxy    socks4://, socks4a:// or socks5:// [USER@]HOST[:PORT] for the Time\n"
+    "             protocol (port 1080 unless given); the password comes from the\n"
+    "             environment variable QUORVEL_PROXY_PASSWORD, never from the command line\n"
+    "Nothing is saved.\n";
+
+constexpr int kNoAnswer = 1;
+constexpr int kClockNotSet = 3;
+
+const QString kProgramKey = QStringLiteral("Software\\Quorvel\\Program\\");
+
+struct ProxySetting {
+    TProxyOptions::TSocksVersion version = TProxyOptions::svSocks5;
+    QString host;
+    int port = 1080;
+    QString username; // empty: no authentication
+};
+
+struct SyncRequest {
+    bool adjust = false;
+    std::optional<TSyncEngineOptions::TExactTimeSource> source;
+    QStringList servers;
+    std::optional<ProxySetting> proxy;
+};
+
+std::optional<TSyncEngineOptions::TExactTimeSource> sourceNamed(const QString &name)
+{
+    if (name == QLatin1String("sntp"))
+        return TSyncEngineOptions::etsSNTPServer;
+    if (name == QLatin1String("time"))
+        return TSyncEngineOptions::etsTimeServer;
+    if (name == QLatin1String("lan"))
+        return TSyncEngineOptions::etsLANTimeServer;
+    return std::nullopt;
+}
+
+// "socks5://user@host:port". Errors never quote the text: it may hold a password.
+std::optional<ProxySetting> parseProxy(const QString &url, QString *error)
+{
+    static const struct {
+        const char *scheme;
+        TProxyOptions::TSocksVersion version;
+    } schemes[] = {{"socks4://", TProxyOptions::svSocks4},
+                   {"socks4a://", TProxyOptions::svSocks4A},
+                   {"socks5://", TProxyOptions::svSocks5}};
+    ProxySetting p;
+    QString rest;
+    for (const auto &s : schemes) {
+        if (url.startsWith(QLatin1String(s.scheme), Qt::CaseInsensitive)) {
+            p.version = s.version;
+            rest = url.mid(qsizetype(qstrlen(s.scheme)));
+            break;
+        }
+    }
+    if (rest.isEmpty()) {
+        *error = QStringLiteral("--proxy needs socks4://, socks4a:// or socks5:// with a host");
+        return std::nullopt;
+    }
+    if (rest.endsWith(QLatin1Char('/')))
+        rest.chop(1);
+    const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        const QString user = rest.left(at);
+        if (user.contains(QLatin1Char(':'))) {
+            *error = QStringLiteral("--proxy must not carry a password; set QUORVEL_PROXY_PASSWORD instead");
+            return std::nullopt;
+        }
+        p.username = QUrl::fromPercentEncoding(user.toUtf8());
+        rest = rest.mid(at + 1);
+    }
+    QString port;
+    if (rest.startsWith(QLatin1Char('['))) {
+        const qsizetype close = rest.indexOf(QLatin1Char(']'));
+        if (close < 0) {
+            *error = QStringLiteral("--proxy: unclosed '[' in the host");
+            return std::nullopt;
+        }
+        p.host = rest.mid(1, close - 1);
+        const QString after = rest.mid(close + 1);
+        if (!after.isEmpty() && !after.startsWith(QLatin1Char(':'))) {
+            *error = QStringLiteral("--proxy: text after the host");
+            return std::nullopt;
+        }
+        port = after.mid(1);
+        if (after.isEmpty())
+            port.clear();
+    } else {
+        const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
+        p.host = colon < 0 ? rest : rest.left(colon);
+        if (colon >= 0)
+            port = rest.mid(colon + 1);
+    }
+    if (p.host.isEmpty() || p.host.contains(QLatin1Char('/'))) {
+        *error = QStringLiteral("--proxy needs a host");
+        return std::nullopt;
+    }
+    if (!port.isNull()) {
+        bool ok = false;
+        p.port = port.toInt(&ok, 10);
+        if (!ok || p.port < 1 || p.port > 65535 || !port.front().isDigit()) {
+            *error = QStringLiteral("--proxy: the port must be 1 to 65535");
+            return std::nullopt;
+        }
+    }
+    return p;
+}
+
+// Fills request from the arguments after "sync"; returns 0, or the usage error's status.
+int parseArguments(const QStringList &args, SyncRequest *request, bool *help)
+{
+    if (args.isEmpty())
+        return usageError(QStringLiteral("sync needs 'query' or 'now'"));
+    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        *help = true;
+        return 0;
+    }
+    if (args[0] != QLatin1String("query") && args[0] != QLatin1String("now"))
+        return usageError(QStringLiteral("unknown sync command '%1'").arg(args[0]));
+    request->adjust = args[0] == QLatin1String("now");
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            *help = true;
+            return 0;
+        }
+        if (a != QLatin1String("--source") && a != QLatin1String("--server") && a != QLatin1String("--proxy"))
+            return usageError(QStringLiteral("unknown option '%1'").arg(a));
+        if (++i == args.size())
+            return usageError(QStringLiteral("option %1 needs a value").arg(a));
+        const QString &value = args[i];
+        if (a == QLatin1String("--source")) {
+            if (!(request->source = sourceNamed(value)))
+                return usageError(QStringLiteral("--source must be sntp, time or lan"));
+        } else if (a == QLatin1String("--server")) {
+            if (value.trimmed().isEmpty())
+                return usageError(QStringLiteral("--server needs an address"));
+            request->servers << value;
+        } else {
+            QString error;
+            if (!(request->proxy = parseProxy(value, &error)))
+                return usageError(error);
+        }
+    }
+    return 0;
+}
+
+void warnAbout(const options::LoadResult &loaded)
+{
+    for (const QString &e : loaded.errors)
+        err(QStringLiteral("quorvelctl: settings: %1\n").arg(e));
+}
+
+void loadLanguage()
+{
+    auto program = TZintOptions::CreateAt<options::TProgramOptions>(HKEY_CURRENT_USER, kProgramKey);
+    warnAbout(program->Load());
+    if (!program->LanguageFile.isEmpty())
+        LoadLanguageFile(LanguageFilePath(program->LanguageFile));
+}
+
+options::TServersOptions *listOf(TSyncEngineOptions &o)
+{
+    switch (o.ExactTimeSource) {
+    case TSyncEngineOptions::etsTimeServer:
+        return o.TimeServers;
+    case TSyncEngineOptions::etsLANTimeServer:
+        return o.LANTimeServers;
+    case TSyncEngineOptions::etsSNTPServer:
+        break;
+    }
+    return o.SNTPServers;
+}
+
+// The stored settings; a list the program never seeded is its built-in default, in memory.
+std::unique_ptr<TSyncEngineOptions> storedSettings()
+{
+    auto o = TZintOptions::CreateAt<TSyncEngineOptions>(HKEY_CURRENT_USER, options::kSyncEngineKey);
+    warnAbout(o->Load());
+    const struct {
+        options::TServersOptions *list;
+        const char *resource;
+    } defaults[] = {{o->SNTPServers, "SrvSNTP"}, {o->TimeServers, "SrvTime"}};
+    for (const auto &d : defaults)
+        if (!platform::Registry::current().keyExists(HKEY_CURRENT_USER, d.list->RegistryKey()))
+            options::LoadServersFromResource(*d.list, QLatin1String(d.resource));
+    return o;
+}
+
+void apply(const SyncRequest &request, TSyncEngineOptions &o)
+{
+    if (request.source)
+        o.ExactTimeSource = *request.source;
+    if (!request.servers.isEmpty()) {
+        options::TServersOptions *list = listOf(o);
+        list->Clear();
+        for (const QString &address : request.servers) {
+            auto server = TZintOptions::Create<options::TServerOptions>();
+            server->Active = true;
+            server->Address = address;
+            list->Add(std::move(server));
+        }
+    }
+    if (request.proxy) {
+        TProxyOptions &p = *o.ProxyOptions;
+        p.UseProxy = true;
+        p.SocksVersion = request.proxy->version;
+        p.Host = request.proxy->host;
+        p.Port = request.proxy->port;
+        const bool auth = !request.proxy->username.isEmpty();
+        p.SocksAuthentication = auth ? TProxyOptions::saUsernamePassword : TProxyOptions::saNoAuthentication;
+        p.Username = request.proxy->username;
+        p.Password = auth ? platform::environmentVariable(QStringLiteral("QUORVEL_PROXY_PASSWORD")).value_or(QString())
+                          : QString();
+    }
+}
+
+int runEngine(TSyncEngineOptions &o, bool adjust)
+{
+    sync::TTimeSyncEngine engine;
+    engine.SetOptions(&o);
+    engine.OnMessage = [](const QString &text) {
+        out(text + QLatin1Char('\n'));
+        std::fflush(stdout);
+    };
+    QObject::connect(&engine, &sync::TTimeSyncEngine::RunEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    engine.Start(adjust);
+    if (engine.Busy())
+        QCoreApplication::exec();
+    if (engine.TimeDifference() == 0)
+        return kNoAnswer;
+    return adjust && engine.HasResult() ? kClockNotSet : 0;
+}
+
+} // namespace
+
+int runSync(const QStringList &args)
+{
+    SyncRequest request;
+    bool help = false;
+    if (const int status = parseArguments(args, &request, &help); status != 0 || help) {
+        if (help)
+            out(QString::fromLatin1(kUsage));
+        return status;
+    }
+    InitDefaultStrings();
+    loadLanguage();
+    auto settings = storedSettings();
+    apply(request, *settings);
+    if (request.proxy && settings->ExactTimeSource == TSyncEngineOptions::etsSNTPServer) {
+        FreeStrings();
+        return usageError(QStringLiteral("--proxy serves the Time protocol only: add --source time or lan"));
+    }
+    const int status = runEngine(*settings, request.adjust);
+    FreeStrings();
+    return status;
+}
+
+} // namespace quorvel::cli

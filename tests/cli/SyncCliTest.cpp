@@ -1,0 +1,170 @@
+// quorvelctl sync: usage, what it prints and its exit statuses against peers on loopback,
+// a proxy password taken from the environment, the stored language, and a refused clock.
+#include "options/ProgramOptions.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/peers/HostilePeer.h"
+#include "tests/support/peers/Peers.h"
+#include "tests/sync/PeerSupport.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString loopback(quint16 port) { return QStringLiteral("127.0.0.1:%1").arg(port); }
+
+// The seconds of a "Time Difference = +s.mmm s" line in out, or NaN.
+double statedDifference(const QString &out)
+{
+    const auto m = QRegularExpression("^Time Difference = ([+-])(\\d+)\\.(\\d{3}) s$", QRegularExpression::MultilineOption)
+                       .match(out);
+    if (!m.hasMatch())
+        return std::nan("");
+    const double v = m.captured(2).toLongLong() + m.captured(3).toInt() / 1000.0;
+    return m.captured(1) == "-" ? -v : v;
+}
+
+} // namespace
+
+TEST(CliSync, UsageErrors)
+{
+    ScopedUserDirs dirs;
+    const struct {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{"sync"}, "sync needs 'query' or 'now'"},
+        {{"sync", "later"}, "unknown sync command 'later'"},
+        {{"sync", "query", "--source", "gps"}, "--source must be sntp, time or lan"},
+        {{"sync", "query", "--server"}, "option --server needs a value"},
+        {{"sync", "query", "--fast"}, "unknown option '--fast'"},
+        {{"sync", "query", "--source", "time", "--proxy", "http://127.0.0.1:8080"}, "socks4://, socks4a:// or socks5://"},
+        {{"sync", "query", "--source", "time", "--proxy", "socks5://me:s3cr3t@127.0.0.1:1080"}, "QUORVEL_PROXY_PASSWORD"},
+        {{"sync", "query", "--source", "time", "--proxy", "socks5://127.0.0.1:99999"}, "port must be 1 to 65535"},
+        {{"sync", "query", "--source", "time", "--proxy", "socks4://:1080"}, "--proxy needs a host"},
+        {{"sync", "query", "--proxy", "socks5://127.0.0.1:1080", "--server", "127.0.0.1:9"}, "Time protocol only"},
+    };
+    for (const auto &c : cases) {
+        const auto r = runProgram("quorvelctl", c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("s3cr3t")) << "a password is never shown";
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    const auto help = runProgram("quorvelctl", {"sync", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("QUORVEL_PROXY_PASSWORD"));
+}
+
+TEST(CliSync, QueryAgainstChronydPrintsTheEvents)
+{
+    ScopedUserDirs dirs;
+    ChronyPeer chrony;
+    START_OR_SKIP(chrony, ChronyPeer::Options{true, "+3600"});
+    HostileSntpPeer refusing(HostileSntpPeer::Behaviour::Stratum16);
+    ASSERT_TRUE(refusing.ok());
+    const auto r = runProgram("quorvelctl", {"sync", "query", "--server", refusing.address(), "--server", loopback(chrony.port())});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    EXPECT_EQ(lines[0], "Processing server " + refusing.address());
+    EXPECT_EQ(lines[1], "Processing server " + loopback(chrony.port()));
+    EXPECT_NEAR(statedDifference(r.out), 3600.0, 0.5) << r.out.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    QFile log(dirs.path() + "/state/quorvel/events.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "logged by default";
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QLatin1Char('\n')), 3);
+}
+
+TEST(CliSync, NoAnswerIsExitStatusOne)
+{
+    ScopedUserDirs dirs;
+    const QString closed = loopback(freePort(false));
+    for (const char *command : {"query", "now"}) {
+        const auto r = runProgram("quorvelctl", {"sync", command, "--source", "lan", "--server", closed});
+        EXPECT_EQ(r.exitCode, 1) << command << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, "Processing server " + closed + "\nFailed to get atomic time\n") << command;
+    }
+}
+
+TEST(CliSync, TextsComeFromTheStoredLanguage)
+{
+    ScopedUserDirs dirs;
+    auto program = options::TZintOptions::CreateAt<options::TProgramOptions>(options::HKEY_CURRENT_USER,
+                                                                              "Software\\Quorvel\\Program\\");
+    program->LanguageFile = "German";
+    ASSERT_TRUE(program->Save().ok());
+    const QString closed = loopback(freePort(false));
+    const auto r = runProgram("quorvelctl", {"sync", "query", "--source", "time", "--server", closed});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "Server " + closed + " wird abgefragt\nDie Atomzeit konnte nicht ermittelt werden\n");
+}
+
+TEST(CliSync, ProxyPasswordComesFromTheEnvironment)
+{
+    ScopedUserDirs dirs;
+    TestUser user;
+    const QString password = QStringLiteral("p:w@d/1#x%40?");
+    QString why;
+    if (!user.create(password, &why))
+        GTEST_SKIP() << why.toStdString();
+    XinetdTimePeer server;
+    DantePeer dante;
+    START_OR_SKIP(server, "+3600");
+    START_OR_SKIP(dante, DantePeer::Method::Username);
+    const QStringList args = {"sync", "query", "--source", "time", "--server", loopback(server.port()),
+                              "--proxy", QStringLiteral("socks5://%1@127.0.0.1:%2").arg(user.name()).arg(dante.port())};
+    const struct {
+        const char *name;
+        QStringList env;
+        int status;
+    } cases[] = {
+        {"the password", {"QUORVEL_PROXY_PASSWORD=" + password}, 0},
+        {"a wrong password", {"QUORVEL_PROXY_PASSWORD=" + password + "x"}, 1},
+        {"none", {}, 1},
+    };
+    for (const auto &c : cases) {
+        const auto r = runProgram("quorvelctl", args, c.env);
+        EXPECT_EQ(r.exitCode, c.status) << c.name << "\n" << r.out.toStdString() << r.err.toStdString();
+        if (c.status == 0) {
+            EXPECT_NEAR(statedDifference(r.out), 3600.0, 1.1) << r.out.toStdString();
+        }
+        EXPECT_FALSE((r.out + r.err).contains(password)) << c.name;
+    }
+}
+
+TEST(CliSync, RefusedClockIsReportedAsFailure)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "setpriv needs root to run the child as another user";
+    HostileSntpPeer peer(HostileSntpPeer::Behaviour::Good, 5000ms);
+    ASSERT_TRUE(peer.ok());
+    QTemporaryDir home; // the unprivileged child's registry and log
+    ASSERT_EQ(::chown(home.path().toLocal8Bit().constData(), 65534, 65534), 0);
+    const QStringList child = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--bounding-set=-all",
+                               "--inh-caps=-all", "/usr/bin/env",
+                               "ASAN_OPTIONS=detect_leaks=0",
+                               "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/quorvel-test-bus",
+                               "HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.path(), "XDG_STATE_HOME=" + home.path(),
+                               "QUORVEL_REGISTRY=" + home.filePath("registry.sqlite3"),
+                               binDir() + "/quorvelctl", "sync", "now", "--server", peer.address()};
+    QString out;
+    const int status = runToEnd(child, {}, &out);
+    EXPECT_EQ(status, 3) << out.toStdString();
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << out.toStdString();
+    EXPECT_NEAR(statedDifference(out), 5.0, 0.05) << out.toStdString();
+    EXPECT_TRUE(lines[2].startsWith("Local time could not be adjusted: Operation not permitted; time service: no system bus"))
+        << lines[2].toStdString();
+    EXPECT_FALSE(out.contains("successfully"));
+}
