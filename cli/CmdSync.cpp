@@ -192,19 +192,6 @@ void loadLanguage()
         LoadLanguageFile(LanguageFilePath(program->LanguageFile));
 }
 
-options::TServersOptions *listOf(TSyncEngineOptions &o)
-{
-    switch (o.ExactTimeSource) {
-    case TSyncEngineOptions::etsTimeServer:
-        return o.TimeServers;
-    case TSyncEngineOptions::etsLANTimeServer:
-        return o.LANTimeServers;
-    case TSyncEngineOptions::etsSNTPServer:
-        break;
-    }
-    return o.SNTPServers;
-}
-
 // The stored settings; a list the program never seeded is its built-in default, in memory.
 std::unique_ptr<TSyncEngineOptions> storedSettings()
 {
@@ -225,7 +212,7 @@ void apply(const SyncRequest &request, TSyncEngineOptions &o)
     if (request.source)
         o.ExactTimeSource = *request.source;
     if (!request.servers.isEmpty()) {
-        options::TServersOptions *list = listOf(o);
+        options::TServersOptions *list = sync::serversOf(o);
         list->Clear();
         for (const QString &address : request.servers) {
             auto server = TZintOptions::Create<options::TServerOptions>();

@@ -42,7 +42,9 @@ AdjustScope scopeOf(TSyncEngineOptions::TTimeAdjustMethod method)
     return AdjustScope::DateAndTime;
 }
 
-const TServersOptions *listOf(const TSyncEngineOptions &options)
+} // namespace
+
+TServersOptions *serversOf(const TSyncEngineOptions &options)
 {
     switch (options.ExactTimeSource) {
     case TSyncEngineOptions::etsTimeServer:
@@ -54,8 +56,6 @@ const TServersOptions *listOf(const TSyncEngineOptions &options)
     }
     return options.SNTPServers;
 }
-
-} // namespace
 
 std::optional<TimeQuery> timeQueryFor(const TSyncThreadOptions &order)
 {
@@ -168,7 +168,7 @@ void TTimeSyncEngine::Start(bool adjustWhenDone)
     m_threadOptions->ExactTimeSource = m_options->ExactTimeSource;
     m_threadOptions->ProxyOptions->CopyFrom(*m_options->ProxyOptions);
     m_servers->Clear();
-    if (const TServersOptions *list = listOf(*m_options))
+    if (const TServersOptions *list = serversOf(*m_options))
         m_servers->CopyFrom(*list);
     for (int i = m_servers->Count() - 1; i >= 0; --i)
         if (!m_servers->Server(i)->Active)

@@ -28,6 +28,9 @@ enum EngineText : int {
     kTextKissOfDeath = 306,      // "Server %s sent the kiss-of-death code %s" (log only)
 };
 
+// The server list of the settings' time source.
+options::TServersOptions *serversOf(const options::TSyncEngineOptions &options);
+
 // What the worker asks: the work order turned into a query. Nothing when the order cannot
 // be sent (a proxy port outside 1..65535); a proxy is used for the Time protocol only.
 std::optional<TimeQuery> timeQueryFor(const options::TSyncThreadOptions &order);

@@ -23,16 +23,6 @@ namespace {
 
 QString loopback(quint16 port) { return QStringLiteral("127.0.0.1:%1").arg(port); }
 
-// The seconds of a "Time Difference = +s.mmm s" line in out, or NaN.
-double statedDifference(const QString &out)
-{
-    const auto m = QRegularExpression("^Time Difference = ([+-])(\\d+)\\.(\\d{3}) s$", QRegularExpression::MultilineOption)
-                       .match(out);
-    if (!m.hasMatch())
-        return std::nan("");
-    const double v = m.captured(2).toLongLong() + m.captured(3).toInt() / 1000.0;
-    return m.captured(1) == "-" ? -v : v;
-}
 
 } // namespace
 

@@ -44,17 +44,6 @@ QString closedTcpAddress() { return QStringLiteral("127.0.0.1:%1").arg(freePort(
 
 QString processing(const QString &address) { return QStringLiteral("Processing server ") + address; }
 
-// The seconds a "Time Difference = +s.mmm s" text states, or NaN for any other text.
-double statedDifference(const QString &text)
-{
-    static const QRegularExpression re("^Time Difference = ([+-])(\\d+)\\.(\\d{3}) s$");
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return std::nan("");
-    const double v = m.captured(2).toLongLong() + m.captured(3).toInt() / 1000.0;
-    return m.captured(1) == "-" ? -v : v;
-}
-
 // Loopback answers are measured within a few milliseconds, even on a loaded machine.
 constexpr double kLoopbackError = 0.05;
 

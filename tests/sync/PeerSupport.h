@@ -1,10 +1,14 @@
-// Shared by the peer tests: readable results and starting a peer or skipping the test.
+// Shared by the peer tests: readable results, stated differences, and starting a peer or
+// skipping the test.
 #pragma once
 
 #include "sync/TimeQuery.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 #include <string>
 
@@ -33,6 +37,18 @@ inline std::chrono::seconds offsetOfFakeStart(const char *startUtc, platform::Ut
     strptime(startUtc, "%Y-%m-%d %H:%M:%S", &tm);
     const auto fake = std::chrono::sys_seconds(std::chrono::seconds(timegm(&tm)));
     return std::chrono::duration_cast<std::chrono::seconds>(fake - startedAt);
+}
+
+// The seconds that the first "Time Difference = +s.mmm s" line of text states, or NaN.
+inline double statedDifference(const QString &text)
+{
+    static const QRegularExpression re("^Time Difference = ([+-])(\\d+)\\.(\\d{3}) s$",
+                                       QRegularExpression::MultilineOption);
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nan("");
+    const double v = m.captured(2).toLongLong() + m.captured(3).toInt() / 1000.0;
+    return m.captured(1) == QLatin1String("-") ? -v : v;
 }
 
 } // namespace quorvel::test
