@@ -1,6 +1,8 @@
 // quorvelctl sync: usage, what it prints and its exit statuses against peers on loopback,
 // a proxy password taken from the environment, the stored language, and a refused clock.
 #include "options/ProgramOptions.h"
+#include "options/SyncOptions.h"
+#include "platform/Registry.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/peers/HostilePeer.h"
@@ -85,6 +87,8 @@ TEST(CliSync, NoAnswerIsExitStatusOne)
         EXPECT_EQ(r.exitCode, 1) << command << ": " << r.err.toStdString();
         EXPECT_EQ(r.out, "Processing server " + closed + "\nFailed to get atomic time\n") << command;
     }
+    EXPECT_FALSE(platform::Registry::current().keyExists(options::HKEY_CURRENT_USER, options::kSyncEngineKey))
+        << "servers given on the command line are not saved";
 }
 
 TEST(CliSync, TextsComeFromTheStoredLanguage)
@@ -131,6 +135,21 @@ TEST(CliSync, ProxyPasswordComesFromTheEnvironment)
         }
         EXPECT_FALSE((r.out + r.err).contains(password)) << c.name;
     }
+}
+
+TEST(CliSync, Socks4aHandsTheNameToTheProxy)
+{
+    ScopedUserDirs dirs;
+    XinetdTimePeer server;
+    SshSocksPeer ssh;
+    START_OR_SKIP(server, "+3600");
+    START_OR_SKIP(ssh);
+    const QString target = QStringLiteral("localhost:%1").arg(server.port());
+    const auto r = runProgram("quorvelctl", {"sync", "query", "--source", "time", "--server", target, "--proxy",
+                                             QStringLiteral("SOCKS4A://127.0.0.1:%1/").arg(ssh.port())});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Processing server " + target + "\n")) << r.out.toStdString();
+    EXPECT_NEAR(statedDifference(r.out), 3600.0, 1.1) << r.out.toStdString();
 }
 
 TEST(CliSync, RefusedClockIsReportedAsFailure)

@@ -95,6 +95,61 @@ protected:
     QList<bool> syncRunDuringReport;
 };
 
+TEST(EngineWorkOrder, ProxyReachesOnlyTheTimeProtocolAndOnlyWhenUsed)
+{
+    using P = options::TProxyOptions;
+    using V = platform::SocksVersion;
+    const struct {
+        const char *name;
+        TSyncEngineOptions::TExactTimeSource source;
+        bool use;
+        P::TSocksVersion version;
+        int port;
+        bool auth;
+        std::optional<V> expected; // nothing: no proxy
+        bool sendable = true;
+    } cases[] = {
+        {"time, socks4", TSyncEngineOptions::etsTimeServer, true, P::svSocks4, 1080, false, V::Socks4},
+        {"lan, socks4a", TSyncEngineOptions::etsLANTimeServer, true, P::svSocks4A, 1081, false, V::Socks4A},
+        {"time, socks5 with a password", TSyncEngineOptions::etsTimeServer, true, P::svSocks5, 65535, true, V::Socks5},
+        {"proxy switched off", TSyncEngineOptions::etsTimeServer, false, P::svSocks5, 1080, true, {}},
+        {"no socks version", TSyncEngineOptions::etsTimeServer, true, P::svNoSocks, 1080, false, {}},
+        {"sntp never uses one", TSyncEngineOptions::etsSNTPServer, true, P::svSocks5, 1080, false, {}},
+        {"port 0", TSyncEngineOptions::etsTimeServer, true, P::svSocks5, 0, false, {}, false},
+        {"port past 65535", TSyncEngineOptions::etsTimeServer, true, P::svSocks5, 65536, false, {}, false},
+    };
+    for (const auto &c : cases) {
+        auto order = options::TZintOptions::Create<options::TSyncThreadOptions>();
+        order->ServerAddress = "time.example:37";
+        order->ExactTimeSource = c.source;
+        P &p = *order->ProxyOptions;
+        p.UseProxy = c.use;
+        p.SocksVersion = c.version;
+        p.Host = "proxy.example";
+        p.Port = c.port;
+        p.SocksAuthentication = c.auth ? P::saUsernamePassword : P::saNoAuthentication;
+        p.Username = "user";
+        p.Password = "p:w@d";
+        const auto q = sync::timeQueryFor(*order);
+        ASSERT_EQ(q.has_value(), c.sendable) << c.name;
+        if (!q)
+            continue;
+        EXPECT_EQ(q->address, "time.example:37") << c.name;
+        EXPECT_EQ(q->protocol, c.source == TSyncEngineOptions::etsSNTPServer ? sync::TimeProtocol::Sntp
+                                                                             : sync::TimeProtocol::Time)
+            << c.name;
+        ASSERT_EQ(q->proxy.has_value(), c.expected.has_value()) << c.name;
+        if (!q->proxy)
+            continue;
+        EXPECT_EQ(q->proxy->version, *c.expected) << c.name;
+        EXPECT_EQ(q->proxy->host, "proxy.example") << c.name;
+        EXPECT_EQ(q->proxy->port, c.port) << c.name;
+        EXPECT_EQ(q->proxy->authenticate, c.auth) << c.name;
+        EXPECT_EQ(q->proxy->username, c.auth ? "user" : "") << c.name << ": sent only with authentication";
+        EXPECT_EQ(q->proxy->password, c.auth ? "p:w@d" : "") << c.name;
+    }
+}
+
 TEST_F(EngineTest, DeadFirstServerThenLiveSecondAndTheThirdIsNotAsked)
 {
     HostileTimePeer live(TimeB::Good, 5s), third(TimeB::Good, 5s);
