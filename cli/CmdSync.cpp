@@ -115,14 +115,17 @@ std::optional<ProxySetting> parseProxy(const QString &url, QString *error)
             *error = QStringLiteral("--proxy: text after the host");
             return std::nullopt;
         }
-        port = after.mid(1);
-        if (after.isEmpty())
-            port.clear();
+        if (!after.isEmpty())
+            port = after.mid(1);
     } else {
-        const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
+        const qsizetype colon = rest.indexOf(QLatin1Char(':'));
         p.host = colon < 0 ? rest : rest.left(colon);
         if (colon >= 0)
             port = rest.mid(colon + 1);
+        if (port.contains(QLatin1Char(':'))) {
+            *error = QStringLiteral("--proxy: write an IPv6 host in brackets, [::1]:1080");
+            return std::nullopt;
+        }
     }
     if (p.host.isEmpty() || p.host.contains(QLatin1Char('/'))) {
         *error = QStringLiteral("--proxy needs a host");

@@ -42,6 +42,18 @@ AdjustScope scopeOf(TSyncEngineOptions::TTimeAdjustMethod method)
     return AdjustScope::DateAndTime;
 }
 
+// A translation that cannot be decoded must not stop a run: the built-in text stands in.
+template <typename... Args>
+QString engineText(int id, const Args &...args)
+{
+    const QList<FormatArg> list{FormatArg(args)...};
+    try {
+        return FormatLocalizedList(id, list);
+    } catch (const EscapeError &) {
+        return formatText(decodeEscapes(DefaultLocalizedString(id).value_or(QString())), list);
+    }
+}
+
 } // namespace
 
 TServersOptions *serversOf(const TSyncEngineOptions &options)
@@ -184,7 +196,7 @@ void TTimeSyncEngine::NextServer()
         m_serverIndex = -1; // the first server that answers wins
     if (m_serverIndex >= 0 && m_serverIndex < m_servers->Count()) {
         m_threadOptions->ServerAddress = m_servers->Server(m_serverIndex)->Address;
-        Report(FormatLocalized(kTextProcessingServer, m_threadOptions->ServerAddress));
+        Report(engineText(kTextProcessingServer, m_threadOptions->ServerAddress));
         StartWorker();
         ++m_serverIndex;
         return;
@@ -205,9 +217,9 @@ void TTimeSyncEngine::EndRun()
     m_hasResult = m_timeDifference != 0;
     if (m_hasResult) {
         const DifferenceArguments a = differenceArguments(m_timeDifference);
-        Report(FormatLocalized(kTextTimeDifference, a.seconds, a.milliseconds));
+        Report(engineText(kTextTimeDifference, a.seconds, a.milliseconds));
     } else {
-        Report(GetLocalizedString(kTextNoAtomicTime));
+        Report(engineText(kTextNoAtomicTime));
     }
     if (m_adjustWhenDone) {
         AdjustTime();
@@ -227,7 +239,7 @@ void TTimeSyncEngine::ThreadDone()
     m_timeDifference = worker->TimeDifference();
     const auto &failure = worker->Failure();
     if (failure && failure->kind == FailureKind::KissOfDeath && LoggingEvents())
-        m_log.append(FormatLocalized(kTextKissOfDeath, worker->Options().ServerAddress, failure->kissCode));
+        m_log.append(engineText(kTextKissOfDeath, worker->Options().ServerAddress, failure->kissCode));
     NextServer();
 }
 
@@ -247,10 +259,10 @@ bool TTimeSyncEngine::AdjustTime()
         adjustTarget(platform::utcNow(), fromDays(m_timeDifference), scopeOf(m_options->TimeAdjustMethod));
     const platform::ClockSetResult set = m_clock->setUtc(target);
     if (!set.ok) {
-        Report(FormatLocalized(kTextClockRefused, set.reason));
+        Report(engineText(kTextClockRefused, set.reason));
         return false;
     }
-    Report(GetLocalizedString(kTextClockAdjusted));
+    Report(engineText(kTextClockAdjusted));
     m_hasResult = false;
     return true;
 }

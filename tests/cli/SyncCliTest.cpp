@@ -44,6 +44,8 @@ TEST(CliSync, UsageErrors)
         {{"sync", "query", "--source", "time", "--proxy", "socks5://me:s3cr3t@127.0.0.1:1080"}, "QUORVEL_PROXY_PASSWORD"},
         {{"sync", "query", "--source", "time", "--proxy", "socks5://127.0.0.1:99999"}, "port must be 1 to 65535"},
         {{"sync", "query", "--source", "time", "--proxy", "socks4://:1080"}, "--proxy needs a host"},
+        {{"sync", "query", "--source", "time", "--proxy", "socks5://::1:1080"}, "IPv6 host in brackets"},
+        {{"sync", "query", "--source", "time", "--proxy", "socks5://[::1]x"}, "text after the host"},
         {{"sync", "query", "--proxy", "socks5://127.0.0.1:1080", "--server", "127.0.0.1:9"}, "Time protocol only"},
     };
     for (const auto &c : cases) {

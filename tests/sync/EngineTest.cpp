@@ -380,6 +380,19 @@ TEST_F(EngineTest, RefusedClockIsReportedAndTheDifferenceKept)
     EXPECT_EQ(messages.filter("successfully").size(), 1);
 }
 
+TEST_F(EngineTest, UndecodableTranslationGivesTheBuiltInText)
+{
+    QFile lng(dirs.path() + "/Broken.lng");
+    ASSERT_TRUE(lng.open(QIODevice::WriteOnly));
+    lng.write("[Common]\n00301=Server %s wird \\777 abgefragt\n00303=Fehler \\777\n");
+    lng.close();
+    ASSERT_TRUE(LoadLanguageFile(lng.fileName()));
+    const QString closed = closedTcpAddress();
+    makeEngine(engineOptions(TSyncEngineOptions::etsTimeServer, {{true, closed}}, true));
+    run(false);
+    EXPECT_EQ(messages, QStringList({processing(closed), "Failed to get atomic time"}));
+}
+
 TEST_F(EngineTest, StartWhileBusyOrWithoutSettingsDoesNothing)
 {
     HostileSntpPeer peer(SntpB::Good, 1000ms);
