@@ -85,6 +85,8 @@ protected:
         for (xcb_void_cookie_t cookie : cookies)
             if (Freed<xcb_generic_error_t> e{xcb_request_check(m_conn, cookie)}; e.p)
                 (e.p->error_code == kBadAccess ? busy : failed) = true;
+        if (xcb_connection_has_error(m_conn))
+            return {HotkeyStatus::Unavailable, unavailableReason()};
         if (busy || failed) {
             ungrabKey(*keycode, mods);  // only releases the variants this client got
             scheduleDrain();
@@ -208,7 +210,8 @@ std::unique_ptr<GlobalHotkeys> createGlobalHotkeys()
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return std::make_unique<UnavailableHotkeys>(QStringLiteral(
             "System-wide hotkeys are not available in a Wayland session: X11 key grabs there reach X "
-            "programs only. Use the desktop's own keyboard shortcut settings to start Quorvel actions."));
+            "programs only. Bind a shortcut in the desktop's keyboard settings to a command such as "
+            "\"quorvel SHOWCALENDAR\" instead."));
     const QString display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty())
         return std::make_unique<UnavailableHotkeys>(

@@ -302,9 +302,12 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
 
     // Readable by others: refused for reading and for saving; the stored value stays.
     ASSERT_TRUE(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-    EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty());
+    auto unopened = loadedProxy(&r);
+    EXPECT_TRUE(unopened->Password.isEmpty());
     ASSERT_EQ(r.errors.size(), 1);
     EXPECT_TRUE(r.errors[0].contains(keyFile)) << r.errors[0].toStdString();
+    ASSERT_TRUE(unopened->Save().ok());
+    EXPECT_EQ(stored(kProxyKey, "Password")->text(), sealed) << "an unopened password is kept, not wiped";
     auto p = TZintOptions::CreateAt<TProxyOptions>(HKEY_CURRENT_USER, kProxyKey);
     p->Password = "other";
     const SaveResult s = p->Save();
