@@ -2,6 +2,7 @@
 // window, loading, copying, testing and editing; the autorun entry.
 #include "options/ProgramOptions.h"
 #include "platform/DataFolder.h"
+#include "tests/platform/HotkeyPress.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ using platform::MOD_SHIFT;
 
 const QString kKey = QStringLiteral("Software\\Quorvel\\Program\\");
 constexpr quint16 kCtrlShift = MOD_CONTROL | MOD_SHIFT;
-constexpr quint16 VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B;
+constexpr quint16 VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B, VK_F3 = 0x72;
 
 void setHotkey(TProgramOptions &o, TProgramAction action, bool enabled, quint16 vk)
 {
@@ -91,6 +92,20 @@ TEST_F(ProgramHotkeys, WindowLoadAndDestructionDriveTheGrabs)
     EXPECT_TRUE(freeForOthers(VK_F8)) << "destruction unregisters";
 }
 
+TEST_F(ProgramHotkeys, KeyPressReachesTheActionsHotkeyId)
+{
+    TSysHotkeyOptions *h = options->SysHotkeys()->Hotkey(paShowCalendar);
+    h->HotkeyEnabled = true;
+    h->Modifiers = kCtrlShift;
+    h->VirtualKeyCode = 0x74;  // F5
+    ASSERT_TRUE(options->SetHotkeyWindow(42).isEmpty());
+    const auto got = pressAndWait(*hotkeys, "ctrl+shift+F5");
+    ASSERT_TRUE(got.has_value()) << "no hotkey event";
+    EXPECT_EQ(got->window, 42u);
+    EXPECT_EQ(got->id, TProgramOptions::HotkeyId(paShowCalendar));
+    EXPECT_EQ(got->id, 102);
+}
+
 TEST_F(ProgramHotkeys, TestHotkeyKnowsWhatThisProgramHolds)
 {
     setHotkey(*options, paShowCalendar, true, VK_F10);
@@ -131,13 +146,13 @@ TEST_F(ProgramHotkeys, EditHotkeyReregistersWhatTheEditorLeaves)
     bool freeWhileEditing = false;
     options->HotkeyEditor = [&](TSysHotkeyOptions &item) {
         freeWhileEditing = freeForOthers(item.VirtualKeyCode);
-        item.VirtualKeyCode = VK_F11;
+        item.VirtualKeyCode = VK_F3;
         return true;
     };
     EXPECT_TRUE(options->EditHotkey(paAdjustTimeUsingITS));
     EXPECT_TRUE(freeWhileEditing) << "the dialog's own test must find its old combination free";
     EXPECT_TRUE(freeForOthers(VK_F12));
-    EXPECT_FALSE(freeForOthers(VK_F11));
+    EXPECT_FALSE(freeForOthers(VK_F3));
     EXPECT_FALSE(options->EditHotkey(paNoAction)) << "no action without a hotkey";
 }
 
