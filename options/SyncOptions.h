@@ -13,6 +13,7 @@ inline const QString kSyncEngineKey = QStringLiteral("Software\\Quorvel\\SyncEng
 
 class TProxyOptions : public TZintOptions {
     Q_OBJECT
+    Q_CLASSINFO("SecretProperties", "Password")
     Q_PROPERTY(bool UseProxy MEMBER UseProxy)
     Q_PROPERTY(TSocksVersion SocksVersion MEMBER SocksVersion)
     Q_PROPERTY(QString Host MEMBER Host)

@@ -76,6 +76,11 @@ protected:
             return {HotkeyStatus::InvalidKey, QStringLiteral("This keyboard has no key for virtual key 0x%1")
                                                    .arg(c.virtualKey, 2, 16, QLatin1Char('0'))};
         const quint16 mods = xModifiers(c.modifiers);
+        // Two virtual keys may name one physical key; the server would not object to a
+        // client grabbing it twice, so we do.
+        for (const Grab &g : m_grabs)
+            if (g.keycode == *keycode && g.modifiers == mods)
+                return heldByThisProgram();
         std::vector<xcb_void_cookie_t> cookies;
         for (quint16 extra : lockVariants())
             cookies.push_back(xcb_grab_key_checked(m_conn, 1, m_root, mods | extra, *keycode,

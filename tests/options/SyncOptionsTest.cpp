@@ -1,5 +1,6 @@
 // Synchronisation options: defaults, stored layout, server-list texts, first-start
 // seeding and the proxy password at rest.
+#include "options/SecretProperties.h"
 #include "options/SyncOptions.h"
 #include "platform/SecretStore.h"
 #include "tests/support/RunProcess.h"
@@ -249,6 +250,24 @@ TEST(ProxyPassword, StoredProtectedAndReadBack)
     QFile file(dirs.registryFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains(kSecret.toUtf8()));
+}
+
+TEST(ProxyPassword, IsTheOnlySecretProperty)
+{
+    auto e = TZintOptions::Create<TSyncEngineOptions>();
+    QStringList secrets;
+    const std::function<void(const TZintOptions &, const QString &)> walk = [&](const TZintOptions &o,
+                                                                                const QString &path) {
+        o.ForEachProperty(kPersistedKinds, true, [&](TZintOptions &self, const QMetaProperty &p) {
+            if (const TZintOptions *nested = self.NestedObject(p))
+                walk(*nested, path + p.name() + ".");
+            else if (IsSecretProperty(self.metaObject(), p))
+                secrets << path + p.name();
+            return 1;
+        });
+    };
+    walk(*e, {});
+    EXPECT_EQ(secrets, QStringList{"ProxyOptions.Password"});
 }
 
 TEST(ProxyPassword, EmptyPasswordNeedsNoKey)
