@@ -26,12 +26,15 @@ LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, boo
     LoadResult result = TZintOptions::LoadFromRegistry(RootKey, Key, false);
     // Password now holds the stored text: plain text as an earlier version wrote it, or
     // the protected form.
+    m_unopened.clear();
     if (platform::isProtectedText(Password)) {
         QString error;
         const auto plain = platform::userSecretStore()->unprotect(Password, &error);
-        Password = plain.value_or(QString());
-        if (!plain)
+        if (!plain) {
+            m_unopened = Password;
             result.errors << QStringLiteral("Proxy password at '%1': %2").arg(Key, error);
+        }
+        Password = plain.value_or(QString());
     }
     if (Notify)
         Changed();
@@ -40,7 +43,9 @@ LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, boo
 
 SaveResult TProxyOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
-    QString sealed;  // an empty password needs no key
+    // An empty password needs no key. One that did not open is kept, not wiped: the key
+    // file may only have the wrong mode for now.
+    QString sealed = Password.isEmpty() ? m_unopened : QString();
     if (!Password.isEmpty()) {
         QString error;
         const auto p = platform::userSecretStore()->protect(Password, &error);

@@ -13,6 +13,7 @@ inline const QString kSyncEngineKey = QStringLiteral("Software\\Quorvel\\SyncEng
 
 class TProxyOptions : public TZintOptions {
     Q_OBJECT
+    Q_CLASSINFO("SecretProperties", "Password")
     Q_PROPERTY(bool UseProxy MEMBER UseProxy)
     Q_PROPERTY(TSocksVersion SocksVersion MEMBER SocksVersion)
     Q_PROPERTY(QString Host MEMBER Host)
@@ -39,7 +40,8 @@ public:
 
     // The password is stored protected for the current user; a stored plain text (an
     // earlier version's) is read as it is and written protected by the next save. A
-    // protected value that cannot be opened leaves Password empty and is a load error.
+    // protected value that cannot be opened leaves Password empty and is a load error;
+    // saves keep that stored value until a new password is set.
     LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;
     // Fails, writing nothing, when the password cannot be protected.
     [[nodiscard]] SaveResult SaveToRegistry(HKEY RootKey, const QString &Key) override;
@@ -53,6 +55,7 @@ private:
 
     bool m_sealing = false;
     QString m_sealed;
+    QString m_unopened;  // the stored protected value that did not open
 };
 
 class TServerOptions : public TZintOptions {

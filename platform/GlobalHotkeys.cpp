@@ -34,7 +34,7 @@ HotkeyResult GlobalHotkeys::registerHotkey(HotkeyWindow window, int id, quint16 
         return {HotkeyStatus::InvalidKey, QStringLiteral("Virtual key 0x%1 has no key").arg(virtualKey, 2, 16, QLatin1Char('0'))};
     // The X server only sees conflicts between clients; within this process we look ourselves.
     if (holds(modifiers, virtualKey))
-        return {HotkeyStatus::Busy, QStringLiteral("The key combination is already a hotkey of this program")};
+        return heldByThisProgram();
     const Combination c = normalised(modifiers, virtualKey);
     HotkeyResult r = grab(c);
     if (r.ok())
@@ -51,6 +51,11 @@ bool GlobalHotkeys::unregisterHotkey(HotkeyWindow window, int id)
     m_byId.erase(it);
     ungrab(c);
     return true;
+}
+
+HotkeyResult GlobalHotkeys::heldByThisProgram()
+{
+    return {HotkeyStatus::Busy, QStringLiteral("The key combination is already a hotkey of this program")};
 }
 
 void GlobalHotkeys::pressed(Combination combination)

@@ -67,6 +67,7 @@ protected:
     virtual void ungrab(Combination combination) = 0;
     // Called by the implementation when a held combination is pressed.
     void pressed(Combination combination);
+    static HotkeyResult heldByThisProgram();
 
 private:
     static Combination normalised(quint16 modifiers, quint16 virtualKey);

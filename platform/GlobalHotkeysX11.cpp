@@ -76,6 +76,11 @@ protected:
             return {HotkeyStatus::InvalidKey, QStringLiteral("This keyboard has no key for virtual key 0x%1")
                                                    .arg(c.virtualKey, 2, 16, QLatin1Char('0'))};
         const quint16 mods = xModifiers(c.modifiers);
+        // Two virtual keys may name one physical key; the server would not object to a
+        // client grabbing it twice, so we do.
+        for (const Grab &g : m_grabs)
+            if (g.keycode == *keycode && g.modifiers == mods)
+                return heldByThisProgram();
         std::vector<xcb_void_cookie_t> cookies;
         for (quint16 extra : lockVariants())
             cookies.push_back(xcb_grab_key_checked(m_conn, 1, m_root, mods | extra, *keycode,
@@ -85,6 +90,8 @@ protected:
         for (xcb_void_cookie_t cookie : cookies)
             if (Freed<xcb_generic_error_t> e{xcb_request_check(m_conn, cookie)}; e.p)
                 (e.p->error_code == kBadAccess ? busy : failed) = true;
+        if (xcb_connection_has_error(m_conn))
+            return {HotkeyStatus::Unavailable, unavailableReason()};
         if (busy || failed) {
             ungrabKey(*keycode, mods);  // only releases the variants this client got
             scheduleDrain();
@@ -208,7 +215,8 @@ std::unique_ptr<GlobalHotkeys> createGlobalHotkeys()
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return std::make_unique<UnavailableHotkeys>(QStringLiteral(
             "System-wide hotkeys are not available in a Wayland session: X11 key grabs there reach X "
-            "programs only. Use the desktop's own keyboard shortcut settings to start Quorvel actions."));
+            "programs only. Bind a shortcut in the desktop's keyboard settings to a command such as "
+            "\"quorvel SHOWCALENDAR\" instead."));
     const QString display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty())
         return std::make_unique<UnavailableHotkeys>(

@@ -1,5 +1,6 @@
 // Synchronisation options: defaults, stored layout, server-list texts, first-start
 // seeding and the proxy password at rest.
+#include "options/SecretProperties.h"
 #include "options/SyncOptions.h"
 #include "platform/SecretStore.h"
 #include "tests/support/RunProcess.h"
@@ -251,6 +252,24 @@ TEST(ProxyPassword, StoredProtectedAndReadBack)
     EXPECT_FALSE(file.readAll().contains(kSecret.toUtf8()));
 }
 
+TEST(ProxyPassword, IsTheOnlySecretProperty)
+{
+    auto e = TZintOptions::Create<TSyncEngineOptions>();
+    QStringList secrets;
+    const std::function<void(const TZintOptions &, const QString &)> walk = [&](const TZintOptions &o,
+                                                                                const QString &path) {
+        o.ForEachProperty(kPersistedKinds, true, [&](TZintOptions &self, const QMetaProperty &p) {
+            if (const TZintOptions *nested = self.NestedObject(p))
+                walk(*nested, path + p.name() + ".");
+            else if (IsSecretProperty(self.metaObject(), p))
+                secrets << path + p.name();
+            return 1;
+        });
+    };
+    walk(*e, {});
+    EXPECT_EQ(secrets, QStringList{"ProxyOptions.Password"});
+}
+
 TEST(ProxyPassword, EmptyPasswordNeedsNoKey)
 {
     ScopedUserDirs dirs;
@@ -302,9 +321,12 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
 
     // Readable by others: refused for reading and for saving; the stored value stays.
     ASSERT_TRUE(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-    EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty());
+    auto unopened = loadedProxy(&r);
+    EXPECT_TRUE(unopened->Password.isEmpty());
     ASSERT_EQ(r.errors.size(), 1);
     EXPECT_TRUE(r.errors[0].contains(keyFile)) << r.errors[0].toStdString();
+    ASSERT_TRUE(unopened->Save().ok());
+    EXPECT_EQ(stored(kProxyKey, "Password")->text(), sealed) << "an unopened password is kept, not wiped";
     auto p = TZintOptions::CreateAt<TProxyOptions>(HKEY_CURRENT_USER, kProxyKey);
     p->Password = "other";
     const SaveResult s = p->Save();

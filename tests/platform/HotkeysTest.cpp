@@ -2,11 +2,8 @@
 // with xdotool, the combinations this process holds, and sessions without X hotkeys.
 #include "platform/GlobalHotkeys.h"
 #include "platform/VirtualKeys.h"
+#include "tests/platform/HotkeyPress.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QProcess>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -17,7 +14,7 @@
 namespace quorvel::platform {
 namespace {
 
-constexpr quint16 VK_F5 = 0x74, VK_F6 = 0x75, VK_F7 = 0x76, VK_K = 0x4B;
+constexpr quint16 VK_F4 = 0x73, VK_F6 = 0x75, VK_F7 = 0x76, VK_K = 0x4B;
 
 // A separate X client that tries raw grabs, to see what the server says about ours.
 class OtherClient {
@@ -71,53 +68,30 @@ void requireDisplay()
     ASSERT_TRUE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
 }
 
-struct Activation {
-    HotkeyWindow window = 0;
-    int id = 0;
-};
-
-std::optional<Activation> pressAndWait(GlobalHotkeys &hotkeys, const QString &keys)
-{
-    std::optional<Activation> got;
-    QEventLoop loop;
-    QObject::connect(&hotkeys, &GlobalHotkeys::activated, &loop, [&](HotkeyWindow w, int id) {
-        got = Activation{w, id};
-        loop.quit();
-    });
-    QTimer::singleShot(0, &loop, [&] {
-        // Never blocks the loop that receives the event for long.
-        if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) != 0)
-            loop.quit();
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return got;
-}
-
 TEST(HotkeysX11, HeldCombinationIsBusyForOtherClientsInEveryLockState)
 {
     requireDisplay();
     auto mine = createGlobalHotkeys();
     ASSERT_TRUE(mine->unavailableReason().isEmpty()) << mine->unavailableReason().toStdString();
-    const HotkeyResult r = mine->registerHotkey(1, 101, MOD_CONTROL | MOD_SHIFT, VK_F5);
+    const HotkeyResult r = mine->registerHotkey(1, 101, MOD_CONTROL | MOD_SHIFT, VK_F4);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
 
     auto second = createGlobalHotkeys();
-    const HotkeyResult busy = second->registerHotkey(1, 101, MOD_CONTROL | MOD_SHIFT, VK_F5);
+    const HotkeyResult busy = second->registerHotkey(1, 101, MOD_CONTROL | MOD_SHIFT, VK_F4);
     EXPECT_EQ(busy.status, HotkeyStatus::Busy);
     EXPECT_FALSE(busy.message.isEmpty());
-    EXPECT_FALSE(second->holds(MOD_CONTROL | MOD_SHIFT, VK_F5)) << "a refused grab is not kept";
+    EXPECT_FALSE(second->holds(MOD_CONTROL | MOD_SHIFT, VK_F4)) << "a refused grab is not kept";
 
     OtherClient raw;
     ASSERT_TRUE(raw.connected());
     const quint16 ctrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
     for (quint16 lock : {quint16(0), quint16(XCB_MOD_MASK_LOCK), kNumLock, quint16(kNumLock | XCB_MOD_MASK_LOCK)})
-        EXPECT_EQ(raw.tryGrab(ctrlShift | lock, XK_F5), kBadAccess) << "lock state " << lock;
-    EXPECT_EQ(raw.tryGrab(XCB_MOD_MASK_CONTROL, XK_F5), 0) << "only the registered modifiers are taken";
+        EXPECT_EQ(raw.tryGrab(ctrlShift | lock, XK_F4), kBadAccess) << "lock state " << lock;
+    EXPECT_EQ(raw.tryGrab(XCB_MOD_MASK_CONTROL, XK_F4), 0) << "only the registered modifiers are taken";
 
     ASSERT_TRUE(mine->unregisterHotkey(1, 101));
-    EXPECT_EQ(raw.tryGrab(ctrlShift, XK_F5), 0) << "unregistering releases the grab";
-    EXPECT_TRUE(second->registerHotkey(1, 101, MOD_CONTROL | MOD_SHIFT, VK_F5).ok());
+    EXPECT_EQ(raw.tryGrab(ctrlShift, XK_F4), 0) << "unregistering releases the grab";
+    EXPECT_TRUE(second->registerHotkey(1, 101, MOD_CONTROL | MOD_SHIFT, VK_F4).ok());
 }
 
 TEST(HotkeysX11, KeyPressReachesTheRegisteredId)
@@ -135,8 +109,8 @@ TEST(HotkeysX11, KeyPressReachesTheRegisteredId)
     for (const auto &c : cases)
         ASSERT_TRUE(hotkeys->registerHotkey(7, c.id, c.modifiers, VK_K).ok()) << c.keys;
     for (const auto &c : cases) {
-        const auto got = pressAndWait(*hotkeys, QLatin1String(c.keys));
-        ASSERT_TRUE(got.has_value()) << c.keys << ": no hotkey event within 5 s";
+        const auto got = test::pressAndWait(*hotkeys, QLatin1String(c.keys));
+        ASSERT_TRUE(got.has_value()) << c.keys << ": no hotkey event";
         EXPECT_EQ(got->window, 7u) << c.keys;
         EXPECT_EQ(got->id, c.id) << c.keys;
     }
