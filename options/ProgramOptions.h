@@ -1,9 +1,15 @@
 // Program-wide preferences: language, click actions, update check, auto-apply, the nine
-// hotkeys (as data), and the preferences window's own placement.
+// system-wide hotkeys and their registration, the preferences window's own placement,
+// and the autorun entry.
 #pragma once
 
 #include "options/MessageCodes.h"
 #include "options/ZintOptions.h"
+#include "platform/Autorun.h"
+#include "platform/GlobalHotkeys.h"
+
+#include <QList>
+#include <functional>
 
 namespace quorvel::options {
 
@@ -70,8 +76,20 @@ class TProgramOptions : public TZintOptions {
     Q_PROPERTY(quorvel::options::TWebUpdateOptions *WebUpdateOptions MEMBER WebUpdateOptions)
     Q_PROPERTY(quorvel::options::TAdditionalProgramOptions *AdditionalProgramOptions MEMBER AdditionalProgramOptions)
 public:
+    static constexpr int kTestHotkeyId = 99;
+    static inline const QString kAutorunName = QStringLiteral("Quorvel");
+
+    // An enabled hotkey that could not be registered, and why.
+    struct THotkeyFailure {
+        TProgramAction Action;
+        platform::HotkeyResult Result;
+    };
+    using THotkeyFailures = QList<THotkeyFailure>;
+    // Runs the hotkey dialog on an item; true when the user changed it and confirmed.
+    using THotkeyEditor = std::function<bool(TSysHotkeyOptions &Item)>;
+
     Q_INVOKABLE TProgramOptions();
-    ~TProgramOptions() override;
+    ~TProgramOptions() override;  // unregisters the hotkeys first
 
     QString LanguageFile;
     TProgramAction SingleClickAction = actions::paShowCalendar;
@@ -82,6 +100,31 @@ public:
     // Not published: saved in "SysHotkeys" by the overrides below.
     TSysHotkeysOptions *SysHotkeys() const { return m_SysHotkeys.get(); }
 
+    // Hotkeys. The window they are registered for (0: none, nothing registered).
+    platform::HotkeyWindow HotkeyWindow() const { return m_HotkeyWindow; }
+    static int HotkeyId(TProgramAction Action) { return actions::HotkeyId(Action); }
+    // Unregisters every hotkey from the previous window, then registers the enabled ones
+    // for Window. Busy combinations stay inactive; the failures say which and why (also
+    // when this session has no system-wide hotkeys at all).
+    THotkeyFailures SetHotkeyWindow(platform::HotkeyWindow Window);
+    THotkeyFailures RegisterHotkeys();
+    void UnregisterHotkeys();
+    // Whether the combination is free: false unless a window is set and Hotkey is enabled.
+    // A combination this program holds for another action is not free, and testing never
+    // disturbs that action's hotkey. *Reason says why it is not free.
+    bool TestHotkey(const TSysHotkeyOptions &Hotkey, QString *Reason = nullptr);
+    // Unregisters the action's hotkey, runs HotkeyEditor on it and registers it again;
+    // true when the editor changed it. With no editor installed nothing is edited.
+    bool EditHotkey(TProgramAction Action);
+    THotkeyEditor HotkeyEditor;
+    // The hotkey service: the process's own unless a host or test gives another.
+    void SetHotkeyService(platform::GlobalHotkeys *Service) { m_Service = Service; }
+
+    // Autorun: the entry "Quorvel" that starts this folder's program with "/startup".
+    // Takes effect at once, without a save; a failure is reported, never shown as on.
+    static bool IsAutorunEnabled();
+    static platform::AutorunResult SetAutorun(bool Enabled);
+
     bool AssignProperties(const TZintOptions &Source) override;
     LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;
     [[nodiscard]] SaveResult SaveToRegistry(HKEY RootKey, const QString &Key) override;
@@ -90,7 +133,13 @@ protected:
     void SetDefaults() override;
 
 private:
+    platform::GlobalHotkeys &service();
+    std::optional<THotkeyFailure> registerHotkey(TProgramAction Action);
+    void unregisterHotkey(TProgramAction Action);
+
     std::unique_ptr<TSysHotkeysOptions> m_SysHotkeys;
+    platform::HotkeyWindow m_HotkeyWindow = 0;
+    platform::GlobalHotkeys *m_Service = nullptr;
 };
 
 // The preferences window's placement; stored under "PreferencesWindow".
