@@ -164,4 +164,13 @@ bool writeString(QObject &object, const QMetaProperty &property, const QString &
 }
 
 } // namespace detail
+std::optional<platform::RegKey> recreateKey(platform::Registry &store, HKEY RootKey, const QString &Key,
+                                            SaveResult &status)
+{
+    status = store.deleteTree(RootKey, Key);
+    if (!status.ok() && status.error != platform::RegError::NotFound)
+        return std::nullopt;
+    return store.createKey(RootKey, Key, platform::KEY_ALL_ACCESS, &status);
+}
+
 } // namespace quorvel::options
