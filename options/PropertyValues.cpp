@@ -163,7 +163,6 @@ bool writeString(QObject &object, const QMetaProperty &property, const QString &
     return property.write(&object, QVariant(value));
 }
 
-} // namespace detail
 std::optional<platform::RegKey> recreateKey(platform::Registry &store, HKEY RootKey, const QString &Key,
                                             SaveResult &status)
 {
@@ -173,4 +172,5 @@ std::optional<platform::RegKey> recreateKey(platform::Registry &store, HKEY Root
     return store.createKey(RootKey, Key, platform::KEY_ALL_ACCESS, &status);
 }
 
+} // namespace detail
 } // namespace quorvel::options
