@@ -1,7 +1,9 @@
 // The analog clock drawer: time decoding, hand angles, pivots and rotation checked on the
 // pixels of small solid-colour skins, the "unknown" image and failed images.
 #include "deskclock/AnalogClockDrawer.h"
+#include "deskclock/SkinFile.h"
 #include "tests/deskclock/SkinFixture.h"
+#include "tests/support/TestEnv.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -18,35 +20,8 @@ double at(int h, int m, int s, int ms = 0)
     return instantFromLocal(QDateTime(QDate(2026, 3, 4), QTime(h, m, s, ms)));
 }
 
-// A 60 x 60 white face (centre 30, 30) and three hands 5 / 5 / 4 pixels wide: their
-// pivots are 2 / 2 / 1 pixels from the left edge, so pixels at 0.5 px right of the
-// pivot line lie inside every hand.
-struct ColourSkin {
-    SkinFixture fx;
-    QString file;
-    explicit ColourSkin(bool withSecondHand = true)
-    {
-        fx.image("face.png", {60, 60}, Qt::white);
-        fx.image("hour.png", {5, 20}, Qt::blue);
-        fx.image("minute.png", {5, 26}, Qt::green);
-        fx.image("second.png", {4, 30}, Qt::red);
-        fx.image("unknown.png", {7, 5}, Qt::magenta);
-        QString lines = "face=face.png\nunknown=unknown.png\nh_hand=hour.png\nh_hand_dy=2\n"
-                        "m_hand=minute.png\nm_hand_dy=2\n";
-        if (withSecondHand)
-            lines += "s_hand=second.png\ns_hand_dy=4\n";
-        file = fx.skin("clock.cfg", lines);
-    }
-};
-
-// The pixel on a hand's axis at distance d from the centre, for a hand at angle degrees.
-QPoint along(double angle, double d)
-{
-    const double a = angle * M_PI / 180.0;
-    const double u = 0.5, v = -d;
-    return QPoint(int(std::floor(30 + u * std::cos(a) - v * std::sin(a))),
-                  int(std::floor(30 + u * std::sin(a) + v * std::cos(a))));
-}
+QPoint along(double angle, double d) { return quorvel::test::handPixel({30, 30}, angle, d); }
+using quorvel::test::ColourSkin;
 
 QColor pixel(const QImage &img, QPoint p) { return img.pixelColor(p); }
 
@@ -249,4 +224,39 @@ TEST(AnalogClock, UnreadableSkinLoadsNothing)
     EXPECT_EQ(d.GetClockSize(), QSize(60, 60));
     EXPECT_FALSE(d.LoadSkin(file));
     EXPECT_EQ(d.GetClockSize(), QSize(-1, -1));
+}
+
+TEST(AnalogClock, ShippedSkinsLoadWhole)
+{
+    for (const char *name : {"clock0.cfg", "clock1.cfg", "clock2.cfg"}) {
+        const QString file = quorvel::test::binDir() + "/Images/" + name;
+        const std::optional<SkinFile> skin = SkinFile::read(file);
+        ASSERT_TRUE(skin) << name;
+        TAnalogClockDrawer drawer;
+        ASSERT_TRUE(drawer.LoadSkin(file)) << name;
+        EXPECT_TRUE(drawer.FailedImages().isEmpty()) << name << drawer.FailedImages().join(",").toStdString();
+        const QSize size = drawer.GetClockSize();
+        ASSERT_GT(size.width(), 50) << name;
+        for (const QString &image : {skin->face, skin->unknown, skin->secondHand, skin->minuteHand, skin->hourHand})
+            EXPECT_FALSE(image.isEmpty()) << name;
+        // Every pivot lies inside its hand image, and each hand fits inside the dial.
+        const struct {
+            QString image;
+            int dy;
+        } hands[] = {{skin->secondHand, skin->secondHandDy}, {skin->minuteHand, skin->minuteHandDy},
+                     {skin->hourHand, skin->hourHandDy}};
+        for (const auto &h : hands) {
+            const QImage img(h.image);
+            EXPECT_GT(h.dy, 0) << h.image.toStdString();
+            EXPECT_LT(h.dy, img.height()) << h.image.toStdString();
+            EXPECT_LT(img.height() - h.dy, size.height() / 2) << h.image.toStdString();
+        }
+        // The hands move: two moments give different pictures, the unknown moment a third.
+        const QImage a = drawer.Render(at(10, 9, 37)), b = drawer.Render(at(4, 41, 12)), u = drawer.Render(0);
+        EXPECT_NE(a, b) << name;
+        EXPECT_NE(a, u) << name;
+        // The centre is covered (hands and cap are opaque there), the corners are clear.
+        EXPECT_EQ(qAlpha(a.pixel(size.width() / 2, size.height() / 2)), 255) << name;
+        EXPECT_EQ(qAlpha(a.pixel(0, 0)), 0) << name;
+    }
 }
