@@ -1,9 +1,9 @@
 #include "deskclock/AnalogClockDrawer.h"
 
 #include "deskclock/SkinFile.h"
+#include "platform/ImageFile.h"
 
 #include <QDateTime>
-#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 
@@ -13,8 +13,6 @@ namespace {
 constexpr qint64 kMsecsPerDay = 86'400'000;
 // Day 0 of the instant scale, 1899-12-30, as a Julian day number.
 constexpr qint64 kInstantEpochJulianDay = 2'415'019;
-// 4096 x 4096: far beyond any dial, small enough to decode without strain.
-constexpr qint64 kMaxImagePixels = qint64(4096) * 4096;
 
 // Ties to even, as the placement rules ask.
 int roundHalfEven(double v) { return int(std::nearbyint(v)); }
@@ -48,20 +46,6 @@ HandAngles handAngles(const TimeOfDay &t)
                       (t.hour * 60 + t.minute) / 720.0 * 360.0};
 }
 
-QImage loadSkinImage(const QString &fileName)
-{
-    if (fileName.isEmpty())
-        return {};
-    QImageReader reader(fileName);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxImagePixels)
-        return {};
-    QImage image = reader.read();
-    if (image.isNull() || qint64(image.width()) * image.height() > kMaxImagePixels)
-        return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
 std::unique_ptr<TAnalogClockDrawer> TAnalogClockDrawer::CreateFromSkin(const QString &fileName)
 {
     auto drawer = std::make_unique<TAnalogClockDrawer>();
@@ -81,7 +65,7 @@ void TAnalogClockDrawer::Free()
 
 QImage TAnalogClockDrawer::LoadImage(const QString &fileName)
 {
-    QImage image = loadSkinImage(fileName);
+    QImage image = platform::loadImageFile(fileName);
     if (image.isNull() && !fileName.isEmpty())
         m_failed.append(fileName);
     return image;
@@ -116,7 +100,8 @@ void TAnalogClockDrawer::DrawHand(QPainter &g, const Hand &hand, double angle, c
     const int cx = m_face.width() / 2;
     const int cy = m_face.height() / 2;
     const int px = (hand.image.width() + 1) / 2 - 1;  // ceiling(width / 2) - 1
-    const int py = hand.image.height() - hand.dy;
+    // In floating point: a skin may give any dy, and int arithmetic would overflow.
+    const double py = double(hand.image.height()) - double(hand.dy);
     // Rotate about the pivot first, then move the pivot onto the dial's centre.
     m_matrix.reset();
     m_matrix.translate(cx - px, cy - py);

@@ -33,10 +33,6 @@ TimeOfDay decodeTimeOfDay(double instant);
 double instantFromLocal(const QDateTime &local);
 HandAngles handAngles(const TimeOfDay &t);
 
-// Loads an image of a skin; a null image when the file is missing, cannot be decoded or
-// is implausibly large for a clock (so that a broken skin cannot exhaust memory).
-QImage loadSkinImage(const QString &fileName);
-
 class TAnalogClockDrawer {
 public:
     TAnalogClockDrawer() = default;
