@@ -1,0 +1,126 @@
+// quorvelctl reg export [KEY] | import FILE | delete KEY: the registry as ".reg" text.
+#include "cli/Commands.h"
+
+#include "platform/RegFile.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace quorvel::cli {
+
+namespace {
+
+using namespace quorvel::platform;
+
+const QString kUsage = QStringLiteral("usage: quorvelctl reg export [KEY] | import FILE | delete KEY");
+
+// Store failures (damaged file, busy, missing key) exit with 1 and the store's message.
+int storeError(const RegStatus &st)
+{
+    err(QStringLiteral("quorvelctl: %1\n").arg(st.message));
+    return 1;
+}
+
+std::optional<std::pair<HKEY, QString>> keyArgument(const QString &arg, int &status)
+{
+    const auto key = parseKeyName(arg);
+    if (!key)
+        status = usageError(QStringLiteral("'%1' is not a key of HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE").arg(arg));
+    return key;
+}
+
+int exportKeys(const QStringList &args)
+{
+    if (args.size() > 1)
+        return usageError(kUsage);
+    Registry &store = Registry::current();
+    RegFileDocument doc;
+    RegStatus st;
+    if (args.isEmpty()) {
+        st = exportRegFile(store, doc);
+    } else {
+        int status = 0;
+        const auto key = keyArgument(args.first(), status);
+        if (!key)
+            return status;
+        st = exportRegFile(store, key->first, key->second, doc);
+    }
+    if (!st.ok())
+        return storeError(st);
+    const QByteArray text = formatRegFile(doc);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    return 0;
+}
+
+QByteArray readInput(const QString &name, QString &error)
+{
+    QFile f(name);
+    const bool opened = name == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : f.open(QIODevice::ReadOnly);
+    if (!opened) {
+        error = QStringLiteral("cannot read '%1': %2").arg(name, f.errorString());
+        return {};
+    }
+    return f.readAll();
+}
+
+int importFile(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usageError(kUsage);
+    QString error;
+    const QByteArray bytes = readInput(args.first(), error);
+    if (!error.isEmpty()) {
+        err(QStringLiteral("quorvelctl: %1\n").arg(error));
+        return 1;
+    }
+    const RegFileParse parsed = parseRegFile(bytes);
+    if (parsed.error) {
+        err(QStringLiteral("quorvelctl: %1:%2: %3\n").arg(args.first()).arg(parsed.error->line).arg(parsed.error->message));
+        return 2;
+    }
+    int line = 0;
+    const RegStatus st = importRegFile(Registry::current(), parsed.document, &line);
+    if (!st.ok()) {
+        err(QStringLiteral("quorvelctl: %1:%2: %3; nothing was imported\n").arg(args.first()).arg(line).arg(st.message));
+        return st.error == RegError::InvalidArgument ? 2 : 1;
+    }
+    return 0;
+}
+
+int deleteKey(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usageError(kUsage);
+    int status = 0;
+    const auto key = keyArgument(args.first(), status);
+    if (!key)
+        return status;
+    if (key->second.isEmpty())
+        return usageError(QStringLiteral("the root of a hive cannot be deleted"));
+    const RegStatus st = Registry::current().deleteTree(key->first, key->second);
+    return st.ok() ? 0 : storeError(st);
+}
+
+} // namespace
+
+int runReg(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usageError(kUsage);
+    const QString sub = args.first();
+    const QStringList rest = args.mid(1);
+    if (sub == QLatin1String("--help")) {
+        out(kUsage + QStringLiteral("\n  KEY is a full key name, e.g. HKEY_CURRENT_USER\\Software\\Quorvel\n"));
+        return 0;
+    }
+    if (sub == QLatin1String("export"))
+        return exportKeys(rest);
+    if (sub == QLatin1String("import"))
+        return importFile(rest);
+    if (sub == QLatin1String("delete"))
+        return deleteKey(rest);
+    return usageError(QStringLiteral("unknown reg command '%1'").arg(sub));
+}
+
+} // namespace quorvel::cli

@@ -1,0 +1,268 @@
+// TZintOptionsList and TNamedOptionsList: owned items, saved as "Count" plus numbered subkeys.
+#include "options/ZintOptions.h"
+
+#include <QSet>
+
+namespace quorvel::options {
+
+using platform::Registry;
+using platform::RegError;
+using platform::RegValue;
+
+namespace {
+
+QString keyName(HKEY root, const QString &key)
+{
+    return platform::hiveName(root) + QLatin1Char('\\') + platform::splitKeyPath(key).join(QLatin1Char('\\'));
+}
+
+QString itemKey(const QString &listKey, int index)
+{
+    return listKey + QLatin1Char('\\') + QString::number(index) + QLatin1Char('\\');
+}
+
+} // namespace
+
+TZintOptionsList::TZintOptionsList() = default;
+
+TZintOptionsList::~TZintOptionsList()
+{
+    while (!m_Items.empty())
+        m_Items.pop_back();
+}
+
+std::unique_ptr<TZintOptionsList> TZintOptionsList::CreateForClass(TZintOptionsClass ItemClass)
+{
+    auto list = Create<TZintOptionsList>();
+    list->m_ItemClass = ItemClass;
+    return list;
+}
+
+TZintOptions *TZintOptionsList::Items(int Index) const
+{
+    return Index >= 0 && Index < Count() ? m_Items[size_t(Index)].get() : nullptr;
+}
+
+void TZintOptionsList::SetItems(int Index, std::unique_ptr<TZintOptions> Item)
+{
+    if (Index < 0 || Index >= Count() || !Item)
+        return;
+    m_Items[size_t(Index)] = std::move(Item);
+    Changed();
+}
+
+int TZintOptionsList::IndexOf(const TZintOptions *Item) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (m_Items[size_t(i)].get() == Item)
+            return i;
+    return -1;
+}
+
+void TZintOptionsList::Clear()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        Delete(i);
+}
+
+int TZintOptionsList::Add(std::unique_ptr<TZintOptions> Item)
+{
+    if (!Item || !Item->InheritsFrom(m_ItemClass))
+        return -1;
+    m_Items.push_back(std::move(Item));
+    return Count() - 1;
+}
+
+void TZintOptionsList::Delete(int Index)
+{
+    if (Index >= 0 && Index < Count())
+        m_Items.erase(m_Items.begin() + Index);
+}
+
+void TZintOptionsList::SetDefaults()
+{
+    TZintOptions::SetDefaults();
+    Clear();
+}
+
+bool TZintOptionsList::AssignProperties(const TZintOptions &Source)
+{
+    if (!Source.InheritsFrom(metaObject()))
+        return false;
+    const auto &source = static_cast<const TZintOptionsList &>(Source);
+    Clear();
+    for (int i = 0; i < source.Count(); ++i) {
+        auto item = CreateItem();
+        item->CopyFrom(*source.Items(i));
+        if (Add(std::move(item)) < 0)
+            return false;
+    }
+    return true;
+}
+
+LoadResult TZintOptionsList::loadItems(HKEY RootKey, const QString &Key)
+{
+    LoadResult result;
+    Registry &store = Registry::current();
+    Registry::Transaction tx(store, Registry::Transaction::Read);
+    platform::RegStatus st = tx.status();
+    const auto key = st.ok() ? store.openKey(RootKey, Key, platform::KEY_READ, &st) : std::nullopt;
+    if (!key) {
+        if (st.error != RegError::NotFound)
+            result.abort(st.message);
+        return result;  // a key that is not there leaves the list as it was
+    }
+    const auto count = key->value(QStringLiteral("Count"), &st);
+    if (!st.ok() && st.error != RegError::NotFound) {
+        result.abort(st.message);
+        return result;
+    }
+    if (!count || !count->dwordValue()) {
+        result.abort(QStringLiteral("registry key %1 has no \"Count\" value").arg(keyName(RootKey, Key)));
+        return result;
+    }
+    const quint32 n = *count->dwordValue();
+    Clear();
+    QSet<QString> present;
+    for (const QString &name : key->subkeyNames(&st))
+        present.insert(name);
+    for (quint32 i = 0; i < n && st.ok(); ++i) {
+        // Load only what the store holds, however large "Count" claims to be.
+        if (!present.contains(QString::number(i))) {
+            result.errors << QStringLiteral("registry key %1 holds %2 of the %3 items its \"Count\" names")
+                                 .arg(keyName(RootKey, Key)).arg(i).arg(n);
+            break;
+        }
+        auto item = CreateItem();
+        const LoadResult r = item->LoadFromRegistry(RootKey, itemKey(key->path(), int(i)), true);
+        result.absorb(r);
+        if (r.aborted) {
+            result.aborted = true;
+            break;
+        }
+        Add(std::move(item));
+    }
+    if (!st.ok())
+        result.abort(st.message);
+    tx.commit();
+    return result;
+}
+
+LoadResult TZintOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify)
+{
+    const LoadResult result = loadItems(RootKey, Key);
+    if (Notify)
+        Changed();
+    return result;
+}
+
+SaveResult TZintOptionsList::SaveToRegistry(HKEY RootKey, const QString &Key)
+{
+    Registry &store = Registry::current();
+    Registry::Transaction tx(store, Registry::Transaction::Write);
+    if (!tx.status().ok())
+        return tx.status();
+    SaveResult st = store.deleteTree(RootKey, Key);
+    if (!st.ok() && st.error != RegError::NotFound)
+        return st;
+    const auto key = store.createKey(RootKey, Key, platform::KEY_ALL_ACCESS, &st);
+    if (!key)
+        return st;
+    if (st = key->setValue(RegValue::dword(QStringLiteral("Count"), quint32(Count()))); !st.ok())
+        return st;
+    for (int i = 0; i < Count(); ++i)
+        if (st = m_Items[size_t(i)]->SaveToRegistry(RootKey, itemKey(key->path(), i)); !st.ok())
+            return st;
+    return tx.commit();
+}
+
+TNamedOptionsList::TNamedOptionsList() = default;
+TNamedOptionsList::~TNamedOptionsList() = default;
+
+std::unique_ptr<TNamedOptionsList> TNamedOptionsList::CreateForClass(TZintOptionsClass ItemClass)
+{
+    auto list = Create<TNamedOptionsList>();
+    list->SetItemClass(ItemClass);
+    return list;
+}
+
+QString TNamedOptionsList::GetName(int Index) const
+{
+    return Index >= 0 && Index < m_Names.size() ? m_Names.at(Index) : QString();
+}
+
+int TNamedOptionsList::IndexOfName(const QString &Name) const
+{
+    return int(m_Names.indexOf(Name));
+}
+
+int TNamedOptionsList::AddNamed(std::unique_ptr<TZintOptions> Item, const QString &Name)
+{
+    if (Name.isEmpty() || IndexOfName(Name) != -1)
+        return -1;
+    const int index = Add(std::move(Item));
+    if (index >= 0)
+        m_Names.append(Name);
+    return index;
+}
+
+void TNamedOptionsList::Delete(int Index)
+{
+    TZintOptionsList::Delete(Index);
+    if (Index >= 0 && Index < m_Names.size())
+        m_Names.removeAt(Index);
+}
+
+bool TNamedOptionsList::AssignProperties(const TZintOptions &Source)
+{
+    if (!TZintOptionsList::AssignProperties(Source))
+        return false;
+    m_Names = static_cast<const TNamedOptionsList &>(Source).m_Names;
+    return true;
+}
+
+LoadResult TNamedOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify)
+{
+    Registry &store = Registry::current();
+    Registry::Transaction tx(store, Registry::Transaction::Read);
+    LoadResult result = TZintOptionsList::LoadFromRegistry(RootKey, Key, Notify);
+    if (result.aborted)
+        return result;
+    platform::RegStatus st = tx.status();
+    const auto key = st.ok() ? store.openKey(RootKey, Key, platform::KEY_READ, &st) : std::nullopt;
+    if (key) {
+        QHash<QString, QString> names;
+        for (const RegValue &v : key->values(&st))
+            if (v.isString())
+                names.insert(v.name, v.text());
+        m_Names.clear();
+        for (int i = 0; i < Count() && st.ok(); ++i)
+            m_Names << names.value(QString::number(i));  // an absent name reads as empty
+    }
+    if (!st.ok() && st.error != RegError::NotFound)
+        result.abort(st.message);
+    tx.commit();
+    if (Notify)
+        Changed();
+    return result;
+}
+
+SaveResult TNamedOptionsList::SaveToRegistry(HKEY RootKey, const QString &Key)
+{
+    Registry &store = Registry::current();
+    Registry::Transaction tx(store, Registry::Transaction::Write);
+    if (!tx.status().ok())
+        return tx.status();
+    SaveResult st = TZintOptionsList::SaveToRegistry(RootKey, Key);
+    if (!st.ok())
+        return st;
+    const auto key = store.openKey(RootKey, Key, platform::KEY_WRITE, &st);
+    if (!key)
+        return st;
+    for (int i = 0; i < Count(); ++i)
+        if (st = key->setValue(RegValue::string(QString::number(i), GetName(i))); !st.ok())
+            return st;
+    return tx.commit();
+}
+
+} // namespace quorvel::options

@@ -1,0 +1,595 @@
+// The registry store over SQLite: a tree of keys (parent links) and their values.
+// Lookups go one name at a time through (parent, folded name), so no name is ever
+// matched as a pattern and no SQL is built from a name.
+#include "platform/Registry.h"
+
+#include "platform/Environment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+#include <unordered_map>
+
+namespace quorvel::platform {
+
+namespace {
+
+constexpr int kApplicationId = 0x51524731;  // "QRG1": marks a file as ours
+constexpr int kMaxNameLength = 255;
+
+QString fold(const QString &name) { return name.toCaseFolded(); }
+
+} // namespace
+
+std::optional<HKEY> hiveFromName(const QString &name)
+{
+    const QString n = name.toUpper();
+    if (n == QLatin1String("HKEY_CURRENT_USER") || n == QLatin1String("HKCU"))
+        return HKEY_CURRENT_USER;
+    if (n == QLatin1String("HKEY_LOCAL_MACHINE") || n == QLatin1String("HKLM"))
+        return HKEY_LOCAL_MACHINE;
+    return std::nullopt;
+}
+
+QString hiveName(HKEY hive)
+{
+    switch (hive) {
+    case HKEY_CURRENT_USER: return QStringLiteral("HKEY_CURRENT_USER");
+    case HKEY_LOCAL_MACHINE: return QStringLiteral("HKEY_LOCAL_MACHINE");
+    default: return QString();
+    }
+}
+
+QString fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return dec.decode(bytes);
+}
+
+QStringList splitKeyPath(const QString &path)
+{
+    return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+RegValue RegValue::string(const QString &name, const QString &text, quint32 type)
+{
+    return {name, type, text.toUtf8()};
+}
+
+RegValue RegValue::dword(const QString &name, quint32 value)
+{
+    QByteArray b(4, Qt::Uninitialized);
+    qToLittleEndian(value, b.data());
+    return {name, REG_DWORD, b};
+}
+
+RegValue RegValue::binary(const QString &name, const QByteArray &bytes, quint32 type)
+{
+    return {name, type, bytes};
+}
+
+QString RegValue::text() const
+{
+    return fromUtf8(data);
+}
+
+std::optional<quint32> RegValue::dwordValue() const
+{
+    if (type != REG_DWORD || data.size() != 4)
+        return std::nullopt;
+    return qFromLittleEndian<quint32>(data.constData());
+}
+
+// Prepared statements, one per SQL text, kept for the life of the connection.
+class Registry::Cache {
+public:
+    ~Cache()
+    {
+        for (auto &[sql, stmt] : m_stmts)
+            sqlite3_finalize(stmt);
+    }
+    sqlite3_stmt *&slot(const char *sql) { return m_stmts[sql]; }
+
+private:
+    std::unordered_map<const char *, sqlite3_stmt *> m_stmts;
+};
+
+// A cached statement in use: bound on the way in, reset on the way out, so that no
+// statement keeps the file's snapshot open after the call.
+struct Registry::Stmt {
+    Stmt(Registry &r, const char *sql, RegStatus &status) : reg(r), st(status), s(r.prepare(sql, status)) {}
+    ~Stmt()
+    {
+        if (s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    }
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+
+    explicit operator bool() const { return s != nullptr; }
+    Stmt &bind(int i, qint64 v) { sqlite3_bind_int64(s, i, v); return *this; }
+    Stmt &bind(int i, const QString &v)
+    {
+        const QByteArray u = v.toUtf8();
+        sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt &bindBlob(int i, const QByteArray &v)
+    {
+        sqlite3_bind_blob(s, i, v.isEmpty() ? "" : v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // true: a row is there; false: done or failed (st says which).
+    bool step(const char *what)
+    {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            st = reg.fail(rc, QString::fromLatin1(what));
+        return false;
+    }
+    qint64 integer(int col) const { return sqlite3_column_int64(s, col); }
+    QString text(int col) const
+    {
+        return fromUtf8(QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(s, col)),
+                                       sqlite3_column_bytes(s, col)));
+    }
+    QByteArray blob(int col) const
+    {
+        const void *p = sqlite3_column_blob(s, col);
+        return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(s, col));
+    }
+
+    Registry &reg;
+    RegStatus &st;
+    sqlite3_stmt *s;
+};
+
+Registry::Registry(const QString &file, int busyTimeoutMs)
+    : m_file(file), m_busyMs(busyTimeoutMs), m_cache(std::make_unique<Cache>())
+{
+    m_status = open();
+}
+
+Registry::~Registry()
+{
+    m_cache.reset();
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+QString Registry::defaultFile()
+{
+    if (const auto f = environmentVariable(QStringLiteral("QUORVEL_REGISTRY")); f && !f->isEmpty())
+        return *f;
+    QString base;
+    if (const auto x = environmentVariable(QStringLiteral("XDG_CONFIG_HOME")); x && QDir::isAbsolutePath(*x))
+        base = *x;
+    else
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/quorvel/registry.sqlite3");
+}
+
+Registry &Registry::current()
+{
+    thread_local std::unique_ptr<Registry> store;
+    const QString file = defaultFile();
+    if (!store || store->file() != file)
+        store = std::make_unique<Registry>(file);
+    return *store;
+}
+
+void Registry::setBusyTimeout(int ms)
+{
+    m_busyMs = ms;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
+RegStatus Registry::fail(int rc, const QString &what)
+{
+    RegError e;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: e = RegError::Busy; break;
+    case SQLITE_READONLY: e = RegError::ReadOnly; break;
+    case SQLITE_FULL: e = RegError::Full; break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: e = RegError::Corrupt; break;
+    default: e = RegError::Io; break;
+    }
+    const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return {e, QStringLiteral("registry file '%1': %2: %3").arg(m_file, what, detail)};
+}
+
+RegStatus Registry::exec(const char *sql)
+{
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? RegStatus::success() : fail(rc, QString::fromLatin1(sql));
+}
+
+sqlite3_stmt *Registry::prepare(const char *sql, RegStatus &status)
+{
+    if (!m_status.ok()) {
+        status = m_status;
+        return nullptr;
+    }
+    sqlite3_stmt *&s = m_cache->slot(sql);
+    if (!s) {
+        const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        if (rc != SQLITE_OK) {
+            status = fail(rc, QStringLiteral("reading the store"));
+            s = nullptr;
+        }
+    }
+    return s;
+}
+
+RegStatus Registry::open()
+{
+    const QFileInfo info(m_file);
+    if (info.exists() && !info.isFile())
+        return {RegError::Io, QStringLiteral("registry file '%1' is not a regular file").arg(m_file)};
+    if (!QDir().mkpath(info.absolutePath()))
+        return {RegError::Io, QStringLiteral("registry file '%1': cannot create its folder").arg(m_file)};
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc, QStringLiteral("cannot open"));
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_busyMs);
+    return ensureSchema();
+}
+
+RegStatus Registry::ensureSchema()
+{
+    // Reading the header first tells a foreign or damaged file apart before anything is written.
+    sqlite3_stmt *s = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "SELECT (SELECT count(*) FROM sqlite_master), "
+                                      "(SELECT application_id FROM pragma_application_id)", -1, &s, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+        RegStatus st = fail(rc, QStringLiteral("cannot read it"));
+        if (st.error == RegError::Corrupt)
+            st.message = QStringLiteral("registry file '%1' is not a registry store (%2); it was left untouched")
+                             .arg(m_file, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        sqlite3_finalize(s);
+        return st;
+    }
+    const int tables = sqlite3_column_int(s, 0);
+    const int appId = sqlite3_column_int(s, 1);
+    sqlite3_finalize(s);
+    if (tables > 0 && appId != kApplicationId)
+        return {RegError::Corrupt, QStringLiteral("registry file '%1' holds other data; it was left untouched").arg(m_file)};
+
+    if (RegStatus st = exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL"); !st)
+        return st;
+    if (tables > 0) {
+        s = nullptr;
+        rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &s, nullptr);
+        QString verdict;
+        if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
+            verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        if (verdict != QLatin1String("ok"))
+            return {RegError::Corrupt, QStringLiteral("registry file '%1' is damaged (%2); it was left untouched")
+                                           .arg(m_file, verdict.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : verdict)};
+        return RegStatus::success();
+    }
+    if (RegStatus st = exec("PRAGMA journal_mode=WAL"); !st)
+        return st;
+    return exec("BEGIN IMMEDIATE;"
+                "CREATE TABLE IF NOT EXISTS regkey(id INTEGER PRIMARY KEY,"
+                " parent INTEGER REFERENCES regkey(id) ON DELETE CASCADE,"
+                " name TEXT NOT NULL, folded TEXT NOT NULL, UNIQUE(parent, folded));"
+                "CREATE TABLE IF NOT EXISTS regvalue(id INTEGER PRIMARY KEY,"
+                " key INTEGER NOT NULL REFERENCES regkey(id) ON DELETE CASCADE,"
+                " name TEXT NOT NULL, folded TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
+                " UNIQUE(key, folded));"
+                "INSERT INTO regkey(parent, name, folded) SELECT NULL, 'HKEY_CURRENT_USER', 'hkey_current_user'"
+                " WHERE NOT EXISTS (SELECT 1 FROM regkey WHERE parent IS NULL AND folded = 'hkey_current_user');"
+                "INSERT INTO regkey(parent, name, folded) SELECT NULL, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine'"
+                " WHERE NOT EXISTS (SELECT 1 FROM regkey WHERE parent IS NULL AND folded = 'hkey_local_machine');"
+                "PRAGMA application_id=1364346673;"
+                "COMMIT");
+}
+
+std::optional<qint64> Registry::hiveId(HKEY hive, RegStatus &status)
+{
+    const QString name = hiveName(hive);
+    if (name.isEmpty()) {
+        status = {RegError::InvalidArgument, QStringLiteral("unknown registry hive 0x%1").arg(hive, 8, 16, QLatin1Char('0'))};
+        return std::nullopt;
+    }
+    const QPair<qint64, QString> slot{0, fold(name)};  // row ids start at 1: 0 is no key
+    if (m_depth > 0)
+        if (const auto it = m_keys.constFind(slot); it != m_keys.constEnd())
+            return it->first;
+    Stmt q(*this, "SELECT id FROM regkey WHERE parent IS NULL AND folded = ?1", status);
+    if (!q)
+        return std::nullopt;
+    q.bind(1, slot.second);
+    if (q.step("looking up a hive")) {
+        if (m_depth > 0)
+            m_keys.insert(slot, {q.integer(0), name});
+        return q.integer(0);
+    }
+    if (status.ok())
+        status = {RegError::NotFound, QStringLiteral("hive %1 is missing").arg(name)};
+    return std::nullopt;
+}
+
+std::optional<qint64> Registry::childId(qint64 parent, const QString &name, QString &stored, RegStatus &status)
+{
+    const QPair<qint64, QString> slot{parent, fold(name)};
+    if (m_depth > 0) {
+        if (const auto it = m_keys.constFind(slot); it != m_keys.constEnd()) {
+            stored = it->second;
+            return it->first;
+        }
+    }
+    Stmt q(*this, "SELECT id, name FROM regkey WHERE parent = ?1 AND folded = ?2", status);
+    if (!q)
+        return std::nullopt;
+    q.bind(1, parent).bind(2, slot.second);
+    if (!q.step("looking up a key"))
+        return std::nullopt;
+    stored = q.text(1);
+    const qint64 id = q.integer(0);
+    if (m_depth > 0)
+        m_keys.insert(slot, {id, stored});
+    return id;
+}
+
+std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, RegStatus &status)
+{
+    if (name.size() > kMaxNameLength) {
+        status = {RegError::InvalidArgument, QStringLiteral("key name longer than %1 characters").arg(kMaxNameLength)};
+        return std::nullopt;
+    }
+    Stmt q(*this, "INSERT INTO regkey(parent, name, folded) VALUES(?1, ?2, ?3)", status);
+    if (!q)
+        return std::nullopt;
+    q.bind(1, parent).bind(2, name).bind(3, fold(name));
+    q.step("creating a key");
+    if (!status.ok())
+        return std::nullopt;
+    const qint64 id = sqlite3_last_insert_rowid(m_db);
+    if (m_depth > 0)
+        m_keys.insert({parent, fold(name)}, {id, name});
+    return id;
+}
+
+std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 access, bool create, RegStatus *out)
+{
+    RegStatus local;
+    RegStatus &status = out ? *out : local;
+    status = RegStatus::success();
+    std::optional<Transaction> tx;
+    if (create) {
+        tx.emplace(*this, Transaction::Write);
+        if (!tx->status().ok()) {
+            status = tx->status();
+            return std::nullopt;
+        }
+    }
+    auto id = hiveId(hive, status);
+    if (!id)
+        return std::nullopt;
+    QStringList stored;
+    for (const QString &part : splitKeyPath(path)) {
+        QString name = part;
+        auto child = childId(*id, part, name, status);
+        if (!status.ok())
+            return std::nullopt;
+        if (!child) {
+            if (!create) {
+                status = {RegError::NotFound, QStringLiteral("key %1\\%2 not found").arg(hiveName(hive), path)};
+                return std::nullopt;
+            }
+            child = addChild(*id, part, status);
+            if (!child)
+                return std::nullopt;
+        }
+        stored << name;
+        id = child;
+    }
+    if (tx) {
+        status = tx->commit();
+        if (!status.ok())
+            return std::nullopt;
+    }
+    return RegKey(this, *id, hive, stored.join(QLatin1Char('\\')), access);
+}
+
+std::optional<RegKey> Registry::openKey(HKEY hive, const QString &path, quint32 access, RegStatus *status)
+{
+    return walk(hive, path, access, false, status);
+}
+
+std::optional<RegKey> Registry::createKey(HKEY hive, const QString &path, quint32 access, RegStatus *status)
+{
+    return walk(hive, path, access, true, status);
+}
+
+bool Registry::keyExists(HKEY hive, const QString &path)
+{
+    return openKey(hive, path, KEY_QUERY_VALUE).has_value();
+}
+
+RegStatus Registry::deleteTree(HKEY hive, const QString &path)
+{
+    if (splitKeyPath(path).isEmpty())
+        return {RegError::InvalidArgument, QStringLiteral("the root of a hive cannot be deleted")};
+    Transaction tx(*this, Transaction::Write);
+    if (!tx.status().ok())
+        return tx.status();
+    RegStatus status;
+    const auto key = openKey(hive, path, KEY_ALL_ACCESS, &status);
+    if (!key) {
+        if (status.error == RegError::NotFound)
+            tx.commit();  // nothing written: no reason to fail an enclosing transaction
+        return status;
+    }
+    Stmt q(*this, "DELETE FROM regkey WHERE id = ?1", status);
+    if (!q)
+        return status;
+    q.bind(1, key->m_id);
+    q.step("deleting a key");
+    m_keys.clear();  // the subtree's ids are gone
+    if (!status.ok())
+        return status;
+    return tx.commit();
+}
+
+Registry::Transaction::Transaction(Registry &store, Mode mode) : m_store(store), m_mode(mode)
+{
+    if (!store.m_status.ok()) {
+        m_status = store.m_status;
+        return;
+    }
+    if (store.m_depth == 0) {
+        m_status = store.exec(mode == Write ? "BEGIN IMMEDIATE" : "BEGIN");
+        if (!m_status.ok())
+            return;
+        store.m_rollbackOnly = false;
+        store.m_keys.clear();  // other processes may have changed the tree since
+    }
+    ++store.m_depth;
+    m_active = true;
+}
+
+Registry::Transaction::~Transaction()
+{
+    if (!m_active)
+        return;
+    if (--m_store.m_depth == 0) {
+        m_store.exec("ROLLBACK");
+        m_store.m_keys.clear();
+    }
+    else if (m_mode == Write)
+        m_store.m_rollbackOnly = true;  // a read that stops early has nothing to undo
+}
+
+RegStatus Registry::Transaction::commit()
+{
+    if (!m_active)
+        return m_status.ok() ? RegStatus{RegError::InvalidArgument, QStringLiteral("transaction already ended")} : m_status;
+    m_active = false;
+    const RegStatus aborted{RegError::Io, QStringLiteral("registry file '%1': changes rolled back after an earlier failure")
+                                              .arg(m_store.m_file)};
+    if (--m_store.m_depth > 0)
+        return m_store.m_rollbackOnly ? aborted : RegStatus::success();
+    m_store.m_keys.clear();
+    if (m_store.m_rollbackOnly) {
+        m_store.exec("ROLLBACK");
+        return aborted;
+    }
+    RegStatus st = m_store.exec("COMMIT");
+    if (!st.ok() && !sqlite3_get_autocommit(m_store.m_db))
+        m_store.exec("ROLLBACK");
+    return st;
+}
+
+RegStatus RegKey::require(quint32 right) const
+{
+    if ((m_access & right) == right)
+        return RegStatus::success();
+    return {RegError::AccessDenied, QStringLiteral("access denied to key %1\\%2").arg(hiveName(m_hive), m_path)};
+}
+
+std::optional<RegValue> RegKey::value(const QString &name, RegStatus *out) const
+{
+    RegStatus local;
+    RegStatus &status = out ? *out : local;
+    status = require(KEY_QUERY_VALUE);
+    if (!status.ok())
+        return std::nullopt;
+    Registry::Stmt q(*m_store, "SELECT name, type, data FROM regvalue WHERE key = ?1 AND folded = ?2", status);
+    if (!q)
+        return std::nullopt;
+    q.bind(1, m_id).bind(2, fold(name));
+    if (q.step("reading a value"))
+        return RegValue{q.text(0), quint32(q.integer(1)), q.blob(2)};
+    if (status.ok())
+        status = {RegError::NotFound, QStringLiteral("value '%1' not found").arg(name)};
+    return std::nullopt;
+}
+
+std::vector<RegValue> RegKey::values(RegStatus *out) const
+{
+    RegStatus local;
+    RegStatus &status = out ? *out : local;
+    std::vector<RegValue> result;
+    status = require(KEY_QUERY_VALUE);
+    if (!status.ok())
+        return result;
+    Registry::Stmt q(*m_store, "SELECT name, type, data FROM regvalue WHERE key = ?1 ORDER BY id", status);
+    if (!q)
+        return result;
+    q.bind(1, m_id);
+    while (q.step("reading values"))
+        result.push_back({q.text(0), quint32(q.integer(1)), q.blob(2)});
+    return result;
+}
+
+RegStatus RegKey::setValue(const RegValue &value) const
+{
+    RegStatus status = require(KEY_SET_VALUE);
+    if (!status.ok())
+        return status;
+    if (value.type == REG_DWORD && value.data.size() != 4)
+        return {RegError::InvalidArgument, QStringLiteral("a REG_DWORD value holds 4 bytes")};
+    if (value.name.size() > 16383)
+        return {RegError::InvalidArgument, QStringLiteral("value name too long")};
+    Registry::Stmt q(*m_store, "INSERT INTO regvalue(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+                               " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data",
+                     status);
+    if (!q)
+        return status;
+    q.bind(1, m_id).bind(2, value.name).bind(3, fold(value.name)).bind(4, qint64(value.type)).bindBlob(5, value.data);
+    q.step("writing a value");
+    return status;
+}
+
+RegStatus RegKey::deleteValue(const QString &name) const
+{
+    RegStatus status = require(KEY_SET_VALUE);
+    if (!status.ok())
+        return status;
+    Registry::Stmt q(*m_store, "DELETE FROM regvalue WHERE key = ?1 AND folded = ?2", status);
+    if (!q)
+        return status;
+    q.bind(1, m_id).bind(2, fold(name));
+    q.step("deleting a value");
+    if (status.ok() && sqlite3_changes(m_store->m_db) == 0)
+        status = {RegError::NotFound, QStringLiteral("value '%1' not found").arg(name)};
+    return status;
+}
+
+QStringList RegKey::subkeyNames(RegStatus *out) const
+{
+    RegStatus local;
+    RegStatus &status = out ? *out : local;
+    QStringList names;
+    status = require(KEY_ENUMERATE_SUB_KEYS);
+    if (!status.ok())
+        return names;
+    Registry::Stmt q(*m_store, "SELECT name FROM regkey WHERE parent = ?1 ORDER BY id", status);
+    if (!q)
+        return names;
+    q.bind(1, m_id);
+    while (q.step("listing subkeys"))
+        names << q.text(0);
+    return names;
+}
+
+} // namespace quorvel::platform

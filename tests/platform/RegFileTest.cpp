@@ -1,0 +1,215 @@
+// The ".reg" text format: reading as the registry editor writes it, errors by line,
+// and import/export round trips through a real store.
+#include "platform/RegFile.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::platform {
+namespace {
+
+QByteArray utf16leWithBom(const QString &text)
+{
+    QStringEncoder enc(QStringEncoder::Utf16LE);
+    return QByteArray("\xFF\xFE") + QByteArray(enc.encode(text));
+}
+
+// The file as the registry editor writes it: CRLF, UTF-16LE, wrapped hex.
+const QString kEditorFile = QStringLiteral(
+    "Windows Registry Editor Version 5.00\r\n"
+    "\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Quorvel]\r\n"
+    "@=\"default text\"\r\n"
+    "\"Quote\"=\"say \\\"hi\\\" C:\\\\dir\"\r\n"
+    "\"Count\"=dword:0000002a\r\n"
+    "\"Neg\"=dword:fffffffb\r\n"
+    "\"Bin\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\r\n"
+    "  17,18,19\r\n"
+    "\"Path\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\r\n"
+    "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+    "\"Q\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+    "\"Empty\"=hex:\r\n"
+    "\"Grüße\"=\"ünïcode\"\r\n"
+    "\r\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ZintOptions\\TFoo]\r\n"
+    "\"F\"=hex(0):\r\n");
+
+TEST(RegFile, ReadsTheEditorsUtf16FileWithEveryValueForm)
+{
+    const RegFileParse p = parseRegFile(utf16leWithBom(kEditorFile));
+    ASSERT_FALSE(p.error) << p.error->line << ": " << p.error->message.toStdString();
+    ASSERT_EQ(p.document.keys.size(), 2u);
+    const RegFileKey &k = p.document.keys[0];
+    EXPECT_EQ(k.hive, HKEY_CURRENT_USER);
+    EXPECT_EQ(k.path, "Software\\Quorvel");
+    QByteArray bin;
+    for (int i = 0; i < 26; ++i)
+        bin.append(char(i));
+    const RegValue expected[] = {
+        RegValue::string("", "default text"),
+        RegValue::string("Quote", "say \"hi\" C:\\dir"),
+        RegValue::dword("Count", 42),
+        RegValue::dword("Neg", 0xFFFFFFFBu),
+        RegValue::binary("Bin", bin),
+        RegValue::string("Path", "%HOME%", REG_EXPAND_SZ),
+        RegValue::binary("Multi", QByteArray("a\0\0\0b\0\0\0\0\0", 10), 7),
+        RegValue::binary("Q", QByteArray("\x01\0\0\0\0\0\0\0", 8), 11),
+        RegValue::binary("Empty", QByteArray()),
+        RegValue::string(QString::fromUtf8("Grüße"), QString::fromUtf8("ünïcode")),
+    };
+    ASSERT_EQ(k.values.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(k.values[i].value, expected[i]) << i;
+    EXPECT_EQ(p.document.keys[1].hive, HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(p.document.keys[1].values[0].value, RegValue::binary("F", {}, REG_NONE));
+
+    // The same text in UTF-8, with and without a byte-order mark, reads the same.
+    for (const QByteArray &utf8 : {kEditorFile.toUtf8(), QByteArray("\xEF\xBB\xBF") + kEditorFile.toUtf8()}) {
+        const RegFileParse q = parseRegFile(utf8);
+        ASSERT_FALSE(q.error);
+        EXPECT_EQ(q.document.keys[0].values.size(), k.values.size());
+        EXPECT_EQ(q.document.keys[0].values[9].value, expected[9]);
+    }
+}
+
+TEST(RegFile, ErrorsNameTheLine)
+{
+    const QString h = QStringLiteral("Windows Registry Editor Version 5.00\n\n");
+    const struct {
+        QString text;
+        int line;
+        const char *fragment;
+    } cases[] = {
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\A]\n", 1, "not a registry file"},
+        {"", 1, "not a registry file"},
+        {h + "[HKEY_CLASSES_ROOT\\.txt]\n", 3, "HKEY_CLASSES_ROOT"},
+        {h + "[HKEY_USERS\\x]\n", 3, "hive"},
+        {h + "\"v\"=\"x\"\n", 3, "before any key"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=dword:123456789\n", 4, "dword"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=dword:xyz\n", 4, "dword"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,zz\n", 4, "hex byte"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,\\\n  02,\\\n  0g\n", 4, "hex byte"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,\\\n", 4, "ends inside"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex(2):41,00,42\n", 4, "UTF-16LE"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex(4):01,02\n", 4, "4 bytes"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex(zz):01\n", 4, "type"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=\"open\n", 4, "not closed"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=\"a\\nb\"\n", 4, "escape"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=\"a\" junk\n", 4, "after the value"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\" \"x\"\n", 4, "\"=\""},
+        {h + "[HKEY_CURRENT_USER\\A]\nv=1\n", 4, "expected a key"},
+        {h + "[HKEY_CURRENT_USER\\A\n", 3, "]"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=str:x\n", 4, "unknown value data"},
+        {h + "[-HKEY_CURRENT_USER\\A]\n\"v\"=\"x\"\n", 4, "removed"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=\"a" + QChar(0) + "b\"\n", 4, "NUL"},
+    };
+    for (const auto &c : cases) {
+        const RegFileParse p = parseRegFile(c.text.toUtf8());
+        ASSERT_TRUE(p.error) << c.text.toStdString();
+        EXPECT_EQ(p.error->line, c.line) << c.text.toStdString();
+        EXPECT_TRUE(p.error->message.contains(QLatin1String(c.fragment)))
+            << c.text.toStdString() << " -> " << p.error->message.toStdString();
+    }
+    const RegFileParse bad = parseRegFile(h.toUtf8() + "[HKEY_CURRENT_USER\\A]\n\"v\"=\"\xC3\x28\"\n");
+    ASSERT_TRUE(bad.error);
+    EXPECT_EQ(bad.error->line, 4);
+}
+
+class RegFileStore : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Registry reg{dir.filePath("reg.sqlite3")};
+
+    void import(const QString &text)
+    {
+        const RegFileParse p = parseRegFile(text.toUtf8());
+        ASSERT_FALSE(p.error) << p.error->message.toStdString();
+        const RegStatus st = importRegFile(reg, p.document);
+        ASSERT_TRUE(st.ok()) << st.message.toStdString();
+    }
+};
+
+TEST_F(RegFileStore, ExportOfAnImportReproducesKeysValuesAndTypes)
+{
+    const RegFileParse original = parseRegFile(utf16leWithBom(kEditorFile));
+    ASSERT_FALSE(original.error);
+    ASSERT_TRUE(importRegFile(reg, original.document));
+
+    RegFileDocument exported;
+    ASSERT_TRUE(exportRegFile(reg, exported));
+    const RegFileParse back = parseRegFile(formatRegFile(exported));
+    ASSERT_FALSE(back.error) << back.error->message.toStdString();
+
+    // The parents that the file names implicitly exist too, without values.
+    std::vector<const RegFileKey *> withValues;
+    for (const RegFileKey &k : back.document.keys)
+        if (!k.values.empty())
+            withValues.push_back(&k);
+    ASSERT_EQ(withValues.size(), original.document.keys.size());
+    for (size_t i = 0; i < withValues.size(); ++i) {
+        const RegFileKey &a = original.document.keys[i];
+        const RegFileKey &b = *withValues[i];
+        EXPECT_EQ(b.hive, a.hive);
+        EXPECT_EQ(b.path, a.path);
+        ASSERT_EQ(b.values.size(), a.values.size());
+        for (size_t j = 0; j < a.values.size(); ++j)
+            EXPECT_EQ(b.values[j].value, a.values[j].value) << a.values[j].value.name.toStdString();
+    }
+    // Wrapped lines stay within 80 columns.
+    for (const QByteArray &line : formatRegFile(exported).split('\n'))
+        EXPECT_LE(QString::fromUtf8(line).size(), 80) << line.constData();
+}
+
+TEST_F(RegFileStore, RemovalsAndSubtreeExport)
+{
+    import("Windows Registry Editor Version 5.00\n"
+           "[HKEY_CURRENT_USER\\S\\A]\n\"keep\"=\"1\"\n\"drop\"=\"2\"\n"
+           "[HKEY_CURRENT_USER\\S\\A\\Child]\n\"x\"=dword:00000001\n"
+           "[HKEY_CURRENT_USER\\S\\A1]\n\"y\"=\"z\"\n"
+           "[HKEY_CURRENT_USER\\S\\B]\n\"w\"=\"text\"\n");
+    import("Windows Registry Editor Version 5.00\n"
+           "[HKEY_CURRENT_USER\\S\\A]\n\"drop\"=-\n\"never-there\"=-\n"
+           "[-HKEY_CURRENT_USER\\S\\A\\Child]\n[-HKEY_CURRENT_USER\\S\\Nothing]\n");
+    RegFileDocument doc;
+    ASSERT_TRUE(exportRegFile(reg, HKEY_CURRENT_USER, "s\\a", doc));
+    ASSERT_EQ(doc.keys.size(), 1u);  // A1 is a sibling, not a child
+    EXPECT_EQ(doc.keys[0].path, "S\\A");
+    ASSERT_EQ(doc.keys[0].values.size(), 1u);
+    EXPECT_EQ(doc.keys[0].values[0].value.name, "keep");
+    EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, "S\\A1"));
+    EXPECT_EQ(exportRegFile(reg, HKEY_CURRENT_USER, "S\\Nothing", doc).error, RegError::NotFound);
+}
+
+TEST_F(RegFileStore, StringsTheQuotedFormCannotHoldTravelAsHex)
+{
+    const auto key = reg.createKey(HKEY_CURRENT_USER, "S", KEY_ALL_ACCESS);
+    ASSERT_TRUE(key->setValue(RegValue::string("lines", "one\r\ntwo")));
+    RegFileDocument doc;
+    ASSERT_TRUE(exportRegFile(reg, HKEY_CURRENT_USER, "S", doc));
+    const QByteArray text = formatRegFile(doc);
+    EXPECT_TRUE(text.contains("\"lines\"=hex(1):")) << text.constData();
+    const RegFileParse back = parseRegFile(text);
+    ASSERT_FALSE(back.error);
+    EXPECT_EQ(back.document.keys[0].values[0].value, RegValue::string("lines", "one\r\ntwo"));
+}
+
+TEST_F(RegFileStore, AFailingEntryLeavesTheStoreAsItWas)
+{
+    import("Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Old]\n\"v\"=\"1\"\n");
+    const RegFileParse p = parseRegFile("Windows Registry Editor Version 5.00\n"
+                                        "[HKEY_CURRENT_USER\\New]\n\"v\"=\"2\"\n"
+                                        "[-HKEY_CURRENT_USER\\Old]\n"
+                                        "[-HKEY_CURRENT_USER]\n");
+    ASSERT_FALSE(p.error);
+    int line = 0;
+    const RegStatus st = importRegFile(reg, p.document, &line);
+    EXPECT_FALSE(st.ok());
+    EXPECT_EQ(line, 5);
+    EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "New"));
+    EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, "Old"));
+}
+
+} // namespace
+} // namespace quorvel::platform
