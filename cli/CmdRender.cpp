@@ -2,6 +2,8 @@
 // moment and writes it as a PNG. Each target is one function in the table below.
 #include "cli/Commands.h"
 
+#include "calendar/CalendarPage.h"
+#include "calendar/MonthCalendarDrawer.h"
 #include "deskclock/AnalogClockDrawer.h"
 
 #include <QDateTime>
@@ -55,9 +57,50 @@ Picture drawAnalog(const Request &r)
     return {drawer.Render(time), {}};
 }
 
+// A whole number option in [low, high]; a message when it is something else.
+std::optional<int> intOption(const Request &r, const QString &name, int low, int high, QString *error)
+{
+    bool ok = false;
+    const int v = r.value(name).toInt(&ok);
+    if (!ok || v < low || v > high) {
+        *error = QStringLiteral("%1 must be a number from %2 to %3").arg(name).arg(low).arg(high);
+        return std::nullopt;
+    }
+    return v;
+}
+
+// Loading never fails; what it met on the way is worth a line on stderr.
+void warnAboutLoad(const options::LoadResult &loaded)
+{
+    for (const QString &e : loaded.errors)
+        err(QStringLiteral("quorvelctl: warning: %1\n").arg(e));
+}
+
+Picture drawCalendar(const Request &r)
+{
+    const QDate today = r.at.toLocalTime().date();
+    QDate selected = today;
+    if (r.has(QStringLiteral("--year")) || r.has(QStringLiteral("--month"))) {
+        QString error;
+        const std::optional<int> year = intOption(r, QStringLiteral("--year"), 1601, 2999, &error);
+        const std::optional<int> month = year ? intOption(r, QStringLiteral("--month"), 1, 12, &error) : std::nullopt;
+        if (!month)
+            return {{}, QStringLiteral("render calendar: %1").arg(error)};
+        selected = QDate(*year, *month, 1);
+    }
+    const auto schema = options::TZintOptions::CreateAt<calendar::TCalendarSchema>(
+        options::HKEY_CURRENT_USER, calendar::kCalendarSchemaKey);
+    warnAboutLoad(schema->Load());
+    const calendar::TCalendarOptions &o = *schema->CurrentAs<calendar::TCalendarOptions>();
+    calendar::TMonthCalendarDrawer drawer;
+    drawer.Prepare(o.MonthCalendar);
+    return {calendar::RenderPage(drawer, calendar::LayoutPage(drawer, o, selected), today), {}};
+}
+
 const Target kTargets[] = {
     {"analog", "--skin FILE [--unknown]", {QStringLiteral("--skin")}, {QStringLiteral("--unknown")},
      {QStringLiteral("--skin")}, drawAnalog},
+    {"calendar", "[--year Y --month M]", {QStringLiteral("--year"), QStringLiteral("--month")}, {}, {}, drawCalendar},
 };
 
 QString usage()
