@@ -198,12 +198,17 @@ TEST(AnalogClock, FailedImagesAreSkipped)
         EXPECT_TRUE(drawer.Loaded()) << c.name;
         EXPECT_EQ(drawer.GetClockSize(), c.size) << c.name;
         EXPECT_EQ(drawer.FailedImages().size(), c.failed) << c.name;
-        // Drawing with failed parts paints what loaded and nothing else.
-        QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QPainter g(&img);
-        drawer.Draw(g, at(3, 0, 0));
-        drawer.Draw(g, 0);
+        // Drawing skips the failed parts: without a face there is no picture; with one,
+        // the failed hands leave the plain white face.
+        for (double time : {at(3, 0, 0), 0.0}) {
+            const QImage img = drawer.Render(time);
+            EXPECT_EQ(img.isNull(), !c.size.isValid()) << c.name;
+            if (!img.isNull())
+                EXPECT_EQ(img.size(), c.size) << c.name;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    ASSERT_EQ(img.pixel(x, y), 0xFFFFFFFFu) << c.name << " at " << x << "," << y;
+        }
     }
 }
 
