@@ -10,6 +10,7 @@ struct Command {
     const char *name;
     const char *summary;  // one line for the usage text
     int (*run)(const QStringList &args);
+    bool gui = true;      // needs fonts and painting (a Qt GUI application object)
 };
 
 // Every subcommand, in the order of the usage text.

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace quorvel::cli {
 
@@ -40,22 +41,39 @@ static void printUsage()
     out(text);
 }
 
+namespace {
+
+const Command *findCommand(const QString &name)
+{
+    int n = 0;
+    const Command *cmds = commands(n);
+    for (int i = 0; i < n; ++i)
+        if (name == QLatin1String(cmds[i].name))
+            return &cmds[i];
+    return nullptr;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    // Rendering and font metrics work without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Only commands that draw need the GUI layer; rendering works without a display.
+    const Command *cmd = argc > 1 ? findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
+    std::unique_ptr<QCoreApplication> app;
+    if (cmd && cmd->gui) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         printUsage();
         return args.isEmpty() ? 2 : 0;
     }
     const QString name = args.takeFirst();
-    int n = 0;
-    const Command *cmds = commands(n);
-    for (int i = 0; i < n; ++i)
-        if (name == QLatin1String(cmds[i].name))
-            return cmds[i].run(args);
-    return usageError(QStringLiteral("unknown command '%1'").arg(name));
+    if (!cmd)
+        return usageError(QStringLiteral("unknown command '%1'").arg(name));
+    return cmd->run(args);
 }

@@ -16,3 +16,75 @@ TEST(Cli, UsageAndUnknownCommand)
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("unknown command 'no-such-command'")) << bad.err.toStdString();
 }
+
+TEST(CliFormat, FormatsForZoneMomentAndLocale)
+{
+    struct Case {
+        QStringList args;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {{"format", "--zone", "Tokyo Standard Time", "--at", "2026-03-04T09:05:00Z", "HH:mm z zz"}, "18:05 JST +09:00\n"},
+        {{"format", "--at", "2026-03-04T09:05:00.999Z", "--locale", "de_DE", "--zone", "UTC", "dddd ss"}, "Mittwoch 00\n"},
+        {{"format", "--at", "2026-03-04T10:05:00+01:00", "--zone", "UTC", "HH:mm"}, "09:05\n"},
+        {{"format", "--at", "2026-03-04T09:05:00.123456Z", "--zone", "UTC", "HH:mm:ss"}, "09:05:00\n"},
+    };
+    for (const Case &c : cases) {
+        const auto r = runProgram("quorvelctl", c.args, {"TZ=Etc/UTC"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromUtf8(c.expected)) << c.args.join(' ').toStdString();
+    }
+    // Without --zone: the computer's own zone.
+    const auto local = runProgram("quorvelctl", {"format", "--at", "2026-07-01T12:00:00Z", "HH:mm z"},
+                                  {"TZ=America/Los_Angeles"});
+    EXPECT_EQ(local.out, "05:00 PDT\n");
+}
+
+TEST(CliFormat, BadInputIsAUsageError)
+{
+    struct Case {
+        QStringList args;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"format", "--zone", "Mars Standard Time", "HH"}, "unknown zone key 'Mars Standard Time'"},
+        {{"format", "--at", "yesterday", "HH"}, "malformed time 'yesterday'"},
+        {{"format", "--at", "2026-13-01T00:00:00Z", "HH"}, "malformed time"},
+        {{"format", "--bogus", "HH"}, "unknown option '--bogus'"},
+        {{"format", "--locale", "xx_NOPE", "HH"}, "unknown locale 'xx_NOPE'"},
+        {{"format"}, "FORMAT is missing"},
+        {{"format", "--zone"}, "option --zone needs a value"},
+    };
+    for (const Case &c : cases) {
+        const auto r = runProgram("quorvelctl", c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+    const auto help = runProgram("quorvelctl", {"format", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("--zone KEY"));
+}
+
+TEST(CliZones, ListsTheCatalogueWesternmostFirst)
+{
+    const auto r = runProgram("quorvelctl", {"zones"});
+    ASSERT_EQ(r.exitCode, 0);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 130);
+    int previousBias = 100000;
+    bool sawPacific = false;
+    for (const QString &line : lines) {
+        const QStringList f = line.split('\t');
+        ASSERT_EQ(f.size(), 4) << line.toStdString();
+        const int bias = f[2].toInt();
+        EXPECT_LE(bias, previousBias) << line.toStdString();
+        previousBias = bias;
+        if (f[1] == "Pacific Standard Time") {
+            sawPacific = true;
+            EXPECT_EQ(f[2], "480");
+            EXPECT_EQ(f[3], "daylight");
+            EXPECT_TRUE(f[0].startsWith("(UTC-08:00) "));
+        }
+    }
+    EXPECT_TRUE(sawPacific);
+}

@@ -147,8 +147,9 @@ TEST(OptionsList, ReadErrorsAreReportedAndNeverOverAllocate)
         const LoadResult r = list->LoadFromRegistry(HKEY_CURRENT_USER, listKey, true);
         EXPECT_EQ(r.ok(), c.count == quint32(c.items) || c.count < quint32(c.items)) << c.what;
         EXPECT_EQ(r.aborted, c.aborted) << c.what;
-        if (!r.ok())
+        if (!r.ok()) {
             EXPECT_TRUE(r.errors.first().contains("Software\\Quorvel\\Lists\\Fonts")) << r.errors.first().toStdString();
+        }
         EXPECT_EQ(list->Count(), c.loaded < 0 ? 1 : c.loaded) << c.what;
 
         // As a property of an option object, the property's guard absorbs the error.
@@ -253,9 +254,10 @@ TEST(OptionsSchema, SaveAndLoadInEachState)
             current(*s).Caption = "edited";
         }
         ASSERT_TRUE(s->Save().ok());
-        if (state == Dangling)
+        if (state == Dangling) {
             ASSERT_TRUE(Registry::current().openKey(HKEY_CURRENT_USER, key, platform::KEY_WRITE)
                             ->setValue(RegValue::string("CurrentElementName", "Missing")));
+        }
 
         const auto k = Registry::current().openKey(HKEY_CURRENT_USER, key, platform::KEY_READ);
         EXPECT_EQ(k->value("Unsaved")->dwordValue(), state == UnsavedEdits ? 1u : 0u);

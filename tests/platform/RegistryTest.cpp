@@ -137,8 +137,9 @@ TEST_F(RegistryTest, AccessMasksLimitWhatAHandleMayDo)
         EXPECT_EQ(k->setValue(RegValue::dword("w", 2)).ok(), c.write) << std::hex << c.access;
         k->subkeyNames(&st);
         EXPECT_EQ(st.ok(), c.enumerate) << std::hex << c.access;
-        if (!c.write)
+        if (!c.write) {
             EXPECT_EQ(k->setValue(RegValue::dword("w", 2)).error, RegError::AccessDenied);
+        }
     }
 }
 

@@ -1,0 +1,125 @@
+// quorvelctl format [--zone KEY] [--at TIME] [--locale NAME] FORMAT
+// quorvelctl zones
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "core/ClockText.h"
+#include "core/TimeZones.h"
+
+namespace quorvel::cli {
+
+namespace {
+
+const char kFormatHelp[] =
+    "Usage: quorvelctl format [--zone KEY] [--at TIME] [--locale NAME] FORMAT\n"
+    "\n"
+    "Prints the clock text of FORMAT, followed by a newline.\n"
+    "  --zone KEY     a zone key name such as \"Tokyo Standard Time\" (see 'quorvelctl zones');\n"
+    "                 without it, the computer's own zone\n"
+    "  --at TIME      the moment, ISO 8601 in UTC (\"2026-03-04T09:05:00Z\", fractions allowed);\n"
+    "                 without it, now\n"
+    "  --locale NAME  a locale such as de_DE; without it, the user's default (LC_ALL, LC_TIME, LANG)\n"
+    "\n"
+    "FORMAT words: d dd ddd dddd M MM MMM MMMM MMMMM yy yyyy H HH h hh m mm s ss t tt\n"
+    "  %date %longdate %time %longtime z zz ZZ D DDD w ww %cpu %mem %memt %mema %ac %batt\n"
+    "  %timebatt @ @@ @date @longdate %sq | and %NAME% (an environment variable).\n"
+    "Words are runs of letters, digits, % @ _ |; other characters are literal; '...' quotes\n"
+    "text; ~ separates words invisibly (\"HH~mm\"); \"~|~\" breaks the line.\n";
+
+const char kZonesHelp[] =
+    "Usage: quorvelctl zones\n"
+    "\n"
+    "Lists the time-zone catalogue, westernmost first: display name, key name, bias in\n"
+    "minutes (UTC = local standard time + bias) and whether the zone has daylight rules,\n"
+    "separated by tabs.\n";
+
+bool isHelp(const QStringList &args)
+{
+    return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
+}
+
+} // namespace
+
+int runFormat(const QStringList &args)
+{
+    if (isHelp(args)) {
+        out(QString::fromLatin1(kFormatHelp));
+        return 0;
+    }
+    ArgReader reader(args);
+    std::optional<QString> zone, locale, format;
+    Instant at = currentUtcInstant();
+    QString error;
+    while (!reader.atEnd()) {
+        const QString a = reader.next();
+        if (a == QLatin1String("--zone") || a == QLatin1String("--locale") || a == QLatin1String("--at")) {
+            const auto v = reader.value(a, &error);
+            if (!v)
+                return usageError(error);
+            if (a == QLatin1String("--zone"))
+                zone = *v;
+            else if (a == QLatin1String("--locale"))
+                locale = *v;
+            else if (const auto t = parseUtcInstant(*v, &error))
+                at = *t;
+            else
+                return usageError(error);
+        } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
+            return usageError(QStringLiteral("unknown option '%1'").arg(a));
+        } else if (format) {
+            return usageError(QStringLiteral("only one FORMAT is taken (quote it: 'HH:mm dddd')"));
+        } else {
+            format = a;
+        }
+    }
+    if (!format)
+        return usageError(QStringLiteral("FORMAT is missing"));
+
+    std::optional<platform::LocaleFormatter> formatter;
+    if (locale) {
+        formatter = platform::LocaleFormatter::forName(*locale);
+        if (!formatter)
+            return usageError(QStringLiteral("unknown locale '%1'").arg(*locale));
+    }
+    ClockTextEngine ownEngine(formatter.value_or(platform::LocaleFormatter()));
+    ClockTextEngine &engine = locale ? ownEngine : defaultClockTextEngine();
+    try {
+        QString text;
+        if (zone) {
+            const int i = FindZoneByKeyName(*zone);
+            if (i < 0)
+                return usageError(QStringLiteral("unknown zone key '%1' (see 'quorvelctl zones')").arg(*zone));
+            text = engine.format(*format, ZoneAt(i).rules, *zone, at);
+        } else {
+            text = engine.formatLocal(*format, at);
+        }
+        out(text + QLatin1Char('\n'));
+    } catch (const platform::CpuUsageError &e) {
+        err(QStringLiteral("quorvelctl: %1\n").arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
+    return 0;
+}
+
+int runZones(const QStringList &args)
+{
+    if (isHelp(args)) {
+        out(QString::fromLatin1(kZonesHelp));
+        return 0;
+    }
+    if (!args.isEmpty())
+        return usageError(QStringLiteral("zones takes no arguments"));
+    QStringList names;
+    FillZoneDisplayList(names);
+    QString text;
+    for (const QString &name : names) {
+        const ZoneInfo z = ZoneAt(FindZoneByDisplayName(name));
+        text += QStringLiteral("%1\t%2\t%3\t%4\n")
+                    .arg(z.displayName, z.keyName)
+                    .arg(z.rules.Bias)
+                    .arg(z.rules.hasDaylightRules() ? QStringLiteral("daylight") : QStringLiteral("no daylight"));
+    }
+    out(text);
+    return 0;
+}
+
+} // namespace quorvel::cli

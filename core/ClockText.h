@@ -1,0 +1,62 @@
+// The clock text engine: expands a format string for a zone and a moment into text.
+#pragma once
+
+#include "core/Instant.h"
+#include "platform/LocaleFormat.h"
+#include "platform/SystemFigures.h"
+#include "platform/ZoneRecords.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+// Formatting with one locale and one set of system-figure sources. The process-wide
+// engine (defaultClockTextEngine) holds the CPU sampling state that every clock shares,
+// so that the processor is sampled at most once per half second however many clocks ask.
+class ClockTextEngine {
+public:
+    explicit ClockTextEngine(platform::LocaleFormatter locale = {}, platform::SystemFigureSources figures = {});
+    ~ClockTextEngine();
+
+    // Throws platform::CpuUsageError when "%cpu" is asked for and cannot be sampled.
+    QString format(const QString &format, const TIME_ZONE_INFORMATION &rules, const QString &zoneKeyName,
+                   Instant utc);
+    // The computer's own zone: the catalogue zone FindLocalZone finds, else the system
+    // zone's own rules with no key name.
+    QString formatLocal(const QString &format, Instant utc);
+
+    const platform::LocaleFormatter &locale() const { return m_locale; }
+
+private:
+    struct Moment;
+    struct PeriodCache;
+    const std::optional<struct DaylightPeriod> &daylightPeriod(const TIME_ZONE_INFORMATION &rules, Instant utc);
+    void appendElement(QString &out, int element, QStringView word, const Moment &m);
+    QString cpuUsage(Instant utc);
+
+    platform::LocaleFormatter m_locale;
+    platform::SystemFigureSources m_figures;
+    std::unique_ptr<platform::CpuSampler> m_cpu;
+    Instant m_lastCpuSample;
+    std::unique_ptr<PeriodCache> m_periods;
+};
+
+ClockTextEngine &defaultClockTextEngine();
+
+QString FormatClockText(const QString &format, const TIME_ZONE_INFORMATION &zoneRules, const QString &zoneKeyName,
+                        Instant utcInstant);
+QString FormatClockTextForZone(const QString &format, const TIME_ZONE_INFORMATION &zoneRules,
+                               const QString &zoneKeyName);
+QString FormatClockTextLocal(const QString &format);
+
+// The value of an environment variable with "%NAME%" references inside it expanded;
+// false when the variable is absent or empty.
+bool ExpandEnvironmentVariable(const QString &name, QString &value);
+
+// ISO 8601 week number and day of year of a local date.
+int IsoWeekNumber(int year, int month, int day);
+int DayOfYear(int year, int month, int day);
+
+} // namespace quorvel

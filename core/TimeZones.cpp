@@ -1,0 +1,188 @@
+#include "core/TimeZones.h"
+
+#include "platform/TimeZoneSource.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+int currentYear() { return QDate::currentDate().year(); }
+
+const QList<platform::ZoneCatalogueEntry> &catalogue()
+{
+    // Read once: the list of zones does not change while the program runs.
+    static const QList<platform::ZoneCatalogueEntry> zones = platform::loadZoneCatalogue(currentYear());
+    return zones;
+}
+
+// Comparisons of instants treat values within 0.1 ms as equal.
+constexpr double kTolerance = 1e-4 / 86400.0;
+
+// The transition instant (local wall time) a rule gives in a year; false for none.
+bool transitionDate(const SYSTEMTIME &rule, int year, Instant &out)
+{
+    if (rule.wMonth < 1 || rule.wMonth > 12)
+        return false;
+    int day = 0;
+    if (rule.wYear == 0) {
+        if (rule.wDay < 1 || rule.wDay > 5 || rule.wDayOfWeek > 6)
+            return false;
+        const int firstWeekday = int((julianDayNumber(year, rule.wMonth, 1) + 1) % 7);  // 0 = Sunday
+        day = 1 + (rule.wDayOfWeek - firstWeekday + 7) % 7 + (rule.wDay - 1) * 7;
+        while (day > daysInMonth(year, rule.wMonth))
+            day -= 7;
+    } else if (rule.wYear == year) {
+        if (rule.wDay < 1 || rule.wDay > daysInMonth(year, rule.wMonth))
+            return false;
+        day = rule.wDay;
+    } else {
+        return false;
+    }
+    out = encodeInstant(year, rule.wMonth, day, rule.wHour, rule.wMinute, rule.wSecond, rule.wMilliseconds);
+    return true;
+}
+
+bool atOrAfter(Instant a, Instant b) { return a >= b - kTolerance; }
+
+int findIndex(auto matches)
+{
+    const auto &zones = catalogue();
+    for (qsizetype i = 0; i < zones.size(); ++i)
+        if (matches(zones[i]))
+            return int(i);
+    return -1;
+}
+
+struct SystemZoneCache {
+    QByteArray id;
+    int year = 0;
+    std::optional<TIME_ZONE_INFORMATION> rules;
+};
+
+// Deriving a record walks the zone's transitions; the result only changes with the
+// system zone or the year, so it is kept until one of them does. Used from the GUI
+// thread only, like the rest of the clock text engine.
+std::optional<TIME_ZONE_INFORMATION> systemRecord()
+{
+    static SystemZoneCache cache;
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    const int year = currentYear();
+    if (id != cache.id || year != cache.year || cache.id.isEmpty()) {
+        cache.rules = platform::systemZoneRecord(year);
+        cache.id = id;
+        cache.year = year;
+    }
+    return cache.rules;
+}
+
+bool sameRules(const TIME_ZONE_INFORMATION &a, const TIME_ZONE_INFORMATION &b)
+{
+    return a.Bias == b.Bias && a.StandardBias == b.StandardBias && a.DaylightBias == b.DaylightBias &&
+           a.StandardDate == b.StandardDate && a.DaylightDate == b.DaylightDate &&
+           zoneNameText(a.StandardName) == zoneNameText(b.StandardName);
+}
+
+} // namespace
+
+int ZoneCount() { return int(catalogue().size()); }
+
+ZoneInfo ZoneAt(int index)
+{
+    const auto &zones = catalogue();
+    if (index < 0 || index >= zones.size())
+        return {};
+    const auto &z = zones[index];
+    return ZoneInfo{z.keyName, z.displayName, z.rules};
+}
+
+int FindZoneByKeyName(const QString &key)
+{
+    return findIndex([&](const platform::ZoneCatalogueEntry &z) { return z.keyName == key; });
+}
+
+int FindZoneByDisplayName(const QString &name)
+{
+    return findIndex([&](const platform::ZoneCatalogueEntry &z) { return z.displayName == name; });
+}
+
+QString ZoneDisplayNameOf(const QString &key) { return ZoneAt(FindZoneByKeyName(key)).displayName; }
+
+QString ZoneKeyNameOf(const QString &displayName) { return ZoneAt(FindZoneByDisplayName(displayName)).keyName; }
+
+bool FillZoneDisplayList(QStringList &list)
+{
+    list.clear();
+    QList<const platform::ZoneCatalogueEntry *> order;
+    for (const auto &z : catalogue())
+        order.append(&z);
+    std::stable_sort(order.begin(), order.end(), [](auto *a, auto *b) {
+        if (a->rules.Bias != b->rules.Bias)
+            return a->rules.Bias > b->rules.Bias;
+        return QString::compare(a->displayName, b->displayName, Qt::CaseSensitive) < 0;
+    });
+    for (const auto *z : order)
+        list.append(z->displayName);
+    return false;
+}
+
+std::optional<DaylightPeriod> DaylightPeriodOf(const TIME_ZONE_INFORMATION &z, int year)
+{
+    if (!z.hasDaylightRules())
+        return std::nullopt;
+    Instant daylightStart = 0, standardStart = 0;
+    if (!transitionDate(z.DaylightDate, year, daylightStart) || !transitionDate(z.StandardDate, year, standardStart))
+        return std::nullopt;
+    return DaylightPeriod{daylightStart + (z.Bias + z.StandardBias) / 1440.0,
+                          standardStart + (z.Bias + z.DaylightBias) / 1440.0};
+}
+
+bool InDaylightPeriod(const std::optional<DaylightPeriod> &p, Instant utc)
+{
+    if (!p)
+        return false;
+    if (p->start < p->end)  // northern pattern
+        return atOrAfter(utc, p->start) && !atOrAfter(utc, p->end);
+    return !(atOrAfter(utc, p->end) && !atOrAfter(utc, p->start));
+}
+
+Instant ZoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &p, Instant utc)
+{
+    if (!p)
+        return utc - rules.Bias / 1440.0;
+    const int32_t extra = InDaylightPeriod(p, utc) ? rules.DaylightBias : rules.StandardBias;
+    return utc - (rules.Bias + extra) / 1440.0;
+}
+
+Instant ConvertUtcToZoneTime(const TIME_ZONE_INFORMATION &rules, Instant utc)
+{
+    return ZoneTimeIn(rules, DaylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
+}
+
+bool IsDaylightTime(const TIME_ZONE_INFORMATION &rules, Instant utc)
+{
+    return InDaylightPeriod(DaylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
+}
+
+bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules)
+{
+    keyName.clear();
+    rules = {};
+    const auto system = systemRecord();
+    if (!system)
+        return false;
+    const int i = findIndex([&](const platform::ZoneCatalogueEntry &z) { return sameRules(z.rules, *system); });
+    if (i < 0)
+        return false;
+    keyName = catalogue()[i].keyName;
+    rules = catalogue()[i].rules;
+    return true;
+}
+
+TIME_ZONE_INFORMATION SystemZoneRules() { return systemRecord().value_or(TIME_ZONE_INFORMATION{}); }
+
+} // namespace quorvel

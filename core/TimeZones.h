@@ -1,0 +1,54 @@
+// Time zones for clocks: the zone catalogue, zone-time conversion by a rules record,
+// and finding the computer's own zone in the catalogue.
+#pragma once
+
+#include "core/Instant.h"
+#include "platform/ZoneRecords.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace quorvel {
+
+// A catalogue entry.
+struct ZoneInfo {
+    QString keyName;
+    QString displayName;
+    TIME_ZONE_INFORMATION rules;
+};
+
+// The catalogue is read once, on first use, for the current year.
+int ZoneCount();
+ZoneInfo ZoneAt(int index);  // an empty entry for an index out of range
+int FindZoneByKeyName(const QString &key);
+int FindZoneByDisplayName(const QString &name);
+QString ZoneDisplayNameOf(const QString &key);
+QString ZoneKeyNameOf(const QString &displayName);
+// Display names by Bias descending (westernmost first), ties by display name. Always false.
+bool FillZoneDisplayList(QStringList &list);
+
+// Local time of a zone at a UTC instant, and whether daylight time is in effect.
+Instant ConvertUtcToZoneTime(const TIME_ZONE_INFORMATION &rules, Instant utc);
+bool IsDaylightTime(const TIME_ZONE_INFORMATION &rules, Instant utc);
+
+// The same in two steps, for callers that format many moments of one year: the UTC
+// instants at which daylight time starts and ends in a year (nothing when the zone has
+// no daylight rules or a rule gives no date that year), then the zone time by them.
+struct DaylightPeriod {
+    Instant start;
+    Instant end;
+};
+std::optional<DaylightPeriod> DaylightPeriodOf(const TIME_ZONE_INFORMATION &rules, int year);
+bool InDaylightPeriod(const std::optional<DaylightPeriod> &period, Instant utc);
+Instant ZoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &period, Instant utc);
+
+// The first catalogue zone whose rules equal the system's current zone. False, with an
+// empty key and all-zero rules, when the system zone cannot be read or matches none.
+bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules);
+
+// The system's own zone record even when it matches no catalogue zone (a POSIX TZ
+// string, a zone without a Windows name); all-zero rules when it cannot be read.
+TIME_ZONE_INFORMATION SystemZoneRules();
+
+} // namespace quorvel

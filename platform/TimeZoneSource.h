@@ -1,0 +1,41 @@
+// The system's zone catalogue and current zone, derived from tzdata through Qt.
+// Windows zone key names come from the CLDR mapping Qt carries; each rules record is
+// derived for one year as a recurring "n-th weekday of a month" rule at the local
+// transition time, the way the Windows zone records describe it.
+#pragma once
+
+#include "platform/ZoneRecords.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace quorvel::platform {
+
+struct ZoneCatalogueEntry {
+    QString keyName;      // "Pacific Standard Time"
+    QString displayName;  // "(UTC-08:00) Pacific (Los Angeles)"
+    TIME_ZONE_INFORMATION rules;
+};
+
+// Every Windows zone key that maps to an IANA zone known here, ordered by key name.
+QList<ZoneCatalogueEntry> loadZoneCatalogue(int year);
+
+// The rules record of an IANA zone (or POSIX TZ string) for a year, with the given
+// names; nothing when the zone is unknown.
+std::optional<TIME_ZONE_INFORMATION> zoneRecordForIana(const QByteArray &ianaId, int year,
+                                                       const QString &standardName,
+                                                       const QString &daylightName);
+
+// The Windows key name an IANA zone maps to; empty when it has none.
+QString windowsKeyForIana(const QByteArray &ianaId);
+
+// The daylight name Windows gives a key: "Standard" replaced by "Daylight".
+QString daylightNameForKey(const QString &keyName);
+
+// The system's current zone as a rules record (names from its Windows key name, empty
+// when it has none); nothing when the system's zone cannot be read.
+std::optional<TIME_ZONE_INFORMATION> systemZoneRecord(int year);
+
+} // namespace quorvel::platform

@@ -1,0 +1,58 @@
+// Shared helpers for the clock text engine tests.
+#pragma once
+
+#include "core/ClockText.h"
+#include "core/TimeZones.h"
+
+#include <QString>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+
+inline platform::LocaleFormatter localeNamed(const char *name)
+{
+    return platform::LocaleFormatter(QLocale(QString::fromLatin1(name)));
+}
+
+inline TIME_ZONE_INFORMATION zoneRules(const char *key)
+{
+    const int i = FindZoneByKeyName(QString::fromLatin1(key));
+    EXPECT_GE(i, 0) << key;
+    return ZoneAt(i).rules;
+}
+
+// ISO "2026-03-04T09:05:00.250" in UTC as an instant.
+inline Instant utcAt(const char *iso)
+{
+    QDateTime dt = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs);
+    dt.setTimeZone(QTimeZone::utc());
+    EXPECT_TRUE(dt.isValid()) << iso;
+    return instantFromDateTime(dt);
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace quorvel::test

@@ -1,0 +1,31 @@
+// The Windows picture language over Qt's locale data.
+#include "platform/LocaleFormat.h"
+
+#include <gtest/gtest.h>
+
+using quorvel::SYSTEMTIME;
+using quorvel::platform::LocaleFormatter;
+
+TEST(LocaleFormat, PicturesQuotesAndGenitive)
+{
+    const SYSTEMTIME t{2026, 3, 3, 4, 21, 5, 7, 0};
+    const LocaleFormatter ru(QLocale("ru_RU"));
+    EXPECT_EQ(ru.formatDate(t, u"d MMMM yyyy"), QString::fromUtf8("4 марта 2026"));
+    EXPECT_EQ(ru.formatDate(t, u"MMMM yyyy"), QString::fromUtf8("март 2026"));
+    EXPECT_EQ(ru.formatDate(t, u"MMMM, dddd"), QString::fromUtf8("март, среда"));
+
+    const LocaleFormatter en(QLocale("en_US"));
+    EXPECT_EQ(en.formatDate(t, u"'Today is' dddd', the' d"), "Today is Wednesday, the 4");
+    EXPECT_EQ(en.formatDate(t, u"'It''s' yy"), "It's 26");
+    EXPECT_EQ(en.formatTime(t, u"hh:mm:ss tt 'd'"), "09:05:07 PM d");
+    EXPECT_EQ(en.formatTime(t, u"d H"), "d 21");
+}
+
+TEST(LocaleFormat, NamedLocalesAndTheUserDefault)
+{
+    EXPECT_TRUE(LocaleFormatter::forName("de_DE.UTF-8"));
+    EXPECT_FALSE(LocaleFormatter::forName("xx_NOPE"));
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    EXPECT_EQ(LocaleFormatter::userDefaultLocale().name(), "de_DE");
+    qunsetenv("LC_ALL");
+}

@@ -1,0 +1,185 @@
+// Zone catalogue, zone-time conversion around transitions, and the computer's own zone.
+#include "tests/core/EngineFixtures.h"
+
+#include "platform/TimeZoneSource.h"
+
+#include <QTimeZone>
+#include <ctime>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+struct Transition {
+    const char *key;
+    const char *utc;
+    const char *local;  // expected local wall time
+    bool daylight;
+};
+
+QString localText(const TIME_ZONE_INFORMATION &rules, Instant utc)
+{
+    return dateTimeFromInstant(ConvertUtcToZoneTime(rules, utc)).toString("yyyy-MM-ddTHH:mm:ss");
+}
+
+// Points the process at another system zone for the life of the object.
+class ScopedSystemZone {
+public:
+    explicit ScopedSystemZone(const char *tz) : m_env("TZ", tz) { tzset(); }
+    ~ScopedSystemZone() { tzset(); }
+
+private:
+    ScopedEnv m_env;
+};
+
+} // namespace
+
+TEST(ZoneConversion, NorthernAndSouthernTransitions)
+{
+    const Transition cases[] = {
+        // Pacific: spring forward 2026-03-08 02:00 PST, fall back 2026-11-01 02:00 PDT.
+        {"Pacific Standard Time", "2026-03-08T09:59:59", "2026-03-08T01:59:59", false},
+        {"Pacific Standard Time", "2026-03-08T10:00:00", "2026-03-08T03:00:00", true},
+        {"Pacific Standard Time", "2026-11-01T08:59:59", "2026-11-01T01:59:59", true},
+        {"Pacific Standard Time", "2026-11-01T09:00:00", "2026-11-01T01:00:00", false},
+        // Sydney: daylight time ends 2026-04-05 03:00 AEDT and starts 2026-10-04 02:00 AEST.
+        {"AUS Eastern Standard Time", "2026-04-04T15:59:59", "2026-04-05T02:59:59", true},
+        {"AUS Eastern Standard Time", "2026-04-04T16:00:00", "2026-04-05T02:00:00", false},
+        {"AUS Eastern Standard Time", "2026-10-03T15:59:59", "2026-10-04T01:59:59", false},
+        {"AUS Eastern Standard Time", "2026-10-03T16:00:00", "2026-10-04T03:00:00", true},
+        {"AUS Eastern Standard Time", "2026-01-01T00:00:00", "2026-01-01T11:00:00", true},
+        // Central Europe, in a year where the last Sunday of October is the fifth.
+        {"W. Europe Standard Time", "2027-10-31T00:59:59", "2027-10-31T02:59:59", true},
+        {"W. Europe Standard Time", "2027-10-31T01:00:00", "2027-10-31T02:00:00", false},
+        {"W. Europe Standard Time", "2027-03-28T01:00:00", "2027-03-28T03:00:00", true},
+        {"Tokyo Standard Time", "2026-07-01T00:00:00", "2026-07-01T09:00:00", false},
+    };
+    for (const Transition &c : cases) {
+        const TIME_ZONE_INFORMATION rules = zoneRules(c.key);
+        EXPECT_EQ(localText(rules, utcAt(c.utc)), c.local) << c.key << " at " << c.utc;
+        EXPECT_EQ(IsDaylightTime(rules, utcAt(c.utc)), c.daylight) << c.key << " at " << c.utc;
+    }
+}
+
+TEST(ZoneConversion, LastWeekdayRulesAreDerivedAsTheLast)
+{
+    const TIME_ZONE_INFORMATION berlin = zoneRules("W. Europe Standard Time");
+    EXPECT_EQ(berlin.DaylightDate, (SYSTEMTIME{0, 3, 0, 5, 2, 0, 0, 0}));
+    EXPECT_EQ(berlin.StandardDate, (SYSTEMTIME{0, 10, 0, 5, 3, 0, 0, 0}));
+    EXPECT_EQ(berlin.Bias, -60);
+    EXPECT_EQ(berlin.DaylightBias, -60);
+    EXPECT_EQ(zoneNameText(berlin.StandardName), "W. Europe Standard Time");
+    EXPECT_EQ(zoneNameText(berlin.DaylightName), "W. Europe Daylight Time");
+}
+
+TEST(ZoneConversion, RulesWithoutADateFallBackToTheBias)
+{
+    TIME_ZONE_INFORMATION r;
+    r.Bias = -120;
+    r.DaylightBias = -60;
+    r.StandardDate = SYSTEMTIME{0, 10, 0, 6, 3, 0, 0, 0};  // week 6: no such date
+    r.DaylightDate = SYSTEMTIME{0, 3, 0, 5, 2, 0, 0, 0};
+    EXPECT_EQ(localText(r, utcAt("2026-07-01T00:00:00")), "2026-07-01T02:00:00");
+    EXPECT_FALSE(IsDaylightTime(r, utcAt("2026-07-01T00:00:00")));
+    // An absolute date applies only in its own year.
+    r.StandardDate = SYSTEMTIME{2026, 10, 0, 25, 3, 0, 0, 0};
+    EXPECT_TRUE(IsDaylightTime(r, utcAt("2026-07-01T00:00:00")));
+    EXPECT_FALSE(IsDaylightTime(r, utcAt("2027-07-01T00:00:00")));
+}
+
+TEST(ZoneCatalogue, EveryZoneAgreesWithTzdataThisYear)
+{
+    // Zones with no change or one daylight period this year agree with tzdata at every
+    // sampled moment; every zone agrees now, which is what a clock shows.
+    const int year = QDate::currentDate().year();
+    const QDateTime from(QDate(year, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto offsetOf = [](const TIME_ZONE_INFORMATION &r, const QDateTime &at) {
+        const Instant u = instantFromDateTime(at);
+        return int(std::lround((ConvertUtcToZoneTime(r, u) - u) * 1440.0));
+    };
+    int regular = 0;
+    for (int i = 0; i < ZoneCount(); ++i) {
+        const ZoneInfo z = ZoneAt(i);
+        const QTimeZone tz(QTimeZone::windowsIdToDefaultIanaId(z.keyName.toLatin1()));
+        ASSERT_TRUE(tz.isValid()) << z.keyName.toStdString();
+        EXPECT_EQ(offsetOf(z.rules, now), tz.offsetFromUtc(now) / 60) << z.keyName.toStdString();
+        const auto transitions = tz.transitions(from, from.addYears(1).addSecs(-1));
+        if (transitions.size() == 1 || transitions.size() > 2)
+            continue;
+        ++regular;
+        for (int h = 0; h < 365 * 24; h += 6) {
+            const QDateTime at = from.addSecs(qint64(h) * 3600 + 1800);
+            ASSERT_EQ(offsetOf(z.rules, at), tz.offsetFromUtc(at) / 60)
+                << z.keyName.toStdString() << " at " << at.toString(Qt::ISODate).toStdString();
+        }
+    }
+    EXPECT_GE(regular, 120);
+}
+
+TEST(ZoneCatalogue, LookupsAndDisplayOrder)
+{
+    const int i = FindZoneByKeyName("Tokyo Standard Time");
+    ASSERT_GE(i, 0);
+    const ZoneInfo tokyo = ZoneAt(i);
+    EXPECT_EQ(tokyo.displayName, "(UTC+09:00) Tokyo (Tokyo)");
+    EXPECT_EQ(FindZoneByDisplayName(tokyo.displayName), i);
+    EXPECT_EQ(ZoneDisplayNameOf("Tokyo Standard Time"), tokyo.displayName);
+    EXPECT_EQ(ZoneKeyNameOf(tokyo.displayName), "Tokyo Standard Time");
+    EXPECT_EQ(FindZoneByKeyName("tokyo standard time"), -1);
+    EXPECT_EQ(ZoneAt(-1).keyName, "");
+    EXPECT_EQ(ZoneAt(ZoneCount()).keyName, "");
+
+    QStringList list{"stale"};
+    EXPECT_FALSE(FillZoneDisplayList(list));
+    ASSERT_EQ(list.size(), ZoneCount());
+    EXPECT_TRUE(list.first().startsWith("(UTC-12:00)")) << list.first().toStdString();
+    EXPECT_TRUE(list.last().startsWith("(UTC+14:00)")) << list.last().toStdString();
+    for (qsizetype k = 1; k < list.size(); ++k) {
+        const int a = ZoneAt(FindZoneByDisplayName(list[k - 1])).rules.Bias;
+        const int b = ZoneAt(FindZoneByDisplayName(list[k])).rules.Bias;
+        EXPECT_TRUE(a > b || (a == b && list[k - 1] < list[k])) << list[k].toStdString();
+    }
+    EXPECT_EQ(QSet<QString>(list.begin(), list.end()).size(), list.size());
+}
+
+TEST(LocalZone, FindsTheSystemZoneInTheCatalogue)
+{
+    struct LocalCase {
+        const char *tz;
+        const char *key;
+    };
+    const LocalCase cases[] = {
+        {"Europe/Berlin", "W. Europe Standard Time"},
+        {"Europe/Vienna", "W. Europe Standard Time"},
+        {"America/Vancouver", "Pacific Standard Time"},
+        {"Australia/Sydney", "AUS Eastern Standard Time"},
+        {"Etc/UTC", "UTC"},
+    };
+    for (const LocalCase &c : cases) {
+        ScopedSystemZone zone(c.tz);
+        QString key;
+        TIME_ZONE_INFORMATION rules;
+        EXPECT_TRUE(FindLocalZone(key, rules)) << c.tz;
+        EXPECT_EQ(key, c.key) << c.tz;
+    }
+    // This machine's own zone, whatever it is, is found.
+    QString key;
+    TIME_ZONE_INFORMATION rules;
+    EXPECT_TRUE(FindLocalZone(key, rules)) << QTimeZone::systemTimeZoneId().toStdString();
+}
+
+TEST(LocalZone, ZoneWithoutCatalogueEntryStillShowsItsLocalTime)
+{
+    ScopedSystemZone zone("XYZ-3");
+    QString key = "stale";
+    TIME_ZONE_INFORMATION rules;
+    rules.Bias = 7;
+    EXPECT_FALSE(FindLocalZone(key, rules));
+    EXPECT_EQ(key, "");
+    EXPECT_EQ(rules, TIME_ZONE_INFORMATION{});
+
+    ClockTextEngine engine(localeNamed("en_US"));
+    EXPECT_EQ(engine.formatLocal("HH:mm [z] zz", utcAt("2026-03-04T09:05:00")), "12:05 [] +03:00");
+}
