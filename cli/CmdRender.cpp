@@ -1,5 +1,6 @@
 // quorvelctl render TARGET [OPTIONS] --out FILE: draws what the program would show at a
 // moment and writes it as a PNG. Each target is one function in the table below.
+#include "cli/Args.h"
 #include "cli/Commands.h"
 
 #include "calendar/CalendarPage.h"
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QSet>
-#include <QTimeZone>
 #include <optional>
 
 namespace quorvel::cli {
@@ -53,7 +53,7 @@ Picture drawAnalog(const Request &r)
         return {{}, QStringLiteral("skin \"%1\": cannot load image \"%2\"").arg(skin, drawer.FailedImages().first())};
     if (!drawer.GetClockSize().isValid())
         return {{}, QStringLiteral("skin \"%1\" names no face image").arg(skin)};
-    const double time = r.has(QStringLiteral("--unknown")) ? 0.0 : instantFromLocal(r.at.toLocalTime());
+    const double time = r.has(QStringLiteral("--unknown")) ? 0.0 : localInstant(r.at);
     return {drawer.Render(time), {}};
 }
 
@@ -113,17 +113,6 @@ QString usage()
     return text;
 }
 
-// An ISO 8601 moment; one without an offset is read as UTC.
-std::optional<QDateTime> parseMoment(const QString &text)
-{
-    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        return std::nullopt;
-    if (dt.timeSpec() == Qt::LocalTime)
-        dt = QDateTime(dt.date(), dt.time(), QTimeZone::utc());
-    return dt.toUTC();
-}
-
 // Splits the arguments after the target name; a message when they do not fit the target.
 QString parseArguments(const Target &t, QStringList args, Request &r)
 {
@@ -144,10 +133,11 @@ QString parseArguments(const Target &t, QStringList args, Request &r)
         if (r.value(name).isEmpty())
             return QStringLiteral("render %1: %2 is required").arg(QString::fromLatin1(t.name), name);
     if (r.values.contains(QStringLiteral("--at"))) {
-        const std::optional<QDateTime> at = parseMoment(r.value(QStringLiteral("--at")));
+        QString error;
+        const std::optional<Instant> at = parseUtcInstant(r.value(QStringLiteral("--at")), &error);
         if (!at)
-            return QStringLiteral("render: '%1' is not an ISO 8601 time").arg(r.value(QStringLiteral("--at")));
-        r.at = *at;
+            return QStringLiteral("render %1: %2").arg(QString::fromLatin1(t.name), error);
+        r.at = dateTimeFromInstant(*at);
     } else {
         r.at = QDateTime::currentDateTimeUtc();
     }

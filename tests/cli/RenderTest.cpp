@@ -73,7 +73,7 @@ TEST(RenderAnalog, UnusableInputsAndOutputsAreStatusTwo)
         {{"--skin", noFace, "--out", png}, "missing-face.png"},
         {{"--skin", emptySkin, "--out", png}, "names no face"},
         {{"--skin", good.file, "--out", out.filePath("no/such/dir/x.png")}, "cannot write"},
-        {{"--skin", good.file, "--out", png, "--at", "yesterday"}, "not an ISO 8601 time"},
+        {{"--skin", good.file, "--out", png, "--at", "yesterday"}, "malformed time 'yesterday'"},
         {{"--skin", good.file}, "--out is required"},
         {{"--out", png}, "--skin is required"},
         {{"--skin", good.file, "--out", png, "--frobnicate"}, "unknown option '--frobnicate'"},
