@@ -6,8 +6,11 @@
 #include "calendar/CalendarPage.h"
 #include "calendar/MonthCalendarDrawer.h"
 #include "deskclock/AnalogClockDrawer.h"
+#include "platform/DataFolder.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QImageWriter>
@@ -43,9 +46,19 @@ struct Target {
     Picture (*draw)(const Request &r);
 };
 
+// A skin as given, or else in the program's data folder ("Images/clock2.cfg" works from
+// any folder).
+QString findSkin(const QString &name)
+{
+    if (QFileInfo::exists(name) || QDir::isAbsolutePath(name))
+        return name;
+    const QString shipped = QDir(platform::dataFolder()).filePath(name);
+    return QFileInfo::exists(shipped) ? shipped : name;
+}
+
 Picture drawAnalog(const Request &r)
 {
-    const QString skin = r.value(QStringLiteral("--skin"));
+    const QString skin = findSkin(r.value(QStringLiteral("--skin")));
     TAnalogClockDrawer drawer;
     if (!drawer.LoadSkin(skin))
         return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.LastError())};
@@ -98,7 +111,7 @@ Picture drawCalendar(const Request &r)
 }
 
 const Target kTargets[] = {
-    {"analog", "--skin FILE [--unknown]", {QStringLiteral("--skin")}, {QStringLiteral("--unknown")},
+    {"analog", "--skin FILE (or Images/clockN.cfg of the program) [--unknown]", {QStringLiteral("--skin")}, {QStringLiteral("--unknown")},
      {QStringLiteral("--skin")}, drawAnalog},
     {"calendar", "[--year Y --month M]", {QStringLiteral("--year"), QStringLiteral("--month")}, {}, {}, drawCalendar},
 };
