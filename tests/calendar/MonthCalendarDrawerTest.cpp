@@ -187,6 +187,7 @@ TEST_F(MonthCalendarDrawerTest, CellsShowTheRightText)
     const Layout vertical{TMonthCalOptions::wlVertical};
     const Layout sunday{TMonthCalOptions::wlHorizontal, TMonthCalOptions::dowSunday};
     const Layout bare{TMonthCalOptions::wlHorizontal, TMonthCalOptions::dowSunday, false, false, false};
+    const Layout verticalSunday{TMonthCalOptions::wlVertical, TMonthCalOptions::dowSunday};
     struct Case {
         const char *name;
         Layout layout;
@@ -209,6 +210,11 @@ TEST_F(MonthCalendarDrawerTest, CellsShowTheRightText)
          {{0, 2, "Mon", kDayName}, {0, 8, "Sun", kDayName}, {1, 1, "5", kWeek}, {5, 1, "9", kWeek},
           {1, 2, "26", kOther}, {1, 8, "1", kHighlight}, {3, 3, "10", kBase, true}, {5, 8, "1", kOther}},
          "February 2015", 6},
+        {"February 2015 vertical from Sunday: four week columns",
+         verticalSunday, 2015, 2, QDate(2015, 2, 28), 0,
+         {{0, 2, "Sun", kDayName}, {0, 8, "Sat", kDayName}, {1, 1, "6", kWeek}, {4, 1, "9", kWeek},
+          {1, 2, "1", kHighlight}, {1, 3, "2", kBase}, {4, 8, "28", kHighlight, true}, {5, 2, "", kBase}},
+         "February 2015", 5},
         {"January 2025 from Sunday: its first row is ISO week 1",
          sunday, 2025, 1, QDate(2025, 1, 1), 0,
          {{1, 1, "Sun", kDayName}, {7, 1, "Sat", kDayName}, {0, 2, "1", kWeek}, {0, 6, "5", kWeek},
