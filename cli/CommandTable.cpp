@@ -7,6 +7,7 @@ int runFormat(const QStringList &args);
 int runZones(const QStringList &args);
 int runVersion(const QStringList &args);
 int runReg(const QStringList &args);
+int runRender(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -15,6 +16,7 @@ const Command *commands(int &count)
         {"zones", "list the time-zone catalogue", runZones, false},
         {"version", "print the version of Quorvel", runVersion, false},
         {"reg", "export, import or delete registry keys as .reg text", runReg, false},
+        {"render", "draw a clock, calendar or skin to a PNG file", runRender},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;
