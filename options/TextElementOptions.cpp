@@ -1,0 +1,62 @@
+#include "options/TextElementOptions.h"
+
+#include "core/ClockText.h"
+#include "core/TimeZones.h"
+
+namespace quorvel::options {
+
+void TTextItemOptions::SetDefaults()
+{
+    Visible = true;
+    EnableTimeZone = false;
+    TimeZoneName.clear();
+    FormatString = QStringLiteral("%longdate");
+}
+
+void TTextElementOptions::SetDefaults()
+{
+    m_ElementsMode = emSingleElement;
+}
+
+QList<const TTextItemOptions *> TTextElementOptions::ShownItems() const
+{
+    if (m_ElementsMode != emMultipleElements)
+        return {DefaultTextItem};
+    QList<const TTextItemOptions *> items;
+    if (DefaultTextItem->Visible)
+        items.append(DefaultTextItem);
+    for (int i = 0; i < TextItems->Count(); ++i)
+        if (const TTextItemOptions *item = TextItems->Item(i); item && item->Visible)
+            items.append(item);
+    return items;
+}
+
+QString ComposeTextItem(const TTextItemOptions &textItem, Instant utcInstant)
+{
+    if (textItem.EnableTimeZone && !textItem.TimeZoneName.isEmpty()) {
+        if (const int zone = FindZoneByKeyName(textItem.TimeZoneName); zone >= 0) {
+            const ZoneInfo info = ZoneAt(zone);
+            return FormatClockText(textItem.FormatString, info.rules, info.keyName, utcInstant);
+        }
+    }
+    return defaultClockTextEngine().formatLocal(textItem.FormatString, utcInstant);
+}
+
+QString ComposeTextElement(const TTextElementOptions &textElement, Instant utcInstant)
+{
+    QString text;
+    for (const TTextItemOptions *item : textElement.ShownItems()) {
+        const QString line = ComposeTextItem(*item, utcInstant);
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n");
+        text += line;
+    }
+    return text;
+}
+
+QString ComposeTextElement(const TTextElementOptions &textElement)
+{
+    return ComposeTextElement(textElement, currentUtcInstant());
+}
+
+} // namespace quorvel::options
