@@ -31,15 +31,21 @@ QList<const TTextItemOptions *> TTextElementOptions::ShownItems() const
     return items;
 }
 
-QString ComposeTextItem(const TTextItemOptions &textItem, Instant utcInstant)
+QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, const QString &zoneKey,
+                                  Instant utcInstant)
 {
-    if (textItem.EnableTimeZone && !textItem.TimeZoneName.isEmpty()) {
-        if (const int zone = FindZoneByKeyName(textItem.TimeZoneName); zone >= 0) {
+    if (enableTimeZone && !zoneKey.isEmpty()) {
+        if (const int zone = FindZoneByKeyName(zoneKey); zone >= 0) {
             const ZoneInfo info = ZoneAt(zone);
-            return FormatClockText(textItem.FormatString, info.rules, info.keyName, utcInstant);
+            return FormatClockText(format, info.rules, info.keyName, utcInstant);
         }
     }
-    return defaultClockTextEngine().formatLocal(textItem.FormatString, utcInstant);
+    return defaultClockTextEngine().formatLocal(format, utcInstant);
+}
+
+QString ComposeTextItem(const TTextItemOptions &textItem, Instant utcInstant)
+{
+    return FormatClockTextForZoneKey(textItem.FormatString, textItem.EnableTimeZone, textItem.TimeZoneName, utcInstant);
 }
 
 QString ComposeTextElement(const TTextElementOptions &textElement, Instant utcInstant)

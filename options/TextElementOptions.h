@@ -72,6 +72,12 @@ public:
     Q_INVOKABLE TTextElementSchema() : TOptionsSchema(&TTextElementOptions::staticMetaObject) {}
 };
 
+// A clock text at a UTC instant for a zone key when enableTimeZone is set and the
+// catalogue knows the key, else for the computer's own zone. Throws
+// platform::CpuUsageError as the clock text engine does.
+QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, const QString &zoneKey,
+                                  Instant utcInstant);
+
 // The item's text at a UTC instant: for its zone when EnableTimeZone is set and the
 // catalogue knows TimeZoneName, else for the computer's own zone. Throws
 // platform::CpuUsageError as the clock text engine does.
