@@ -32,15 +32,16 @@ QList<const TTextItemOptions *> TTextElementOptions::ShownItems() const
 }
 
 QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, const QString &zoneKey,
-                                  Instant utcInstant)
+                                  Instant utcInstant, ClockTextEngine *engine)
 {
+    ClockTextEngine &e = engine ? *engine : defaultClockTextEngine();
     if (enableTimeZone && !zoneKey.isEmpty()) {
         if (const int zone = FindZoneByKeyName(zoneKey); zone >= 0) {
             const ZoneInfo info = ZoneAt(zone);
-            return FormatClockText(format, info.rules, info.keyName, utcInstant);
+            return e.format(format, info.rules, info.keyName, utcInstant);
         }
     }
-    return defaultClockTextEngine().formatLocal(format, utcInstant);
+    return e.formatLocal(format, utcInstant);
 }
 
 QString ComposeTextItem(const TTextItemOptions &textItem, Instant utcInstant)

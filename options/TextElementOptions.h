@@ -3,6 +3,10 @@
 #pragma once
 
 #include "core/Instant.h"
+
+namespace quorvel {
+class ClockTextEngine;
+}
 #include "options/TrayClockOptions.h"
 
 namespace quorvel::options {
@@ -74,9 +78,10 @@ public:
 
 // A clock text at a UTC instant for a zone key when enableTimeZone is set and the
 // catalogue knows the key, else for the computer's own zone. Throws
-// platform::CpuUsageError as the clock text engine does.
+// platform::CpuUsageError as the clock text engine does. Without an engine, the
+// process-wide one.
 QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, const QString &zoneKey,
-                                  Instant utcInstant);
+                                  Instant utcInstant, ClockTextEngine *engine = nullptr);
 
 // The item's text at a UTC instant: for its zone when EnableTimeZone is set and the
 // catalogue knows TimeZoneName, else for the computer's own zone. Throws

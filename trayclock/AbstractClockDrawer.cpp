@@ -25,7 +25,7 @@ QSize TAbstractClockDrawer::GetRequiredSize() const
 
 Instant TAbstractClockDrawer::Now() const
 {
-    return m_fixedTime ? *m_fixedTime : currentUtcInstant();
+    return m_textSource.fixedTime ? *m_textSource.fixedTime : currentUtcInstant();
 }
 
 void TAbstractClockDrawer::FreeResources()

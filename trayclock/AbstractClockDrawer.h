@@ -14,6 +14,7 @@ class QPainter;
 
 namespace quorvel {
 
+class ClockTextEngine;
 namespace options {
 class TTrayClockBackgroundOptions;
 }
@@ -35,10 +36,15 @@ public:
     bool Ready() const { return m_ready; }
     QMargins Margins() const { return {m_marginLeft, m_marginTop, m_marginRight, m_marginBottom}; }
 
-    // The moment the texts show: a fixed UTC instant (pictures for a given time, tests),
-    // or nothing for the current time at each prepare and draw.
-    virtual void SetFixedTime(std::optional<Instant> utc) { m_fixedTime = utc; }
-    std::optional<Instant> FixedTime() const { return m_fixedTime; }
+    // Where the texts come from: a fixed UTC instant (pictures for a given time, tests) or
+    // nothing for the current time at each prepare and draw; an engine of the caller's or
+    // nothing for the process-wide one.
+    struct TextSource {
+        std::optional<Instant> fixedTime;
+        ClockTextEngine *engine = nullptr;
+    };
+    virtual void SetTextSource(const TextSource &source) { m_textSource = source; }
+    const TextSource &GetTextSource() const { return m_textSource; }
     Instant Now() const;
 
     // Paints the background over (x, y, w, h) by its style; false when background is null
@@ -68,7 +74,7 @@ private:
     void drawPicture(int position, QPainter &g, int x, int y, int w, int h) const;
 
     QImage m_backgroundImage;
-    std::optional<Instant> m_fixedTime;
+    TextSource m_textSource;
 };
 
 // Bounds that keep damaged settings from making a drawer measure or allocate without

@@ -68,7 +68,7 @@ void TClockDrawer::FreeResources()
 QString TClockDrawer::GetText() const
 {
     return options::FormatClockTextForZoneKey(m_options->FormatString, m_options->EnableTimeZone,
-                                              m_options->TimeZoneName, Now());
+                                              m_options->TimeZoneName, Now(), GetTextSource().engine);
 }
 
 QString TClockDrawer::textForPainting() const

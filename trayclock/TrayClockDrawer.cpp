@@ -41,12 +41,12 @@ void TTrayClockDrawer::ClearClockDrawers()
     m_clocks.clear();
 }
 
-void TTrayClockDrawer::SetFixedTime(std::optional<Instant> utc)
+void TTrayClockDrawer::SetTextSource(const TextSource &source)
 {
-    TAbstractClockDrawer::SetFixedTime(utc);
-    m_defaultClock->SetFixedTime(utc);
+    TAbstractClockDrawer::SetTextSource(source);
+    m_defaultClock->SetTextSource(source);
     for (const auto &clock : m_clocks)
-        clock->SetFixedTime(utc);
+        clock->SetTextSource(source);
 }
 
 void TTrayClockDrawer::ResetSizes()
@@ -97,7 +97,7 @@ bool TTrayClockDrawer::Prepare(const TTrayClockLayoutOptions *layoutOptions, con
     if (multiple()) {
         for (int i = 0; i < m_options->Clocks->Count(); ++i) {
             auto clock = std::make_unique<TClockDrawer>();
-            clock->SetFixedTime(FixedTime());
+            clock->SetTextSource(GetTextSource());
             clock->Prepare(m_options->Clocks->Clock(i), defaultFont);
             m_clocks.push_back(std::move(clock));
         }

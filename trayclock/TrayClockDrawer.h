@@ -20,7 +20,7 @@ public:
     // argument is null.
     bool Prepare(const options::TTrayClockLayoutOptions *layoutOptions, const options::TFontOptions *defaultFont);
     bool Draw(QPainter &g, int x, int y, int width, int height) override;
-    void SetFixedTime(std::optional<Instant> utc) override;
+    void SetTextSource(const TextSource &source) override;  // also of every clock
 
     const options::TTrayClockLayoutOptions &Options() const { return *m_options; }
     TClockDrawer &DefaultClockDrawer() { return *m_defaultClock; }
