@@ -3,6 +3,15 @@
 #include "cli/Commands.h"
 
 #include "deskclock/AnalogClockDrawer.h"
+#include "deskclock/DeskClockDrawer.h"
+#include "options/TextElementOptions.h"
+#include "options/TrayClockOptions.h"
+#include "platform/ImageFile.h"
+#include "trayclock/ClockPreview.h"
+#include "trayclock/TrayClockDrawer.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <QDateTime>
 #include <QHash>
@@ -55,9 +64,124 @@ Picture drawAnalog(const Request &r)
     return {drawer.Render(time), {}};
 }
 
+// The working values (Current) of a schema stored below the settings root, or why they
+// cannot be read.
+template <class Schema>
+std::unique_ptr<Schema> loadSchema(const QString &name, QString &error)
+{
+    auto schema = options::TZintOptions::CreateAt<Schema>(options::HKEY_CURRENT_USER,
+                                                          QStringLiteral("Software\\Quorvel\\") + name + QLatin1Char('\\'));
+    if (const options::LoadResult loaded = schema->Load(); !loaded.ok() && error.isEmpty())
+        error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.errors.join(QStringLiteral("; ")));
+    return schema;
+}
+
+// A pixel count in a --width or --height value: 1..4096.
+std::optional<int> pixels(const Request &r, const QString &name, QString &error)
+{
+    if (!r.values.contains(name))
+        return std::nullopt;
+    bool ok = false;
+    const int v = r.value(name).toInt(&ok);
+    if (!ok || v < 1 || v > 4096)
+        error = QStringLiteral("render: %1 must be a number of pixels from 1 to 4096, not '%2'").arg(name, r.value(name));
+    return v;
+}
+
+// A picture background that names a file no drawer could decode.
+QString missingPicture(const options::TTrayClockBackgroundOptions &bg, const TAbstractClockDrawer &drawer)
+{
+    if (bg.BackgroundStyle != options::TTrayClockBackgroundOptions::bgsPicture || bg.PictureFilename.isEmpty() ||
+        drawer.HasBackgroundImage())
+        return {};
+    return QStringLiteral("cannot read the background picture \"%1\"").arg(bg.PictureFilename);
+}
+
+QString checkPictures(TTrayClockDrawer &drawer)
+{
+    QString e = missingPicture(*drawer.Options().Background, drawer);
+    e = e.isEmpty() ? missingPicture(*drawer.DefaultClockDrawer().Options().Background, drawer.DefaultClockDrawer()) : e;
+    for (int i = 0; e.isEmpty() && i < drawer.ClockDrawerCount(); ++i)
+        e = missingPicture(*drawer.ClockDrawer(i)->Options().Background, *drawer.ClockDrawer(i));
+    return e;
+}
+
+Picture drawTray(const Request &r)
+{
+    QString error;
+    const std::optional<int> width = pixels(r, QStringLiteral("--width"), error);
+    const std::optional<int> height = pixels(r, QStringLiteral("--height"), error);
+    const auto schema = loadSchema<options::TTrayClockLayoutSchema>(
+        QStringLiteral("TrayClock\\LayoutSchema"), error);
+    auto defaults = options::TZintOptions::CreateAt<options::TTrayClockDefaultOptions>(
+        options::HKEY_CURRENT_USER, QStringLiteral("Software\\Quorvel\\TrayClock\\Defaults\\"));
+    if (const options::LoadResult loaded = defaults->Load(); !loaded.ok() && error.isEmpty())
+        error = QStringLiteral("cannot read the settings \"TrayClock\\Defaults\": %1").arg(loaded.errors.join("; "));
+    if (!error.isEmpty())
+        return {{}, error};
+
+    TTrayClockDrawer drawer;
+    drawer.SetTextSource({instantFromDateTime(r.at), nullptr});
+    drawer.Prepare(schema->CurrentAs<options::TTrayClockLayoutOptions>(), defaults->DefaultFont);
+    if (const QString e = checkPictures(drawer); !e.isEmpty())
+        return {{}, e};
+    const QSize required = drawer.GetRequiredSize();
+    const QSize box(std::max(width.value_or(0), required.width()), std::max(height.value_or(0), required.height()));
+    if (box.isEmpty())
+        return {{}, QStringLiteral("the tray clock layout has nothing to draw (its size is %1 x %2)")
+                        .arg(required.width()).arg(required.height())};
+    if (qint64(box.width()) * box.height() > platform::kMaxImagePixels)
+        return {{}, QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
+                        .arg(box.width()).arg(box.height())};
+    QImage themed;
+    if (defaults->TrayClockThemed) {
+        themed = platform::loadImageFile(defaults->ThemedImageFullFilename);
+        if (themed.isNull())
+            return {{}, QStringLiteral("cannot read the themed clock picture \"%1\"").arg(defaults->ThemedImageFullFilename)};
+    }
+    QImage image(box, QImage::Format_ARGB32);
+    PaintTrayClockPreview(image, drawer, height.value_or(required.height()), themed);
+    return {image, {}};
+}
+
+// The skins live in "Images" beside the executable (a build tree), else in the data folder.
+QString defaultDeskClockSkin()
+{
+    const QDir exe(QCoreApplication::applicationDirPath());
+    const QString beside = exe.filePath(QStringLiteral("Images/clock2.cfg"));
+    return exe.exists(QStringLiteral("Images")) ? beside : exe.filePath(QStringLiteral("../share/quorvel/Images/clock2.cfg"));
+}
+
+Picture drawDeskClock(const Request &r)
+{
+    QString error;
+    const auto schema =
+        loadSchema<options::TTextElementSchema>(QStringLiteral("DeskClockSchema"), error);
+    if (!error.isEmpty())
+        return {{}, error};
+    const QString skin = r.has(QStringLiteral("--skin")) ? r.value(QStringLiteral("--skin")) : defaultDeskClockSkin();
+    TDeskClockDrawer drawer(skin);
+    if (!drawer.Clock().Loaded())
+        return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.Clock().LastError())};
+    if (!drawer.CellSize().isValid())
+        return {{}, QStringLiteral("skin \"%1\" has no face image").arg(skin)};
+    drawer.SetOptions(schema->CurrentAs<options::TTextElementOptions>());
+    const QSize size = drawer.ClientSize();
+    if (size.isEmpty())
+        return {{}, QStringLiteral("the desktop clock shows no clock (no visible text item)")};
+    if (qint64(size.width()) * size.height() > platform::kMaxImagePixels)
+        return {{}, QStringLiteral("the desktop clock needs %1 x %2 pixels, more than a picture may hold")
+                        .arg(size.width()).arg(size.height())};
+    QImage image(size, QImage::Format_ARGB32);
+    drawer.Paint(image, instantFromDateTime(r.at));
+    return {image, {}};
+}
+
 const Target kTargets[] = {
     {"analog", "--skin FILE [--unknown]", {QStringLiteral("--skin")}, {QStringLiteral("--unknown")},
      {QStringLiteral("--skin")}, drawAnalog},
+    {"tray", "[--width W] [--height H]", {QStringLiteral("--width"), QStringLiteral("--height")}, {}, {}, drawTray},
+    {"deskclock", "[--skin FILE]", {QStringLiteral("--skin")}, {}, {}, drawDeskClock},
 };
 
 QString usage()

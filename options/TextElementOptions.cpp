@@ -2,6 +2,7 @@
 
 #include "core/ClockText.h"
 #include "core/TimeZones.h"
+#include "platform/SystemFigures.h"
 
 namespace quorvel::options {
 
@@ -42,6 +43,16 @@ QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, co
         }
     }
     return e.formatLocal(format, utcInstant);
+}
+
+QString FormatClockTextForDisplay(const QString &format, bool enableTimeZone, const QString &zoneKey,
+                                  Instant utcInstant, ClockTextEngine *engine)
+{
+    try {
+        return FormatClockTextForZoneKey(format, enableTimeZone, zoneKey, utcInstant, engine);
+    } catch (const platform::CpuUsageError &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
 }
 
 QString ComposeTextItem(const TTextItemOptions &textItem, Instant utcInstant)

@@ -83,6 +83,11 @@ public:
 QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, const QString &zoneKey,
                                   Instant utcInstant, ClockTextEngine *engine = nullptr);
 
+// The same for painting, where no exception may escape: an error of the processor
+// sampler becomes its message in place of the text.
+QString FormatClockTextForDisplay(const QString &format, bool enableTimeZone, const QString &zoneKey,
+                                  Instant utcInstant, ClockTextEngine *engine = nullptr);
+
 // The item's text at a UTC instant: for its zone when EnableTimeZone is set and the
 // catalogue knows TimeZoneName, else for the computer's own zone. Throws
 // platform::CpuUsageError as the clock text engine does.

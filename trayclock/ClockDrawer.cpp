@@ -2,7 +2,6 @@
 
 #include "options/TextElementOptions.h"
 #include "platform/SystemAppearance.h"
-#include "platform/SystemFigures.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -73,11 +72,8 @@ QString TClockDrawer::GetText() const
 
 QString TClockDrawer::textForPainting() const
 {
-    try {
-        return GetText();
-    } catch (const platform::CpuUsageError &e) {
-        return QString::fromLocal8Bit(e.what());
-    }
+    return options::FormatClockTextForDisplay(m_options->FormatString, m_options->EnableTimeZone,
+                                              m_options->TimeZoneName, Now(), GetTextSource().engine);
 }
 
 bool TClockDrawer::Prepare(const TClockLayoutOptions *clockOptions, const TFontOptions *defaultFont)
