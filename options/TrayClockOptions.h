@@ -35,7 +35,7 @@ public:
     bool Bold = false;
     bool Italic = false;
     TAlignment Alignment = taCenter;
-    int TextColor = 0;    // 0xAABBGGRR
+    int TextColor = 0;    // ARGB, 0xAARRGGBB
 
     void SetDefaults() override;
 

@@ -55,17 +55,31 @@ QColor systemColor(SystemColor color)
     return palette.color(QPalette::Active, roleOf(color));
 }
 
-qint32 colorValue(const QColor &color)
+quint32 systemColorRef(SystemColor color)
 {
-    const QColor c = color.toRgb();
-    const quint32 v = quint32(c.alpha()) << 24 | quint32(c.blue()) << 16 | quint32(c.green()) << 8 | quint32(c.red());
-    return qint32(v);
+    const QColor c = systemColor(color).toRgb();
+    return quint32(c.blue()) << 16 | quint32(c.green()) << 8 | quint32(c.red());
 }
 
-QColor colorFromValue(qint32 value)
+quint32 resolveColorRef(qint32 colorRef)
 {
-    const quint32 v = quint32(value);
-    return QColor(int(v & 0xff), int(v >> 8 & 0xff), int(v >> 16 & 0xff), int(v >> 24));
+    return colorRef < 0 ? systemColorRef(SystemColor(colorRef & 0xff)) : quint32(colorRef);
+}
+
+qint32 colorValue(const QColor &color)
+{
+    return qint32(color.rgba());
+}
+
+QColor colorFromValue(qint32 argb)
+{
+    return QColor::fromRgba(QRgb(quint32(argb)));
+}
+
+qint32 argbFromColorRef(quint32 colorRef)
+{
+    const quint32 red = colorRef & 0xff, green = colorRef >> 8 & 0xff, blue = colorRef >> 16 & 0xff;
+    return qint32(0xff000000u | red << 16 | green << 8 | blue);
 }
 
 SystemFontInfo systemFont(SystemFont font)

@@ -16,14 +16,22 @@ enum class SystemColor : int {
     MenuHighlight = 29,  // QPalette::Highlight
 };
 
-// The colour now; without a GUI application, the light scheme Qt starts with.
+// The colour now; without a GUI application, the light scheme Qt starts with. An index
+// that is none of the above gives the button face.
 QColor systemColor(SystemColor color);
 
-// Stored colours are 32-bit values with alpha in the top byte and red in the low byte
-// (0xAABBGGRR). A system colour stored as a default gets alpha 255.
+// The platform's own colour encoding, red in the low byte (0x00BBGGRR). In it a negative
+// value names a system colour by its index in the low byte, which resolveColorRef turns
+// into that colour's current value; other values are returned as they are.
+quint32 systemColorRef(SystemColor color);
+quint32 resolveColorRef(qint32 colorRef);
+
+// Colours in the settings are ARGB: alpha in the top byte, then red, green, blue
+// (0xAARRGGBB). A default taken from a system colour is its current value with alpha 255.
 qint32 colorValue(const QColor &color);
-QColor colorFromValue(qint32 value);
-inline qint32 systemColorValue(SystemColor color) { return colorValue(systemColor(color)); }
+QColor colorFromValue(qint32 argb);
+qint32 argbFromColorRef(quint32 colorRef);
+inline qint32 systemColorValue(SystemColor color) { return argbFromColorRef(systemColorRef(color)); }
 
 // A system font as the settings describe one: the face, the character height in pixels
 // (the em size, positive), the weight on the 100..900 scale (400 regular, 700 bold).

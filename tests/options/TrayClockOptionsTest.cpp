@@ -57,7 +57,7 @@ struct Expect {
     QVariant value;
 };
 
-// A known palette, so that the byte order of stored colours is visible.
+// A known palette, so that the order of the colour bytes is visible.
 class KnownPalette {
 public:
     KnownPalette() : m_saved(QGuiApplication::palette())
@@ -73,8 +73,8 @@ private:
     QPalette m_saved;
 };
 
-constexpr int kFace = int(0xFF563412u);  // alpha 255, blue 0x56, green 0x34, red 0x12
-constexpr int kText = int(0xFFC0B0A0u);
+constexpr int kFace = int(0xFF123456u);  // alpha 255, red 0x12, green 0x34, blue 0x56
+constexpr int kText = int(0xFFA0B0C0u);
 
 TEST(TrayClockOptions, FreshObjectsCarryTheDefaults)
 {
@@ -457,22 +457,35 @@ TEST(TextElement, ComposesTheShownItems)
     qunsetenv("TZ");
 }
 
-TEST(SystemAppearance, ColourValuesHoldRedInTheLowByte)
+TEST(SystemAppearance, ArgbValuesAndThePlatformEncoding)
 {
     struct Case {
         QColor color;
-        quint32 value;
+        quint32 argb;
     } cases[] = {
-        {QColor(255, 0, 0), 0xFF0000FFu},
-        {QColor(0, 0, 255, 128), 0x80FF0000u},
-        {QColor(1, 2, 3, 0), 0x00030201u},
+        {QColor(255, 0, 0), 0xFFFF0000u},
+        {QColor(0, 0, 255, 128), 0x800000FFu},
+        {QColor(1, 2, 3, 0), 0x00010203u},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(quint32(platform::colorValue(c.color)), c.value);
-        EXPECT_EQ(platform::colorFromValue(qint32(c.value)).rgba(), c.color.rgba());
+        EXPECT_EQ(quint32(platform::colorValue(c.color)), c.argb);
+        EXPECT_EQ(platform::colorFromValue(qint32(c.argb)).rgba(), c.color.rgba());
     }
+    // Red in the low byte of the platform encoding; ARGB takes it with alpha 255.
+    EXPECT_EQ(quint32(platform::argbFromColorRef(0x00563412u)), 0xFF123456u);
     KnownPalette palette;
+    struct SystemCase {
+        qint32 colorRef;
+        quint32 resolved;
+    } refs[] = {
+        {qint32(0x80000000u | 15), 0x00563412u},  // button face by its index
+        {qint32(0x80000000u | 18), 0x00C0B0A0u},  // button text
+        {0x00010203, 0x00010203u},                // a plain colour stays
+    };
+    for (const SystemCase &c : refs)
+        EXPECT_EQ(platform::resolveColorRef(c.colorRef), c.resolved) << c.colorRef;
     EXPECT_EQ(platform::systemColorValue(platform::SystemColor::ButtonFace), kFace);
+    EXPECT_EQ(platform::systemColorValue(platform::SystemColor::ButtonText), kText);
 }
 
 } // namespace
