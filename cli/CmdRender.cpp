@@ -133,12 +133,9 @@ Picture drawTray(const Request &r)
     if (qint64(box.width()) * box.height() > platform::kMaxImagePixels)
         return {{}, QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
                         .arg(box.width()).arg(box.height())};
-    QImage themed;
-    if (defaults->TrayClockThemed) {
-        themed = platform::loadImageFile(defaults->ThemedImageFullFilename);
-        if (themed.isNull())
-            return {{}, QStringLiteral("cannot read the themed clock picture \"%1\"").arg(defaults->ThemedImageFullFilename)};
-    }
+    const QImage themed = LoadThemedClockImage(*defaults);
+    if (defaults->TrayClockThemed && themed.isNull())
+        return {{}, QStringLiteral("cannot read the themed clock picture \"%1\"").arg(defaults->ThemedImageFullFilename)};
     QImage image(box, QImage::Format_ARGB32);
     PaintTrayClockPreview(image, drawer, height.value_or(required.height()), themed);
     return {image, {}};

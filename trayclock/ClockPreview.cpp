@@ -1,5 +1,6 @@
 #include "trayclock/ClockPreview.h"
 
+#include "platform/ImageFile.h"
 #include "platform/SystemAppearance.h"
 
 #include <QPainter>
@@ -21,6 +22,17 @@ void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockH
         g.drawImage(QRect(x, y, required.width(), trayClockHeight), themedImage);
     }
     drawer.Draw(g, x, y, required.width(), trayClockHeight);
+}
+
+int TrayClockHeight(const options::TTrayClockPositionOptions &position)
+{
+    return int(std::clamp<qint64>(qint64(position.TrayClockPosition->Bottom) - position.TrayClockPosition->Top,
+                                  -kMaxRequiredSize, kMaxRequiredSize));
+}
+
+QImage LoadThemedClockImage(const options::TTrayClockDefaultOptions &defaults)
+{
+    return defaults.TrayClockThemed ? platform::loadImageFile(defaults.ThemedImageFullFilename) : QImage();
 }
 
 } // namespace quorvel

@@ -14,4 +14,11 @@ namespace quorvel {
 // not null, is drawn scaled under the clock to (x, y, required width, trayClockHeight).
 void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage);
 
+// The taskbar clock window's height as the hook library reported it (Bottom - Top).
+int TrayClockHeight(const options::TTrayClockPositionOptions &position);
+
+// The theme's clock picture when the taskbar clock is themed; null when it is not or the
+// picture cannot be decoded.
+QImage LoadThemedClockImage(const options::TTrayClockDefaultOptions &defaults);
+
 } // namespace quorvel

@@ -6,6 +6,7 @@
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,9 +47,31 @@ struct StoredSettings {
     std::unique_ptr<TTextElementSchema> desk;
 };
 
+// A fontconfig setup that knows DejaVu alone, so that sizes do not depend on the fonts
+// installed.
+class DejaVuOnly {
+public:
+    DejaVuOnly()
+    {
+        QFile conf(m_dir.filePath("fonts.conf"));
+        if (conf.open(QIODevice::WriteOnly))
+            conf.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                      "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
+                                      "<cachedir>%1</cachedir></fontconfig>\n")
+                           .arg(m_dir.filePath("cache"))
+                           .toUtf8());
+    }
+    QString env() const { return "FONTCONFIG_FILE=" + m_dir.filePath("fonts.conf"); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 ProcessResult render(const QStringList &args)
 {
-    return runProgram("quorvelctl", QStringList{"render"} + args + QStringList{"--at", "2026-03-04T09:05:07Z"}, {"TZ=UTC"});
+    static const DejaVuOnly fonts;
+    return runProgram("quorvelctl", QStringList{"render"} + args + QStringList{"--at", "2026-03-04T09:05:07Z"},
+                      {"TZ=UTC", fonts.env()});
 }
 
 // The bounding rectangle of the pixels of one colour.
@@ -70,13 +93,14 @@ TEST(RenderTray, SizesAndPlacement)
         QSize image;
         QRect clock;
     } cases[] = {
-        // "09:05" in DejaVu Sans 12 px: 35 + 2 x 6 wide, 14 high.
-        {{}, {47, 14}, {0, 0, 47, 14}},
-        // Centred: x = round(53 / 2) = 26 (ties to even); drawn 30 high (the taskbar's
-        // height), in which the clock's own 14 rows are centred at round(16 / 2).
-        {{"--width", "100", "--height", "30"}, {100, 30}, {26, 8, 47, 14}},
-        {{"--width", "20"}, {47, 14}, {0, 0, 47, 14}},
-        {{"--height", "9"}, {47, 14}, {0, 0, 47, 14}},
+        // "09:05" in DejaVu Sans 12 px with fontconfig's defaults: 36 + 2 x 6 wide, 14 high.
+        {{}, {48, 14}, {0, 0, 48, 14}},
+        // Centred: x = round(52 / 2) = 26; drawn 30 high (the taskbar's height), in which
+        // the clock's own 14 rows are centred at round(16 / 2).
+        {{"--width", "100", "--height", "30"}, {100, 30}, {26, 8, 48, 14}},
+        {{"--width", "99", "--height", "29"}, {99, 29}, {26, 8, 48, 14}},  // 25.5 and 7.5: ties to even
+        {{"--width", "20"}, {48, 14}, {0, 0, 48, 14}},
+        {{"--height", "9"}, {48, 14}, {0, 0, 48, 14}},
     };
     StoredSettings s;
     s.save();

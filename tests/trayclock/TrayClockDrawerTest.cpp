@@ -398,6 +398,15 @@ TEST_F(TrayClockDrawerTest, PreviewPlacement)
         // A taskbar lower than the clock: the clock keeps its height, y = round(46 / 2).
         {5, true, {36, 23, req.width(), 14}},
     };
+    // The theme's picture lies under a clock without a background, stretched to its area.
+    layout->Background->BackgroundStyle = Background::bgsNone;
+    prepared();
+    QImage themedBox(120, 60, QImage::Format_ARGB32);
+    PaintTrayClockPreview(themedBox, drawer, 30, themed);
+    EXPECT_EQ(rowsOf(themedBox, 36, Qt::green), std::make_pair(15, 44));
+    EXPECT_EQ(themedBox.pixelColor(35, 20), platform::systemColor(platform::SystemColor::ButtonFace));
+    layout->Background->BackgroundStyle = Background::bgsSolidColorFill;
+    prepared();
     for (const Case &c : cases) {
         QImage box(120, 60, QImage::Format_ARGB32);
         PaintTrayClockPreview(box, drawer, c.trayHeight, c.withTheme ? themed : QImage());
@@ -407,6 +416,29 @@ TEST_F(TrayClockDrawerTest, PreviewPlacement)
         EXPECT_EQ(box.pixelColor(c.red.right(), c.red.top()), QColor(Qt::red));
         EXPECT_NE(box.pixelColor(c.red.right() + 1, c.red.top()), QColor(Qt::red));
     }
+}
+
+TEST_F(TrayClockDrawerTest, ReportedTaskbarClockAndTheme)
+{
+    auto position = TZintOptions::Create<TTrayClockPositionOptions>();
+    position->TrayClockPosition->Top = 1040;
+    position->TrayClockPosition->Bottom = 1070;
+    EXPECT_EQ(TrayClockHeight(*position), 30);
+    position->TrayClockPosition->Top = std::numeric_limits<int>::min();
+    position->TrayClockPosition->Bottom = std::numeric_limits<int>::max();
+    EXPECT_EQ(TrayClockHeight(*position), kMaxRequiredSize);
+
+    QTemporaryDir dir;
+    QImage theme(3, 2, QImage::Format_ARGB32);
+    theme.fill(Qt::green);
+    ASSERT_TRUE(theme.save(dir.filePath("theme.png")));
+    auto defaults = TZintOptions::Create<TTrayClockDefaultOptions>();
+    defaults->ThemedImageFullFilename = dir.filePath("theme.png");
+    EXPECT_TRUE(LoadThemedClockImage(*defaults).isNull()) << "not themed";
+    defaults->TrayClockThemed = true;
+    EXPECT_EQ(LoadThemedClockImage(*defaults).size(), QSize(3, 2));
+    defaults->ThemedImageFullFilename = dir.filePath("absent.png");
+    EXPECT_TRUE(LoadThemedClockImage(*defaults).isNull());
 }
 
 TEST_F(TrayClockDrawerTest, DamagedSettingsStayBounded)
