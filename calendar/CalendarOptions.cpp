@@ -1,37 +1,26 @@
 #include "calendar/CalendarOptions.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QGuiApplication>
-#include <QPalette>
-#include <cmath>
+#include "platform/SystemAppearance.h"
+
+#include <algorithm>
 
 namespace quorvel::calendar {
 
-namespace {
-// The application palette stands in for the system colours.
-uint systemColor(QPalette::ColorRole role)
-{
-    return QGuiApplication::palette().color(QPalette::Active, role).rgb() | 0xFF000000u;
-}
-} // namespace
+using platform::SystemColor;
+using platform::systemColorValue;
 
 void TMonthCalFontOptions::SetDefaults()
 {
-    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    TypefaceName = font.family();
-    // A pixel-sized font converts to points at the screen's resolution, rounding to nearest.
-    double points = font.pointSizeF();
-    if (points <= 0)
-        points = QFontInfo(font).pointSizeF();
-    FontSize = ushort(qBound(1L, std::lround(points), 65535L));
-    Bold = font.weight() == QFont::Bold;
-    Italic = font.italic();
+    const platform::SystemFontInfo gui = platform::systemFont(platform::SystemFont::Gui);
+    TypefaceName = gui.family;
+    FontSize = ushort(std::clamp(platform::pixelsToPoints(gui.pixelHeight), 0, 0xffff));
+    Bold = gui.weight == 700;
+    Italic = gui.italic;
 }
 
 void TMonthCalElementOptions::SetDefaults()
 {
-    Color = systemColor(QPalette::ButtonText);
+    Color = systemColorValue(SystemColor::ButtonText);
     Visible = true;
 }
 
@@ -40,16 +29,16 @@ void TMonthCalOptions::SetDefaults()
     // The elements already hold their own defaults; these replace them.
     const struct {
         TMonthCalElementOptions *element;
-        uint color;
+        qint32 color;
     } elements[] = {
-        {CaptionElement, 0xFF800000u},
-        {BaseElements, systemColor(QPalette::ButtonText)},
-        {HighlightElements, 0xFFFF0000u},
-        {LastMonthElements, systemColor(QPalette::Dark)},
-        {TodayElement, systemColor(QPalette::Light)},
-        {WeekNumberElements, systemColor(QPalette::Highlight)},
-        {DayNameElements, systemColor(QPalette::ButtonText)},
-        {BackgroundElement, systemColor(QPalette::Button)},
+        {CaptionElement, qint32(0xFF800000u)},
+        {BaseElements, systemColorValue(SystemColor::ButtonText)},
+        {HighlightElements, qint32(0xFFFF0000u)},
+        {LastMonthElements, systemColorValue(SystemColor::Shadow)},
+        {TodayElement, systemColorValue(SystemColor::Highlight)},
+        {WeekNumberElements, systemColorValue(SystemColor::MenuHighlight)},
+        {DayNameElements, systemColorValue(SystemColor::ButtonText)},
+        {BackgroundElement, systemColorValue(SystemColor::ButtonFace)},
     };
     for (const auto &e : elements) {
         e.element->Color = e.color;

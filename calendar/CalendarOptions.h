@@ -13,7 +13,7 @@ using options::TZintOptions;
 inline const QString kCalendarSchemaKey = QStringLiteral("Software\\Quorvel\\CalendarSchema\\");
 inline const QString kCalendarWindowKey = QStringLiteral("Software\\Quorvel\\CalendarWindow\\");
 
-// Colours are ARGB (alpha in the top byte).
+// Colours are ARGB (0xAARRGGBB), as everywhere in the settings.
 class TMonthCalFontOptions : public TZintOptions {
     Q_OBJECT
     Q_PROPERTY(QString TypefaceName MEMBER TypefaceName)
@@ -28,17 +28,17 @@ public:
     bool Bold = false;
     bool Italic = false;
 
-    void SetDefaults() override;  // the system's general GUI font
+    void SetDefaults() override;  // the system's GUI font
 };
 
 class TMonthCalElementOptions : public TZintOptions {
     Q_OBJECT
-    Q_PROPERTY(uint Color MEMBER Color)
+    Q_PROPERTY(int Color MEMBER Color)
     Q_PROPERTY(bool Visible MEMBER Visible)
 public:
     Q_INVOKABLE TMonthCalElementOptions() = default;
 
-    uint Color = 0;
+    int Color = 0;  // ARGB
     bool Visible = false;
 
     void SetDefaults() override;  // button text colour, visible

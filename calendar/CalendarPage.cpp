@@ -1,10 +1,9 @@
 #include "calendar/CalendarPage.h"
 
 #include "calendar/MonthCalendarDrawer.h"
+#include "platform/SystemAppearance.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 #include <algorithm>
 
 namespace quorvel::calendar {
@@ -79,8 +78,8 @@ PageLayout LayoutPage(const TMonthCalendarDrawer &drawer, const TCalendarOptions
 void PaintPage(QPainter &g, TMonthCalendarDrawer &drawer, const PageLayout &layout, const QDate &today)
 {
     const TMonthCalElementOptions &bg = *drawer.Options().BackgroundElement;
-    const QColor fill = bg.Visible ? QColor::fromRgba(bg.Color)
-                                   : QGuiApplication::palette().color(QPalette::Active, QPalette::Button);
+    const QColor fill = bg.Visible ? platform::colorFromValue(bg.Color)
+                                   : platform::systemColor(platform::SystemColor::ButtonFace);
     g.fillRect(QRect(QPoint(0, 0), layout.size), fill);
     for (qsizetype i = 0; i < layout.months.size(); ++i)
         drawer.DrawMonth(layout.months[i].year(), layout.months[i].month(), today, TMonthCalendarDrawer::scOwnRows,

@@ -1,6 +1,7 @@
 #include "calendar/MonthCalendarDrawer.h"
 
 #include "calendar/CalendarMath.h"
+#include "platform/SystemAppearance.h"
 
 #include <QFontMetrics>
 #include <QLocale>
@@ -97,7 +98,7 @@ QRect TMonthCalendarDrawer::Cell(int x, int y) const { return QRect(x, y, CellWi
 void TMonthCalendarDrawer::DrawCellText(QPainter &g, int x, int y, const TMonthCalElementOptions &element,
                                         const QString &text)
 {
-    m_brush.setColor(QColor::fromRgba(element.Color));
+    m_brush.setColor(platform::colorFromValue(element.Color));
     g.setPen(QPen(m_brush, 1));
     g.drawText(Cell(x, y), Qt::AlignCenter | Qt::TextSingleLine, text);
 }
@@ -130,7 +131,7 @@ void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, in
         const int x = vertical ? x0 + r * cw : x0 + c * cw;
         const int y = vertical ? y0 + c * ch : y0 + r * ch;
         if (todayHere && d.year == today.year() && d.month == today.month() && d.day == today.day()) {
-            m_brush.setColor(QColor::fromRgba(o.TodayElement->Color));
+            m_brush.setColor(platform::colorFromValue(o.TodayElement->Color));
             g.fillRect(Cell(x, y), m_brush);
         }
         const bool inMonth = d.year == year && d.month == month;
@@ -166,7 +167,7 @@ void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, in
     if (cap) {
         const int k = vertical ? weekRows + (dn ? 1 : 0) : 7 + (wn ? 1 : 0);
         const QRect rect(left, top, k * CellWidth() + k - 1, CellHeight());
-        m_brush.setColor(QColor::fromRgba(o.CaptionElement->Color));
+        m_brush.setColor(platform::colorFromValue(o.CaptionElement->Color));
         g.setPen(QPen(m_brush, 1));
         g.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
                    locale.standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year));

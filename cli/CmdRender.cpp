@@ -6,7 +6,13 @@
 #include "calendar/CalendarPage.h"
 #include "calendar/MonthCalendarDrawer.h"
 #include "deskclock/AnalogClockDrawer.h"
+#include "deskclock/DeskClockDrawer.h"
+#include "options/TextElementOptions.h"
+#include "options/TrayClockOptions.h"
 #include "platform/DataFolder.h"
+#include "platform/ImageFile.h"
+#include "trayclock/ClockPreview.h"
+#include "trayclock/TrayClockDrawer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -70,6 +76,108 @@ Picture drawAnalog(const Request &r)
     return {drawer.Render(time), {}};
 }
 
+// The working values (Current) of a schema stored below the settings root, or why they
+// cannot be read.
+template <class Schema>
+std::unique_ptr<Schema> loadSchema(const QString &name, QString &error)
+{
+    auto schema = options::TZintOptions::CreateAt<Schema>(options::HKEY_CURRENT_USER,
+                                                          QStringLiteral("Software\\Quorvel\\") + name + QLatin1Char('\\'));
+    if (const options::LoadResult loaded = schema->Load(); !loaded.ok() && error.isEmpty())
+        error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.errors.join(QStringLiteral("; ")));
+    return schema;
+}
+
+// A pixel count in a --width or --height value: 1..4096.
+std::optional<int> pixels(const Request &r, const QString &name, QString &error)
+{
+    if (!r.values.contains(name))
+        return std::nullopt;
+    bool ok = false;
+    const int v = r.value(name).toInt(&ok);
+    if (!ok || v < 1 || v > 4096)
+        error = QStringLiteral("render: %1 must be a number of pixels from 1 to 4096, not '%2'").arg(name, r.value(name));
+    return v;
+}
+
+// A picture background that names a file no drawer could decode.
+QString missingPicture(const options::TTrayClockBackgroundOptions &bg, const TAbstractClockDrawer &drawer)
+{
+    if (bg.BackgroundStyle != options::TTrayClockBackgroundOptions::bgsPicture || bg.PictureFilename.isEmpty() ||
+        drawer.HasBackgroundImage())
+        return {};
+    return QStringLiteral("cannot read the background picture \"%1\"").arg(bg.PictureFilename);
+}
+
+QString checkPictures(TTrayClockDrawer &drawer)
+{
+    QString e = missingPicture(*drawer.Options().Background, drawer);
+    e = e.isEmpty() ? missingPicture(*drawer.DefaultClockDrawer().Options().Background, drawer.DefaultClockDrawer()) : e;
+    for (int i = 0; e.isEmpty() && i < drawer.ClockDrawerCount(); ++i)
+        e = missingPicture(*drawer.ClockDrawer(i)->Options().Background, *drawer.ClockDrawer(i));
+    return e;
+}
+
+Picture drawTray(const Request &r)
+{
+    QString error;
+    const std::optional<int> width = pixels(r, QStringLiteral("--width"), error);
+    const std::optional<int> height = pixels(r, QStringLiteral("--height"), error);
+    const auto schema = loadSchema<options::TTrayClockLayoutSchema>(
+        QStringLiteral("TrayClock\\LayoutSchema"), error);
+    auto defaults = options::TZintOptions::CreateAt<options::TTrayClockDefaultOptions>(
+        options::HKEY_CURRENT_USER, QStringLiteral("Software\\Quorvel\\TrayClock\\Defaults\\"));
+    if (const options::LoadResult loaded = defaults->Load(); !loaded.ok() && error.isEmpty())
+        error = QStringLiteral("cannot read the settings \"TrayClock\\Defaults\": %1").arg(loaded.errors.join("; "));
+    if (!error.isEmpty())
+        return {{}, error};
+
+    TTrayClockDrawer drawer;
+    drawer.SetTextSource({instantFromDateTime(r.at), nullptr});
+    drawer.Prepare(schema->CurrentAs<options::TTrayClockLayoutOptions>(), defaults->DefaultFont);
+    if (const QString e = checkPictures(drawer); !e.isEmpty())
+        return {{}, e};
+    const QSize required = drawer.GetRequiredSize();
+    const QSize box(std::max(width.value_or(0), required.width()), std::max(height.value_or(0), required.height()));
+    if (box.isEmpty())
+        return {{}, QStringLiteral("the tray clock layout has nothing to draw (its size is %1 x %2)")
+                        .arg(required.width()).arg(required.height())};
+    if (qint64(box.width()) * box.height() > platform::kMaxImagePixels)
+        return {{}, QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
+                        .arg(box.width()).arg(box.height())};
+    const QImage themed = LoadThemedClockImage(*defaults);
+    if (defaults->TrayClockThemed && themed.isNull())
+        return {{}, QStringLiteral("cannot read the themed clock picture \"%1\"").arg(defaults->ThemedImageFullFilename)};
+    QImage image(box, QImage::Format_ARGB32);
+    PaintTrayClockPreview(image, drawer, height.value_or(required.height()), themed);
+    return {image, {}};
+}
+
+Picture drawDeskClock(const Request &r)
+{
+    QString error;
+    const auto schema =
+        loadSchema<options::TTextElementSchema>(QStringLiteral("DeskClockSchema"), error);
+    if (!error.isEmpty())
+        return {{}, error};
+    const QString skin = findSkin(r.has(QStringLiteral("--skin")) ? r.value(QStringLiteral("--skin")) : QStringLiteral("Images/clock2.cfg"));
+    TDeskClockDrawer drawer(skin);
+    if (!drawer.Clock().Loaded())
+        return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.Clock().LastError())};
+    if (!drawer.CellSize().isValid())
+        return {{}, QStringLiteral("skin \"%1\" has no face image").arg(skin)};
+    drawer.SetOptions(schema->CurrentAs<options::TTextElementOptions>());
+    const QSize size = drawer.ClientSize();
+    if (size.isEmpty())
+        return {{}, QStringLiteral("the desktop clock shows no clock (no visible text item)")};
+    if (qint64(size.width()) * size.height() > platform::kMaxImagePixels)
+        return {{}, QStringLiteral("the desktop clock needs %1 x %2 pixels, more than a picture may hold")
+                        .arg(size.width()).arg(size.height())};
+    QImage image(size, QImage::Format_ARGB32);
+    drawer.Paint(image, instantFromDateTime(r.at));
+    return {image, {}};
+}
+
 // A whole number option in [low, high]; a message when it is something else.
 std::optional<int> intOption(const Request &r, const QString &name, int low, int high, QString *error)
 {
@@ -80,13 +188,6 @@ std::optional<int> intOption(const Request &r, const QString &name, int low, int
         return std::nullopt;
     }
     return v;
-}
-
-// Loading never fails; what it met on the way is worth a line on stderr.
-void warnAboutLoad(const options::LoadResult &loaded)
-{
-    for (const QString &e : loaded.errors)
-        err(QStringLiteral("quorvelctl: warning: %1\n").arg(e));
 }
 
 Picture drawCalendar(const Request &r)
@@ -101,9 +202,10 @@ Picture drawCalendar(const Request &r)
             return {{}, QStringLiteral("render calendar: %1").arg(error)};
         selected = QDate(*year, *month, 1);
     }
-    const auto schema = options::TZintOptions::CreateAt<calendar::TCalendarSchema>(
-        options::HKEY_CURRENT_USER, calendar::kCalendarSchemaKey);
-    warnAboutLoad(schema->Load());
+    QString error;
+    const auto schema = loadSchema<calendar::TCalendarSchema>(QStringLiteral("CalendarSchema"), error);
+    if (!error.isEmpty())
+        return {{}, error};
     const calendar::TCalendarOptions &o = *schema->CurrentAs<calendar::TCalendarOptions>();
     calendar::TMonthCalendarDrawer drawer;
     drawer.Prepare(o.MonthCalendar);
@@ -114,6 +216,8 @@ const Target kTargets[] = {
     {"analog", "--skin FILE (or Images/clockN.cfg of the program) [--unknown]", {QStringLiteral("--skin")}, {QStringLiteral("--unknown")},
      {QStringLiteral("--skin")}, drawAnalog},
     {"calendar", "[--year Y --month M]", {QStringLiteral("--year"), QStringLiteral("--month")}, {}, {}, drawCalendar},
+    {"tray", "[--width W] [--height H]", {QStringLiteral("--width"), QStringLiteral("--height")}, {}, {}, drawTray},
+    {"deskclock", "[--skin FILE]", {QStringLiteral("--skin")}, {}, {}, drawDeskClock},
 };
 
 QString usage()

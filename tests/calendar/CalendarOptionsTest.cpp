@@ -12,7 +12,8 @@ using namespace quorvel::platform;
 using quorvel::options::TZintOptions;
 
 namespace {
-uint paletteColor(QPalette::ColorRole role) { return QGuiApplication::palette().color(role).rgb() | 0xFF000000u; }
+// System colours as the settings hold them: the palette's colour with alpha 255.
+qint32 paletteColor(QPalette::ColorRole role) { return qint32(QGuiApplication::palette().color(role).rgb() | 0xFF000000u); }
 
 std::optional<quint32> storedDword(const QString &key, const QString &name)
 {
@@ -36,11 +37,11 @@ TEST(CalendarOptions, Defaults)
     struct Case {
         const char *name;
         const TMonthCalElementOptions *element;
-        uint color;
+        qint32 color;
     } elements[] = {
-        {"caption", m.CaptionElement, 0xFF800000u},
+        {"caption", m.CaptionElement, qint32(0xFF800000u)},
         {"base", m.BaseElements, paletteColor(QPalette::ButtonText)},
-        {"highlight", m.HighlightElements, 0xFFFF0000u},
+        {"highlight", m.HighlightElements, qint32(0xFFFF0000u)},
         {"last month", m.LastMonthElements, paletteColor(QPalette::Dark)},
         {"today", m.TodayElement, paletteColor(QPalette::Light)},
         {"week number", m.WeekNumberElements, paletteColor(QPalette::Highlight)},
@@ -82,7 +83,7 @@ TEST(CalendarOptions, StoredLayoutAndRoundTrip)
     o.MonthsInDisplayRow = 2;
     o.MonthCalendar->WeeksLayout = TMonthCalOptions::wlVertical;
     o.MonthCalendar->HighlightedDays = TMonthCalOptions::TDaysOfTheWeek(TMonthCalOptions::dbFriday);
-    o.MonthCalendar->DayNameElements->Color = 0xFF123456u;
+    o.MonthCalendar->DayNameElements->Color = qint32(0xFF123456u);
     o.MonthCalendar->Font->TypefaceName = QStringLiteral("DejaVu Serif");
     schema->MarkUnsaved();  // the working set is stored only while it is no saved preset
     ASSERT_TRUE(schema->Save().ok());
@@ -94,7 +95,7 @@ TEST(CalendarOptions, StoredLayoutAndRoundTrip)
     EXPECT_EQ(l.MonthsInDisplayRow, 2);
     EXPECT_EQ(l.MonthCalendar->WeeksLayout, TMonthCalOptions::wlVertical);
     EXPECT_EQ(int(l.MonthCalendar->HighlightedDays), int(TMonthCalOptions::dbFriday));
-    EXPECT_EQ(l.MonthCalendar->DayNameElements->Color, 0xFF123456u);
+    EXPECT_EQ(l.MonthCalendar->DayNameElements->Color, qint32(0xFF123456u));
     EXPECT_EQ(l.MonthCalendar->Font->TypefaceName, QStringLiteral("DejaVu Serif"));
 
     // Sets are bit masks and enumerations ordinals.

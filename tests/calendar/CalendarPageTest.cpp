@@ -118,7 +118,7 @@ TEST(CalendarPage, PaintsTheBackgroundAndTheBlocks)
 {
     for (bool visible : {true, false}) {
         auto o = calendar(TCalendarOptions::micQuarter);
-        o->MonthCalendar->BackgroundElement->Color = 0xFF203040u;
+        o->MonthCalendar->BackgroundElement->Color = qint32(0xFF203040u);
         o->MonthCalendar->BackgroundElement->Visible = visible;
         TMonthCalendarDrawer drawer;
         ASSERT_TRUE(drawer.Prepare(o->MonthCalendar));
@@ -138,9 +138,10 @@ TEST(CalendarPage, PaintsTheBackgroundAndTheBlocks)
                 for (int x = block.left(); x <= block.right() && !ink; ++x)
                     ink = img.pixel(x, y) != corner;
             EXPECT_TRUE(ink) << "block " << i;
-            if (i > 0)
+            if (i > 0) {
                 for (int y = 0; y < img.height(); ++y)
                     EXPECT_EQ(img.pixel(page.origins[i].x() - 5, y), corner) << "gap before block " << i;
+            }
         }
     }
 }

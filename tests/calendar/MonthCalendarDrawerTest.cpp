@@ -13,8 +13,9 @@ using quorvel::options::TZintOptions;
 
 namespace {
 
-constexpr uint kCaption = 0xFF800000u, kBase = 0xFF000000u, kHighlight = 0xFFFF0000u, kOther = 0xFF808080u,
-               kToday = 0xFFFFFF00u, kWeek = 0xFF0000FFu, kDayName = 0xFF008000u;
+constexpr qint32 kCaption = qint32(0xFF800000u), kBase = qint32(0xFF000000u), kHighlight = qint32(0xFFFF0000u),
+                 kOther = qint32(0xFF808080u), kToday = qint32(0xFFFFFF00u), kWeek = qint32(0xFF0000FFu),
+                 kDayName = qint32(0xFF008000u);
 constexpr int kLeft = 5, kTop = 3;
 
 QFont pinnedFont()
@@ -60,18 +61,18 @@ std::unique_ptr<TMonthCalOptions> options(const Layout &l)
 struct Cell {
     int column, row;  // in cells from the block's corner
     const char *text;
-    uint color;
+    qint32 color;
     bool todayFill = false;
 };
 
 QImage expectedCell(QSize size, const Cell &c)
 {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(c.todayFill ? QColor::fromRgba(kToday) : QColor(Qt::white));
+    img.fill(c.todayFill ? QColor::fromRgba(QRgb(kToday)) : QColor(Qt::white));
     QPainter g(&img);
     g.setFont(pinnedFont());
     g.setRenderHint(QPainter::TextAntialiasing);
-    g.setPen(QColor::fromRgba(c.color));
+    g.setPen(QColor::fromRgba(QRgb(c.color)));
     g.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf8(c.text));
     return img;
 }
@@ -90,7 +91,7 @@ int yellowPixels(const QImage &img)
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            n += img.pixel(x, y) == kToday;
+            n += img.pixel(x, y) == QRgb(kToday);
     return n;
 }
 

@@ -62,8 +62,9 @@ TEST(RenderCalendar, DrawsTheStoredPage)
         const QImage got(png);
         EXPECT_EQ(got.size(), expected.size()) << int(c.mic);
         EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32)) << int(c.mic);
-        if (c.perRow == 0)
+        if (c.perRow == 0) {
             EXPECT_EQ(layout.columns, 1);
+        }
     }
 }
 
