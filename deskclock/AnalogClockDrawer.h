@@ -1,0 +1,71 @@
+// Paints an analog clock from a skin: the face, then the second, minute and hour hands
+// rotated about their pivots, or the "unknown" image when no time is known.
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QTransform>
+#include <memory>
+
+class QPainter;
+
+namespace quorvel {
+
+// Hand angles in degrees, clockwise from 12; the hour hand runs up to 720 (two turns a day).
+struct HandAngles {
+    double second = 0;
+    double minute = 0;
+    double hour = 0;
+};
+
+// For a time of day (hour 0..23); milliseconds play no part, so hands move in whole seconds.
+HandAngles handAngles(int hour, int minute, int second);
+// The local instant of a date and time's wall clock (Draw takes local instants).
+double localInstant(const QDateTime &dateTime);
+
+class TAnalogClockDrawer {
+public:
+    TAnalogClockDrawer() = default;
+    static std::unique_ptr<TAnalogClockDrawer> CreateFromSkin(const QString &fileName);
+
+    // Frees what was loaded and loads the skin. Images that fail to load stay null and
+    // are skipped when drawing. False (and nothing loaded) when the skin file itself cannot
+    // be read; the reason is then in LastError().
+    bool LoadSkin(const QString &fileName);
+
+    // The face's size; (-1, -1) when nothing is loaded or the face failed to load.
+    QSize GetClockSize() const;
+
+    // Paints at the painter's origin. time is a local instant; 0 means "unknown".
+    void Draw(QPainter &g, double time);
+    // The clock alone on a transparent ARGB image of the face's size; null without a face.
+    QImage Render(double time);
+
+    bool Loaded() const { return m_loaded; }
+    QString LastError() const { return m_error; }
+    // The image files named by the skin that failed to load, for messages.
+    QStringList FailedImages() const { return m_failed; }
+
+private:
+    struct Hand {
+        QImage image;
+        int dy = 0;
+    };
+    void Free();
+    void DrawHand(QPainter &g, const Hand &hand, double angle, const QTransform &base);
+    QImage LoadImage(const QString &fileName);
+
+    Hand m_second;
+    Hand m_minute;
+    Hand m_hour;
+    QImage m_face;
+    QImage m_unknown;
+    QTransform m_matrix;  // reused for every hand
+    bool m_loaded = false;
+    QString m_error;
+    QStringList m_failed;
+};
+
+} // namespace quorvel
