@@ -8,6 +8,7 @@ int runZones(const QStringList &args);
 int runVersion(const QStringList &args);
 int runReg(const QStringList &args);
 int runStrings(const QStringList &args);
+int runRender(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -17,6 +18,7 @@ const Command *commands(int &count)
         {"version", "print the version of Quorvel", runVersion, false},
         {"strings", "print localised texts by id", runStrings, false},
         {"reg", "export, import or delete registry keys as .reg text", runReg, false},
+        {"render", "draw a clock, calendar or skin to a PNG file", runRender},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;

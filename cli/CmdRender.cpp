@@ -1,0 +1,281 @@
+// quorvelctl render TARGET [OPTIONS] --out FILE: draws what the program would show at a
+// moment and writes it as a PNG. Each target is one function in the table below.
+#include "cli/Commands.h"
+
+#include "deskclock/AnalogClockDrawer.h"
+#include "deskclock/DeskClockDrawer.h"
+#include "options/TextElementOptions.h"
+#include "options/TrayClockOptions.h"
+#include "platform/ImageFile.h"
+#include "trayclock/ClockPreview.h"
+#include "trayclock/TrayClockDrawer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QImageWriter>
+#include <QSet>
+#include <QTimeZone>
+#include <optional>
+
+namespace quorvel::cli {
+
+namespace {
+
+// The parsed options of one render call.
+struct Request {
+    QHash<QString, QString> values;  // "--skin" -> "file"
+    QSet<QString> flags;             // "--unknown"
+    QDateTime at;                    // the moment, in UTC
+
+    QString value(const QString &name) const { return values.value(name); }
+    bool has(const QString &name) const { return flags.contains(name) || values.contains(name); }
+};
+
+// A picture, or a message saying why there is none (a usage error: status 2).
+struct Picture {
+    QImage image;
+    QString error;
+};
+
+struct Target {
+    const char *name;
+    const char *usage;  // options after the target name, for the help text
+    QStringList valueOptions;
+    QStringList flagOptions;
+    QStringList requiredOptions;
+    Picture (*draw)(const Request &r);
+};
+
+Picture drawAnalog(const Request &r)
+{
+    const QString skin = r.value(QStringLiteral("--skin"));
+    TAnalogClockDrawer drawer;
+    if (!drawer.LoadSkin(skin))
+        return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.LastError())};
+    if (!drawer.FailedImages().isEmpty())
+        return {{}, QStringLiteral("skin \"%1\": cannot load image \"%2\"").arg(skin, drawer.FailedImages().first())};
+    if (!drawer.GetClockSize().isValid())
+        return {{}, QStringLiteral("skin \"%1\" names no face image").arg(skin)};
+    const double time = r.has(QStringLiteral("--unknown")) ? 0.0 : instantFromLocal(r.at.toLocalTime());
+    return {drawer.Render(time), {}};
+}
+
+// The working values (Current) of a schema stored below the settings root, or why they
+// cannot be read.
+template <class Schema>
+std::unique_ptr<Schema> loadSchema(const QString &name, QString &error)
+{
+    auto schema = options::TZintOptions::CreateAt<Schema>(options::HKEY_CURRENT_USER,
+                                                          QStringLiteral("Software\\Quorvel\\") + name + QLatin1Char('\\'));
+    if (const options::LoadResult loaded = schema->Load(); !loaded.ok() && error.isEmpty())
+        error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.errors.join(QStringLiteral("; ")));
+    return schema;
+}
+
+// A pixel count in a --width or --height value: 1..4096.
+std::optional<int> pixels(const Request &r, const QString &name, QString &error)
+{
+    if (!r.values.contains(name))
+        return std::nullopt;
+    bool ok = false;
+    const int v = r.value(name).toInt(&ok);
+    if (!ok || v < 1 || v > 4096)
+        error = QStringLiteral("render: %1 must be a number of pixels from 1 to 4096, not '%2'").arg(name, r.value(name));
+    return v;
+}
+
+// A picture background that names a file no drawer could decode.
+QString missingPicture(const options::TTrayClockBackgroundOptions &bg, const TAbstractClockDrawer &drawer)
+{
+    if (bg.BackgroundStyle != options::TTrayClockBackgroundOptions::bgsPicture || bg.PictureFilename.isEmpty() ||
+        drawer.HasBackgroundImage())
+        return {};
+    return QStringLiteral("cannot read the background picture \"%1\"").arg(bg.PictureFilename);
+}
+
+QString checkPictures(TTrayClockDrawer &drawer)
+{
+    QString e = missingPicture(*drawer.Options().Background, drawer);
+    e = e.isEmpty() ? missingPicture(*drawer.DefaultClockDrawer().Options().Background, drawer.DefaultClockDrawer()) : e;
+    for (int i = 0; e.isEmpty() && i < drawer.ClockDrawerCount(); ++i)
+        e = missingPicture(*drawer.ClockDrawer(i)->Options().Background, *drawer.ClockDrawer(i));
+    return e;
+}
+
+Picture drawTray(const Request &r)
+{
+    QString error;
+    const std::optional<int> width = pixels(r, QStringLiteral("--width"), error);
+    const std::optional<int> height = pixels(r, QStringLiteral("--height"), error);
+    const auto schema = loadSchema<options::TTrayClockLayoutSchema>(
+        QStringLiteral("TrayClock\\LayoutSchema"), error);
+    auto defaults = options::TZintOptions::CreateAt<options::TTrayClockDefaultOptions>(
+        options::HKEY_CURRENT_USER, QStringLiteral("Software\\Quorvel\\TrayClock\\Defaults\\"));
+    if (const options::LoadResult loaded = defaults->Load(); !loaded.ok() && error.isEmpty())
+        error = QStringLiteral("cannot read the settings \"TrayClock\\Defaults\": %1").arg(loaded.errors.join("; "));
+    if (!error.isEmpty())
+        return {{}, error};
+
+    TTrayClockDrawer drawer;
+    drawer.SetTextSource({instantFromDateTime(r.at), nullptr});
+    drawer.Prepare(schema->CurrentAs<options::TTrayClockLayoutOptions>(), defaults->DefaultFont);
+    if (const QString e = checkPictures(drawer); !e.isEmpty())
+        return {{}, e};
+    const QSize required = drawer.GetRequiredSize();
+    const QSize box(std::max(width.value_or(0), required.width()), std::max(height.value_or(0), required.height()));
+    if (box.isEmpty())
+        return {{}, QStringLiteral("the tray clock layout has nothing to draw (its size is %1 x %2)")
+                        .arg(required.width()).arg(required.height())};
+    if (qint64(box.width()) * box.height() > platform::kMaxImagePixels)
+        return {{}, QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
+                        .arg(box.width()).arg(box.height())};
+    const QImage themed = LoadThemedClockImage(*defaults);
+    if (defaults->TrayClockThemed && themed.isNull())
+        return {{}, QStringLiteral("cannot read the themed clock picture \"%1\"").arg(defaults->ThemedImageFullFilename)};
+    QImage image(box, QImage::Format_ARGB32);
+    PaintTrayClockPreview(image, drawer, height.value_or(required.height()), themed);
+    return {image, {}};
+}
+
+// The skins live in "Images" beside the executable (a build tree), else in the data folder.
+QString defaultDeskClockSkin()
+{
+    const QDir exe(QCoreApplication::applicationDirPath());
+    const QString beside = exe.filePath(QStringLiteral("Images/clock2.cfg"));
+    return exe.exists(QStringLiteral("Images")) ? beside : exe.filePath(QStringLiteral("../share/quorvel/Images/clock2.cfg"));
+}
+
+Picture drawDeskClock(const Request &r)
+{
+    QString error;
+    const auto schema =
+        loadSchema<options::TTextElementSchema>(QStringLiteral("DeskClockSchema"), error);
+    if (!error.isEmpty())
+        return {{}, error};
+    const QString skin = r.has(QStringLiteral("--skin")) ? r.value(QStringLiteral("--skin")) : defaultDeskClockSkin();
+    TDeskClockDrawer drawer(skin);
+    if (!drawer.Clock().Loaded())
+        return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.Clock().LastError())};
+    if (!drawer.CellSize().isValid())
+        return {{}, QStringLiteral("skin \"%1\" has no face image").arg(skin)};
+    drawer.SetOptions(schema->CurrentAs<options::TTextElementOptions>());
+    const QSize size = drawer.ClientSize();
+    if (size.isEmpty())
+        return {{}, QStringLiteral("the desktop clock shows no clock (no visible text item)")};
+    if (qint64(size.width()) * size.height() > platform::kMaxImagePixels)
+        return {{}, QStringLiteral("the desktop clock needs %1 x %2 pixels, more than a picture may hold")
+                        .arg(size.width()).arg(size.height())};
+    QImage image(size, QImage::Format_ARGB32);
+    drawer.Paint(image, instantFromDateTime(r.at));
+    return {image, {}};
+}
+
+const Target kTargets[] = {
+    {"analog", "--skin FILE [--unknown]", {QStringLiteral("--skin")}, {QStringLiteral("--unknown")},
+     {QStringLiteral("--skin")}, drawAnalog},
+    {"tray", "[--width W] [--height H]", {QStringLiteral("--width"), QStringLiteral("--height")}, {}, {}, drawTray},
+    {"deskclock", "[--skin FILE]", {QStringLiteral("--skin")}, {}, {}, drawDeskClock},
+};
+
+QString usage()
+{
+    QString text = QStringLiteral("Usage: quorvelctl render TARGET [OPTIONS] [--at TIME] --out FILE\n"
+                                  "Draws a picture at TIME (ISO 8601, e.g. 2026-03-04T09:05:00Z; "
+                                  "default now) and writes it as PNG.\nTargets:\n");
+    for (const Target &t : kTargets)
+        text += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(t.name), QString::fromLatin1(t.usage));
+    return text;
+}
+
+// An ISO 8601 moment; one without an offset is read as UTC.
+std::optional<QDateTime> parseMoment(const QString &text)
+{
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        return std::nullopt;
+    if (dt.timeSpec() == Qt::LocalTime)
+        dt = QDateTime(dt.date(), dt.time(), QTimeZone::utc());
+    return dt.toUTC();
+}
+
+// Splits the arguments after the target name; a message when they do not fit the target.
+QString parseArguments(const Target &t, QStringList args, Request &r)
+{
+    const QStringList common = {QStringLiteral("--out"), QStringLiteral("--at")};
+    while (!args.isEmpty()) {
+        const QString name = args.takeFirst();
+        if (t.flagOptions.contains(name)) {
+            r.flags.insert(name);
+        } else if (t.valueOptions.contains(name) || common.contains(name)) {
+            if (args.isEmpty())
+                return QStringLiteral("render %1: %2 needs a value").arg(QString::fromLatin1(t.name), name);
+            r.values.insert(name, args.takeFirst());
+        } else {
+            return QStringLiteral("render %1: unknown option '%2'").arg(QString::fromLatin1(t.name), name);
+        }
+    }
+    for (const QString &name : t.requiredOptions + QStringList{QStringLiteral("--out")})
+        if (r.value(name).isEmpty())
+            return QStringLiteral("render %1: %2 is required").arg(QString::fromLatin1(t.name), name);
+    if (r.values.contains(QStringLiteral("--at"))) {
+        const std::optional<QDateTime> at = parseMoment(r.value(QStringLiteral("--at")));
+        if (!at)
+            return QStringLiteral("render: '%1' is not an ISO 8601 time").arg(r.value(QStringLiteral("--at")));
+        r.at = *at;
+    } else {
+        r.at = QDateTime::currentDateTimeUtc();
+    }
+    return {};
+}
+
+QString writePng(const QImage &image, const QString &file)
+{
+    QImageWriter writer(file, "png");
+    if (!writer.write(image))
+        return QStringLiteral("cannot write \"%1\": %2").arg(file, writer.errorString());
+    return {};
+}
+
+// Failures of the inputs or the output are messages and status 2, like usage errors,
+// but without the pointer to --help.
+int fail(const QString &message)
+{
+    err(QStringLiteral("quorvelctl: %1\n").arg(message));
+    return 2;
+}
+
+} // namespace
+
+int runRender(const QStringList &args)
+{
+    if (args.isEmpty()) {
+        QStringList names;
+        for (const Target &t : kTargets)
+            names.append(QString::fromLatin1(t.name));
+        return usageError(QStringLiteral("render needs a target: %1").arg(names.join(QStringLiteral(", "))));
+    }
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        out(usage());
+        return 0;
+    }
+    for (const Target &t : kTargets) {
+        if (args.first() != QLatin1String(t.name))
+            continue;
+        Request r;
+        if (const QString e = parseArguments(t, args.mid(1), r); !e.isEmpty())
+            return usageError(e);
+        const Picture picture = t.draw(r);
+        if (!picture.error.isEmpty())
+            return fail(picture.error);
+        if (const QString e = writePng(picture.image, r.value(QStringLiteral("--out"))); !e.isEmpty())
+            return fail(e);
+        return 0;
+    }
+    return usageError(QStringLiteral("render: unknown target '%1'").arg(args.first()));
+}
+
+} // namespace quorvel::cli

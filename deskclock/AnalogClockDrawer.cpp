@@ -1,0 +1,150 @@
+#include "deskclock/AnalogClockDrawer.h"
+
+#include "deskclock/SkinFile.h"
+#include "platform/ImageFile.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+constexpr qint64 kMsecsPerDay = 86'400'000;
+// Day 0 of the instant scale, 1899-12-30, as a Julian day number.
+constexpr qint64 kInstantEpochJulianDay = 2'415'019;
+
+// Ties to even, as the placement rules ask.
+int roundHalfEven(double v) { return int(std::nearbyint(v)); }
+} // namespace
+
+TimeOfDay decodeTimeOfDay(double instant)
+{
+    // The fraction is the time of day on both sides of day 0 (days before it count down,
+    // their time of day still counts up), rounded to whole milliseconds first.
+    if (!std::isfinite(instant))
+        return {};
+    const double fraction = std::fabs(instant - std::trunc(instant));
+    qint64 ms = std::llround(fraction * double(kMsecsPerDay));
+    if (ms >= kMsecsPerDay)
+        ms = kMsecsPerDay - 1;
+    const qint64 secs = ms / 1000;
+    return TimeOfDay{int(secs / 3600), int(secs / 60 % 60), int(secs % 60)};
+}
+
+double instantFromLocal(const QDateTime &local)
+{
+    const double days = double(local.date().toJulianDay() - kInstantEpochJulianDay);
+    const double fraction = double(local.time().msecsSinceStartOfDay()) / double(kMsecsPerDay);
+    // Before day 0 the fraction still counts forward within the (negative) day.
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+HandAngles handAngles(const TimeOfDay &t)
+{
+    return HandAngles{t.second / 60.0 * 360.0, (t.minute * 60 + t.second) / 3600.0 * 360.0,
+                      (t.hour * 60 + t.minute) / 720.0 * 360.0};
+}
+
+std::unique_ptr<TAnalogClockDrawer> TAnalogClockDrawer::CreateFromSkin(const QString &fileName)
+{
+    auto drawer = std::make_unique<TAnalogClockDrawer>();
+    drawer->LoadSkin(fileName);
+    return drawer;
+}
+
+void TAnalogClockDrawer::Free()
+{
+    m_second = m_minute = m_hour = Hand{};
+    m_face = m_unknown = QImage{};
+    m_matrix.reset();
+    m_loaded = false;
+    m_error.clear();
+    m_failed.clear();
+}
+
+QImage TAnalogClockDrawer::LoadImage(const QString &fileName)
+{
+    QImage image = platform::loadImageFile(fileName);
+    if (image.isNull() && !fileName.isEmpty())
+        m_failed.append(fileName);
+    return image;
+}
+
+bool TAnalogClockDrawer::LoadSkin(const QString &fileName)
+{
+    Free();
+    const std::optional<SkinFile> skin = SkinFile::read(fileName, &m_error);
+    if (!skin)
+        return false;
+    m_second = Hand{LoadImage(skin->secondHand), skin->secondHandDy};
+    m_minute = Hand{LoadImage(skin->minuteHand), skin->minuteHandDy};
+    m_hour = Hand{LoadImage(skin->hourHand), skin->hourHandDy};
+    m_face = LoadImage(skin->face);
+    m_unknown = LoadImage(skin->unknown);
+    m_loaded = true;
+    return true;
+}
+
+QSize TAnalogClockDrawer::GetClockSize() const
+{
+    if (!m_loaded || m_face.isNull())
+        return QSize(-1, -1);
+    return m_face.size();
+}
+
+void TAnalogClockDrawer::DrawHand(QPainter &g, const Hand &hand, double angle, const QTransform &base)
+{
+    if (hand.image.isNull())
+        return;
+    const int cx = m_face.width() / 2;
+    const int cy = m_face.height() / 2;
+    const int px = (hand.image.width() + 1) / 2 - 1;  // ceiling(width / 2) - 1
+    // In floating point: a skin may give any dy, and int arithmetic would overflow.
+    const double py = double(hand.image.height()) - double(hand.dy);
+    // Rotate about the pivot first, then move the pivot onto the dial's centre.
+    m_matrix.reset();
+    m_matrix.translate(cx - px, cy - py);
+    m_matrix.translate(px, py);
+    m_matrix.rotate(angle);
+    m_matrix.translate(-px, -py);
+    g.setTransform(m_matrix * base);
+    g.drawImage(0, 0, hand.image);
+    g.setTransform(base);
+}
+
+void TAnalogClockDrawer::Draw(QPainter &g, double time)
+{
+    if (!m_loaded)
+        return;
+    // The caller's transformation is the origin the clock is drawn at.
+    const QTransform base = g.transform();
+    g.setRenderHint(QPainter::SmoothPixmapTransform);
+    g.setRenderHint(QPainter::Antialiasing);
+    if (!m_face.isNull())
+        g.drawImage(0, 0, m_face);
+    if (time != 0) {
+        const HandAngles a = handAngles(decodeTimeOfDay(time));
+        DrawHand(g, m_second, a.second, base);
+        DrawHand(g, m_minute, a.minute, base);
+        DrawHand(g, m_hour, a.hour, base);
+    } else if (!m_unknown.isNull()) {
+        g.drawImage(roundHalfEven((m_face.width() - m_unknown.width()) / 2.0),
+                    roundHalfEven((m_face.height() - m_unknown.height()) / 2.0), m_unknown);
+    }
+}
+
+QImage TAnalogClockDrawer::Render(double time)
+{
+    const QSize size = GetClockSize();
+    if (!size.isValid())
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter g(&image);
+    Draw(g, time);
+    g.end();
+    return image;
+}
+
+} // namespace quorvel

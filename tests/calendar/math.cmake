@@ -1,0 +1,1 @@
+quorvel_test(calendar_math_tests SOURCES CalendarMathTest.cpp LIBS Quorvel::calendar)

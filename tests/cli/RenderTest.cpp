@@ -1,0 +1,91 @@
+// quorvelctl render: the picture for a moment in the local time zone, the unknown moment,
+// and the messages and status 2 for unusable inputs and outputs.
+#include "tests/deskclock/SkinFixture.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TestEnv.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using quorvel::test::ColourSkin;
+using quorvel::test::handPixel;
+using quorvel::test::runProgram;
+
+TEST(RenderAnalog, DrawsTheMomentInLocalTime)
+{
+    struct Probe {
+        double angle, distance;
+        Qt::GlobalColor colour;
+    };
+    struct Case {
+        const char *tz;
+        QStringList at;  // the --at option, or none for --unknown
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"UTC", {"--at", "2026-03-04T03:00:00Z"}, {{90, 15, Qt::blue}, {0, 20, Qt::green}}},
+        // 03:00 UTC is 08:30 in India: hour hand at 255 degrees, minute hand down.
+        {"Asia/Kolkata", {"--at", "2026-03-04T03:00:00Z"}, {{255, 15, Qt::blue}, {180, 20, Qt::green}, {90, 15, Qt::white}}},
+        {"UTC", {"--at", "2026-03-04T05:30:00+02:00"}, {{105, 15, Qt::blue}, {180, 20, Qt::green}}},
+        {"UTC", {"--unknown"}, {{0, 15, Qt::white}, {0, 0, Qt::magenta}}},
+    };
+    for (const Case &c : cases) {
+        ColourSkin skin;
+        QTemporaryDir out;
+        const QString png = out.filePath("clock.png");
+        const auto r = runProgram("quorvelctl", QStringList{"render", "analog", "--skin", skin.file} + c.at + QStringList{"--out", png},
+                                  {QStringLiteral("TZ=") + c.tz});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage img(png);
+        ASSERT_EQ(img.size(), QSize(60, 60)) << c.tz;
+        for (const Probe &p : c.probes)
+            EXPECT_EQ(img.pixelColor(handPixel({30, 30}, p.angle, p.distance)).name().toStdString(),
+                      QColor(p.colour).name().toStdString())
+                << c.tz << " " << c.at.join(" ").toStdString() << " angle " << p.angle;
+    }
+}
+
+TEST(RenderAnalog, ShippedSkinsRender)
+{
+    QTemporaryDir out;
+    for (const char *name : {"clock0.cfg", "clock1.cfg", "clock2.cfg"}) {
+        const QString png = out.filePath(QString::fromLatin1(name) + ".png");
+        const auto r = runProgram("quorvelctl", {"render", "analog", "--skin", quorvel::test::binDir() + "/Images/" + name, "--out", png});
+        EXPECT_EQ(r.exitCode, 0) << name << r.err.toStdString();
+        EXPECT_FALSE(QImage(png).isNull()) << name;
+    }
+}
+
+TEST(RenderAnalog, UnusableInputsAndOutputsAreStatusTwo)
+{
+    ColourSkin good;
+    quorvel::test::SkinFixture fx;
+    const QString noFace = fx.skin("noface.cfg", "face=missing-face.png\n");
+    const QString emptySkin = fx.skin("empty.cfg", "");
+    const QString absent = fx.path("absent.cfg");
+    QTemporaryDir out;
+    const QString png = out.filePath("x.png");
+    struct Case {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{"--skin", absent, "--out", png}, "absent.cfg"},
+        {{"--skin", noFace, "--out", png}, "missing-face.png"},
+        {{"--skin", emptySkin, "--out", png}, "names no face"},
+        {{"--skin", good.file, "--out", out.filePath("no/such/dir/x.png")}, "cannot write"},
+        {{"--skin", good.file, "--out", png, "--at", "yesterday"}, "not an ISO 8601 time"},
+        {{"--skin", good.file}, "--out is required"},
+        {{"--out", png}, "--skin is required"},
+        {{"--skin", good.file, "--out", png, "--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--skin"}, "--skin needs a value"},
+    };
+    for (const Case &c : cases) {
+        const auto r = runProgram("quorvelctl", QStringList{"render", "analog"} + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << c.message << ": " << r.err.toStdString();
+    }
+    const auto unknownTarget = runProgram("quorvelctl", {"render", "sundial", "--out", png});
+    EXPECT_EQ(unknownTarget.exitCode, 2);
+    EXPECT_TRUE(unknownTarget.err.contains("unknown target 'sundial'")) << unknownTarget.err.toStdString();
+    EXPECT_FALSE(QFile::exists(png));
+}

@@ -1,0 +1,1 @@
+quorvel_test(platform_image_tests SOURCES ImageFileTest.cpp LIBS Quorvel::platform)

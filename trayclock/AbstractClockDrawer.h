@@ -1,0 +1,86 @@
+// The base of the clock drawers: readiness, margins, the required size, the decoded
+// background picture, the moment the clocks show and the background painting.
+#pragma once
+
+#include "core/Instant.h"
+
+#include <QImage>
+#include <QMargins>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+class QPainter;
+
+namespace quorvel {
+
+class ClockTextEngine;
+namespace options {
+class TTrayClockBackgroundOptions;
+}
+
+class TAbstractClockDrawer {
+public:
+    virtual ~TAbstractClockDrawer() = default;
+    TAbstractClockDrawer(const TAbstractClockDrawer &) = delete;
+    TAbstractClockDrawer &operator=(const TAbstractClockDrawer &) = delete;
+
+    // Frees any previous picture and decodes the file. False, and no picture, when the file
+    // cannot be decoded (a normal outcome: picture backgrounds then paint nothing).
+    bool LoadBackgroundImage(const QString &fileName);
+    const QImage &BackgroundImage() const { return m_backgroundImage; }
+    bool HasBackgroundImage() const { return !m_backgroundImage.isNull(); }
+
+    // The size fixed by the last successful prepare; (-1, -1) when not ready.
+    QSize GetRequiredSize() const;
+    bool Ready() const { return m_ready; }
+    QMargins Margins() const { return {m_marginLeft, m_marginTop, m_marginRight, m_marginBottom}; }
+
+    // Where the texts come from: a fixed UTC instant (pictures for a given time, tests) or
+    // nothing for the current time at each prepare and draw; an engine of the caller's or
+    // nothing for the process-wide one.
+    struct TextSource {
+        std::optional<Instant> fixedTime;
+        ClockTextEngine *engine = nullptr;
+    };
+    virtual void SetTextSource(const TextSource &source) { m_textSource = source; }
+    const TextSource &GetTextSource() const { return m_textSource; }
+    Instant Now() const;
+
+    // Paints the background over (x, y, w, h) by its style; false when background is null
+    // or painting failed.
+    bool DrawBackground(const options::TTrayClockBackgroundOptions *background, QPainter &g, int x, int y, int w,
+                        int h) const;
+
+    // Paints into the rectangle at (x, y) of at least the given size; false when not ready.
+    virtual bool Draw(QPainter &g, int x, int y, int width, int height) = 0;
+
+protected:
+    TAbstractClockDrawer() = default;
+    // Releases the owned drawing objects (the picture here; derived drawers add theirs).
+    virtual void FreeResources();
+    // Margins and the required size back to 0.
+    virtual void ResetSizes();
+
+    bool m_ready = false;
+    int m_marginTop = 0;
+    int m_marginBottom = 0;
+    int m_marginLeft = 0;
+    int m_marginRight = 0;
+    int m_requiredWidth = 0;
+    int m_requiredHeight = 0;
+
+private:
+    void drawPicture(int position, QPainter &g, int x, int y, int w, int h) const;
+
+    QImage m_backgroundImage;
+    TextSource m_textSource;
+};
+
+// Bounds that keep damaged settings from making a drawer measure or allocate without
+// limit: margins per side, font sizes in points, and required sizes in pixels.
+constexpr int kMaxMargin = 4096;
+constexpr int kMaxFontPoints = 200;
+constexpr int kMaxRequiredSize = 1 << 20;
+
+} // namespace quorvel

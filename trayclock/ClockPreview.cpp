@@ -1,0 +1,38 @@
+#include "trayclock/ClockPreview.h"
+
+#include "platform/ImageFile.h"
+#include "platform/SystemAppearance.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage)
+{
+    box.fill(platform::systemColor(platform::SystemColor::ButtonFace));
+    const QSize required = drawer.GetRequiredSize();
+    const int x = int(std::lrint((box.width() - required.width()) / 2.0));
+    const int y = int(std::lrint((box.height() - std::max(trayClockHeight, required.height())) / 2.0));
+    QPainter g(&box);
+    g.setRenderHint(QPainter::Antialiasing);
+    if (!themedImage.isNull() && trayClockHeight > 0) {
+        g.setRenderHint(QPainter::SmoothPixmapTransform);
+        g.drawImage(QRect(x, y, required.width(), trayClockHeight), themedImage);
+    }
+    drawer.Draw(g, x, y, required.width(), trayClockHeight);
+}
+
+int TrayClockHeight(const options::TTrayClockPositionOptions &position)
+{
+    return int(std::clamp<qint64>(qint64(position.TrayClockPosition->Bottom) - position.TrayClockPosition->Top,
+                                  -kMaxRequiredSize, kMaxRequiredSize));
+}
+
+QImage LoadThemedClockImage(const options::TTrayClockDefaultOptions &defaults)
+{
+    return defaults.TrayClockThemed ? platform::loadImageFile(defaults.ThemedImageFullFilename) : QImage();
+}
+
+} // namespace quorvel

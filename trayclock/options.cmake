@@ -1,0 +1,1 @@
+target_link_libraries(quorvel_trayclock PUBLIC Quorvel::options)
