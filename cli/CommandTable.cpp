@@ -9,6 +9,7 @@ int runVersion(const QStringList &args);
 int runReg(const QStringList &args);
 int runStrings(const QStringList &args);
 int runRender(const QStringList &args);
+int runSettings(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -18,6 +19,7 @@ const Command *commands(int &count)
         {"version", "print the version of Quorvel", runVersion, false},
         {"strings", "print localised texts by id", runStrings, false},
         {"reg", "export, import or delete registry keys as .reg text", runReg, false},
+        {"settings", "set the settings up as at start, or print one settings object", runSettings},
         {"render", "draw a clock, calendar or skin to a PNG file", runRender},
     };
     count = int(sizeof table / sizeof table[0]);
