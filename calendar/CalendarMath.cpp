@@ -1,12 +1,15 @@
 #include "calendar/CalendarMath.h"
 
+#include "core/ClockText.h"
+#include "core/Instant.h"
+
 #include <algorithm>
 
 namespace quorvel::calendar {
 
 namespace {
-// Division and remainder rounding towards minus infinity, so that the day-number formulas
-// hold before year -4800 and before day 0 as well as after.
+// Division and remainder rounding towards minus infinity, so that the formulas hold
+// before day 0 as well as after.
 constexpr qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 constexpr qint64 floorMod(qint64 a, qint64 b) { return a - floorDiv(a, b) * b; }
 
@@ -21,33 +24,11 @@ CivilDate fromQDate(const QDate &date)
 }
 } // namespace
 
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month)
-{
-    switch (month) {
-    case 2:
-        return IsLeapYear(year) ? 29 : 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    default:
-        return 31;
-    }
-}
-
-qint64 JulianDay(int year, int month, int day)
-{
-    const qint64 a = floorDiv(14 - month, 12);
-    const qint64 y = qint64(year) + 4800 - a;
-    const qint64 m = month + 12 * a - 3;
-    return day + floorDiv(153 * m + 2, 5) + 365 * y + floorDiv(y, 4) - floorDiv(y, 100) + floorDiv(y, 400) - 32045;
-}
+// Leap years, month lengths, day numbers and ISO weeks are the clock text engine's; these
+// names are the calendar's view of them.
+bool IsLeapYear(int year) { return isLeapYear(year); }
+int DaysInMonth(int year, int month) { return daysInMonth(year, month); }
+qint64 JulianDay(int year, int month, int day) { return julianDayNumber(year, month, day); }
 
 CivilDate FromJulianDay(qint64 julianDay)
 {
@@ -71,14 +52,7 @@ int IsoWeekday(int year, int month, int day)
     return int(floorMod(JulianDay(year, month, day), 7)) + 1;
 }
 
-int IsoWeekNumber(int year, int month, int day)
-{
-    const qint64 j = JulianDay(year, month, day);
-    const qint64 d4 = floorMod(floorMod(floorMod(j + 31741 - floorMod(j, 7), 146097), 36524), 1461);
-    const qint64 l = d4 / 1460;
-    const qint64 d1 = (d4 - l) % 365 + l;
-    return int(d1 / 7 + 1);
-}
+int IsoWeekNumber(int year, int month, int day) { return quorvel::IsoWeekNumber(year, month, day); }
 
 int PositionInWeek(int year, int month, int day, WeekStart weekStartsOn)
 {

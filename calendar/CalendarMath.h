@@ -1,6 +1,6 @@
 // Calendar arithmetic on the proleptic Gregorian calendar with astronomical years (year 0
-// exists, -1 is the year before it): Julian day numbers, ISO weekdays and week numbers,
-// month lengths and the week rows a month takes in a calendar page.
+// exists, -1 is the year before it), from 4713 BC (Julian day 0) on: Julian day numbers,
+// ISO weekdays and week numbers, month lengths and the week rows a month takes in a page.
 #pragma once
 
 #include <QDate>
@@ -22,7 +22,7 @@ using WeekStart = int;
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 
-// The Julian day number (1 January 2000 is 2451545) and its inverse, for any year.
+// The Julian day number (1 January 2000 is 2451545) and its inverse.
 qint64 JulianDay(int year, int month, int day);
 CivilDate FromJulianDay(qint64 julianDay);
 

@@ -1,24 +1,26 @@
 // quorvelctl render TARGET [OPTIONS] --out FILE: draws what the program would show at a
 // moment and writes it as a PNG. Each target is one function in the table below.
+#include "cli/Args.h"
 #include "cli/Commands.h"
 
+#include "calendar/CalendarPage.h"
+#include "calendar/MonthCalendarDrawer.h"
 #include "deskclock/AnalogClockDrawer.h"
 #include "deskclock/DeskClockDrawer.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
+#include "platform/DataFolder.h"
 #include "platform/ImageFile.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QImageWriter>
 #include <QSet>
-#include <QTimeZone>
 #include <optional>
 
 namespace quorvel::cli {
@@ -50,9 +52,19 @@ struct Target {
     Picture (*draw)(const Request &r);
 };
 
+// A skin as given, or else in the program's data folder ("Images/clock2.cfg" works from
+// any folder).
+QString findSkin(const QString &name)
+{
+    if (QFileInfo::exists(name) || QDir::isAbsolutePath(name))
+        return name;
+    const QString shipped = QDir(platform::dataFolder()).filePath(name);
+    return QFileInfo::exists(shipped) ? shipped : name;
+}
+
 Picture drawAnalog(const Request &r)
 {
-    const QString skin = r.value(QStringLiteral("--skin"));
+    const QString skin = findSkin(r.value(QStringLiteral("--skin")));
     TAnalogClockDrawer drawer;
     if (!drawer.LoadSkin(skin))
         return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.LastError())};
@@ -60,7 +72,7 @@ Picture drawAnalog(const Request &r)
         return {{}, QStringLiteral("skin \"%1\": cannot load image \"%2\"").arg(skin, drawer.FailedImages().first())};
     if (!drawer.GetClockSize().isValid())
         return {{}, QStringLiteral("skin \"%1\" names no face image").arg(skin)};
-    const double time = r.has(QStringLiteral("--unknown")) ? 0.0 : instantFromLocal(r.at.toLocalTime());
+    const double time = r.has(QStringLiteral("--unknown")) ? 0.0 : localInstant(r.at);
     return {drawer.Render(time), {}};
 }
 
@@ -141,14 +153,6 @@ Picture drawTray(const Request &r)
     return {image, {}};
 }
 
-// The skins live in "Images" beside the executable (a build tree), else in the data folder.
-QString defaultDeskClockSkin()
-{
-    const QDir exe(QCoreApplication::applicationDirPath());
-    const QString beside = exe.filePath(QStringLiteral("Images/clock2.cfg"));
-    return exe.exists(QStringLiteral("Images")) ? beside : exe.filePath(QStringLiteral("../share/quorvel/Images/clock2.cfg"));
-}
-
 Picture drawDeskClock(const Request &r)
 {
     QString error;
@@ -156,7 +160,7 @@ Picture drawDeskClock(const Request &r)
         loadSchema<options::TTextElementSchema>(QStringLiteral("DeskClockSchema"), error);
     if (!error.isEmpty())
         return {{}, error};
-    const QString skin = r.has(QStringLiteral("--skin")) ? r.value(QStringLiteral("--skin")) : defaultDeskClockSkin();
+    const QString skin = findSkin(r.has(QStringLiteral("--skin")) ? r.value(QStringLiteral("--skin")) : QStringLiteral("Images/clock2.cfg"));
     TDeskClockDrawer drawer(skin);
     if (!drawer.Clock().Loaded())
         return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.Clock().LastError())};
@@ -174,9 +178,44 @@ Picture drawDeskClock(const Request &r)
     return {image, {}};
 }
 
+// A whole number option in [low, high]; a message when it is something else.
+std::optional<int> intOption(const Request &r, const QString &name, int low, int high, QString *error)
+{
+    bool ok = false;
+    const int v = r.value(name).toInt(&ok);
+    if (!ok || v < low || v > high) {
+        *error = QStringLiteral("%1 must be a number from %2 to %3").arg(name).arg(low).arg(high);
+        return std::nullopt;
+    }
+    return v;
+}
+
+Picture drawCalendar(const Request &r)
+{
+    const QDate today = r.at.toLocalTime().date();
+    QDate selected = today;
+    if (r.has(QStringLiteral("--year")) || r.has(QStringLiteral("--month"))) {
+        QString error;
+        const std::optional<int> year = intOption(r, QStringLiteral("--year"), 1601, 2999, &error);
+        const std::optional<int> month = year ? intOption(r, QStringLiteral("--month"), 1, 12, &error) : std::nullopt;
+        if (!month)
+            return {{}, QStringLiteral("render calendar: %1").arg(error)};
+        selected = QDate(*year, *month, 1);
+    }
+    QString error;
+    const auto schema = loadSchema<calendar::TCalendarSchema>(QStringLiteral("CalendarSchema"), error);
+    if (!error.isEmpty())
+        return {{}, error};
+    const calendar::TCalendarOptions &o = *schema->CurrentAs<calendar::TCalendarOptions>();
+    calendar::TMonthCalendarDrawer drawer;
+    drawer.Prepare(o.MonthCalendar);
+    return {calendar::RenderPage(drawer, calendar::LayoutPage(drawer, o, selected), today), {}};
+}
+
 const Target kTargets[] = {
-    {"analog", "--skin FILE [--unknown]", {QStringLiteral("--skin")}, {QStringLiteral("--unknown")},
+    {"analog", "--skin FILE (or Images/clockN.cfg of the program) [--unknown]", {QStringLiteral("--skin")}, {QStringLiteral("--unknown")},
      {QStringLiteral("--skin")}, drawAnalog},
+    {"calendar", "[--year Y --month M]", {QStringLiteral("--year"), QStringLiteral("--month")}, {}, {}, drawCalendar},
     {"tray", "[--width W] [--height H]", {QStringLiteral("--width"), QStringLiteral("--height")}, {}, {}, drawTray},
     {"deskclock", "[--skin FILE]", {QStringLiteral("--skin")}, {}, {}, drawDeskClock},
 };
@@ -189,17 +228,6 @@ QString usage()
     for (const Target &t : kTargets)
         text += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(t.name), QString::fromLatin1(t.usage));
     return text;
-}
-
-// An ISO 8601 moment; one without an offset is read as UTC.
-std::optional<QDateTime> parseMoment(const QString &text)
-{
-    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        return std::nullopt;
-    if (dt.timeSpec() == Qt::LocalTime)
-        dt = QDateTime(dt.date(), dt.time(), QTimeZone::utc());
-    return dt.toUTC();
 }
 
 // Splits the arguments after the target name; a message when they do not fit the target.
@@ -222,10 +250,11 @@ QString parseArguments(const Target &t, QStringList args, Request &r)
         if (r.value(name).isEmpty())
             return QStringLiteral("render %1: %2 is required").arg(QString::fromLatin1(t.name), name);
     if (r.values.contains(QStringLiteral("--at"))) {
-        const std::optional<QDateTime> at = parseMoment(r.value(QStringLiteral("--at")));
+        QString error;
+        const std::optional<Instant> at = parseUtcInstant(r.value(QStringLiteral("--at")), &error);
         if (!at)
-            return QStringLiteral("render: '%1' is not an ISO 8601 time").arg(r.value(QStringLiteral("--at")));
-        r.at = *at;
+            return QStringLiteral("render %1: %2").arg(QString::fromLatin1(t.name), error);
+        r.at = dateTimeFromInstant(*at);
     } else {
         r.at = QDateTime::currentDateTimeUtc();
     }

@@ -1,49 +1,31 @@
 #include "deskclock/AnalogClockDrawer.h"
 
+#include "core/Instant.h"
 #include "deskclock/SkinFile.h"
 #include "platform/ImageFile.h"
 
-#include <QDateTime>
 #include <QPainter>
 #include <cmath>
 
 namespace quorvel {
 
 namespace {
-constexpr qint64 kMsecsPerDay = 86'400'000;
-// Day 0 of the instant scale, 1899-12-30, as a Julian day number.
-constexpr qint64 kInstantEpochJulianDay = 2'415'019;
-
 // Ties to even, as the placement rules ask.
 int roundHalfEven(double v) { return int(std::nearbyint(v)); }
 } // namespace
 
-TimeOfDay decodeTimeOfDay(double instant)
+HandAngles handAngles(int hour, int minute, int second)
 {
-    // The fraction is the time of day on both sides of day 0 (days before it count down,
-    // their time of day still counts up), rounded to whole milliseconds first.
-    if (!std::isfinite(instant))
-        return {};
-    const double fraction = std::fabs(instant - std::trunc(instant));
-    qint64 ms = std::llround(fraction * double(kMsecsPerDay));
-    if (ms >= kMsecsPerDay)
-        ms = kMsecsPerDay - 1;
-    const qint64 secs = ms / 1000;
-    return TimeOfDay{int(secs / 3600), int(secs / 60 % 60), int(secs % 60)};
+    return HandAngles{second / 60.0 * 360.0, (minute * 60 + second) / 3600.0 * 360.0,
+                      (hour * 60 + minute) / 720.0 * 360.0};
 }
 
-double instantFromLocal(const QDateTime &local)
+double localInstant(const QDateTime &dateTime)
 {
-    const double days = double(local.date().toJulianDay() - kInstantEpochJulianDay);
-    const double fraction = double(local.time().msecsSinceStartOfDay()) / double(kMsecsPerDay);
-    // Before day 0 the fraction still counts forward within the (negative) day.
-    return days >= 0 ? days + fraction : days - fraction;
-}
-
-HandAngles handAngles(const TimeOfDay &t)
-{
-    return HandAngles{t.second / 60.0 * 360.0, (t.minute * 60 + t.second) / 3600.0 * 360.0,
-                      (t.hour * 60 + t.minute) / 720.0 * 360.0};
+    const QDateTime local = dateTime.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
+    return encodeInstant(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
 std::unique_ptr<TAnalogClockDrawer> TAnalogClockDrawer::CreateFromSkin(const QString &fileName)
@@ -124,7 +106,8 @@ void TAnalogClockDrawer::Draw(QPainter &g, double time)
     if (!m_face.isNull())
         g.drawImage(0, 0, m_face);
     if (time != 0) {
-        const HandAngles a = handAngles(decodeTimeOfDay(time));
+        const SYSTEMTIME t = decodeInstant(time);
+        const HandAngles a = handAngles(t.wHour, t.wMinute, t.wSecond);
         DrawHand(g, m_second, a.second, base);
         DrawHand(g, m_minute, a.minute, base);
         DrawHand(g, m_hour, a.hour, base);

@@ -2,24 +2,16 @@
 // rotated about their pivots, or the "unknown" image when no time is known.
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QTransform>
 #include <memory>
 
-class QDateTime;
 class QPainter;
 
 namespace quorvel {
-
-// A time of day decoded from an instant; milliseconds are dropped, so hands move in
-// whole seconds.
-struct TimeOfDay {
-    int hour = 0;    // 0..23
-    int minute = 0;  // 0..59
-    int second = 0;  // 0..59
-};
 
 // Hand angles in degrees, clockwise from 12; the hour hand runs up to 720 (two turns a day).
 struct HandAngles {
@@ -28,10 +20,10 @@ struct HandAngles {
     double hour = 0;
 };
 
-// An instant is days since 1899-12-30 with the time of day as the fraction.
-TimeOfDay decodeTimeOfDay(double instant);
-double instantFromLocal(const QDateTime &local);
-HandAngles handAngles(const TimeOfDay &t);
+// For a time of day (hour 0..23); milliseconds play no part, so hands move in whole seconds.
+HandAngles handAngles(int hour, int minute, int second);
+// The local instant of a date and time's wall clock (Draw takes local instants).
+double localInstant(const QDateTime &dateTime);
 
 class TAnalogClockDrawer {
 public:

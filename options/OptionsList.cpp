@@ -1,6 +1,8 @@
 // TZintOptionsList and TNamedOptionsList: owned items, saved as "Count" plus numbered subkeys.
 #include "options/ZintOptions.h"
 
+#include "options/PropertyValues.h"
+
 #include <QSet>
 
 namespace quorvel::options {
@@ -162,10 +164,8 @@ SaveResult TZintOptionsList::SaveToRegistry(HKEY RootKey, const QString &Key)
     Registry::Transaction tx(store, Registry::Transaction::Write);
     if (!tx.status().ok())
         return tx.status();
-    SaveResult st = store.deleteTree(RootKey, Key);
-    if (!st.ok() && st.error != RegError::NotFound)
-        return st;
-    const auto key = store.createKey(RootKey, Key, platform::KEY_ALL_ACCESS, &st);
+    SaveResult st;
+    const auto key = detail::recreateKey(store, RootKey, Key, st);
     if (!key)
         return st;
     if (st = key->setValue(RegValue::dword(QStringLiteral("Count"), quint32(Count()))); !st.ok())

@@ -1,6 +1,8 @@
 // TOptionsSchema: a working option object plus named presets, with its three states.
 #include "options/ZintOptions.h"
 
+#include "options/PropertyValues.h"
+
 namespace quorvel::options {
 
 using platform::Registry;
@@ -185,10 +187,8 @@ SaveResult TOptionsSchema::SaveToRegistry(HKEY RootKey, const QString &Key)
     Registry::Transaction tx(store, Registry::Transaction::Write);
     if (!tx.status().ok())
         return tx.status();
-    SaveResult st = store.deleteTree(RootKey, Key);
-    if (!st.ok() && st.error != RegError::NotFound)
-        return st;
-    const auto key = store.createKey(RootKey, Key, platform::KEY_ALL_ACCESS, &st);
+    SaveResult st;
+    const auto key = detail::recreateKey(store, RootKey, Key, st);
     if (!key)
         return st;
     const QString path = key->path() + QLatin1Char('\\');

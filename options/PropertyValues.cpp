@@ -163,5 +163,14 @@ bool writeString(QObject &object, const QMetaProperty &property, const QString &
     return property.write(&object, QVariant(value));
 }
 
+std::optional<platform::RegKey> recreateKey(platform::Registry &store, HKEY RootKey, const QString &Key,
+                                            SaveResult &status)
+{
+    status = store.deleteTree(RootKey, Key);
+    if (!status.ok() && status.error != platform::RegError::NotFound)
+        return std::nullopt;
+    return store.createKey(RootKey, Key, platform::KEY_ALL_ACCESS, &status);
+}
+
 } // namespace detail
 } // namespace quorvel::options

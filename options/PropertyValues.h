@@ -21,4 +21,9 @@ bool writeFloat(QObject &object, const QMetaProperty &property, double value);
 QString readString(const QObject &object, const QMetaProperty &property);
 bool writeString(QObject &object, const QMetaProperty &property, const QString &value);
 
+// Deletes Key with its subkeys and creates it again, empty, with full access: lists and
+// schemas are rewritten whole, so no stale item or element survives a save.
+std::optional<platform::RegKey> recreateKey(platform::Registry &store, HKEY RootKey, const QString &Key,
+                                            SaveResult &status);
+
 } // namespace quorvel::options::detail

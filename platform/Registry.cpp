@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 
 #include "platform/Environment.h"
+#include "platform/UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -169,12 +170,7 @@ QString Registry::defaultFile()
 {
     if (const auto f = environmentVariable(QStringLiteral("QUORVEL_REGISTRY")); f && !f->isEmpty())
         return *f;
-    QString base;
-    if (const auto x = environmentVariable(QStringLiteral("XDG_CONFIG_HOME")); x && QDir::isAbsolutePath(*x))
-        base = *x;
-    else
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/quorvel/registry.sqlite3");
+    return userConfigFolder() + QStringLiteral("/quorvel/registry.sqlite3");
 }
 
 Registry &Registry::current()

@@ -6,12 +6,17 @@
 
 namespace quorvel::platform {
 
-QString userConfigFolder()
+namespace {
+// A relative value is invalid by the rules and must be ignored.
+QString baseFolder(const char *variable, const char *fallbackBelowHome)
 {
-    // A relative value is invalid by the rules and must be ignored.
-    if (const auto x = environmentVariable(QStringLiteral("XDG_CONFIG_HOME")); x && QDir::isAbsolutePath(*x))
+    if (const auto x = environmentVariable(QLatin1String(variable)); x && QDir::isAbsolutePath(*x))
         return *x;
-    return QDir::homePath() + QStringLiteral("/.config");
+    return QDir::homePath() + QLatin1String(fallbackBelowHome);
 }
+} // namespace
+
+QString userConfigFolder() { return baseFolder("XDG_CONFIG_HOME", "/.config"); }
+QString userStateFolder() { return baseFolder("XDG_STATE_HOME", "/.local/state"); }
 
 } // namespace quorvel::platform

@@ -7,5 +7,7 @@ namespace quorvel::platform {
 
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
 QString userConfigFolder();
+// $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
+QString userStateFolder();
 
 } // namespace quorvel::platform

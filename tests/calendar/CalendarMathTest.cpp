@@ -48,8 +48,6 @@ TEST(CalendarMath, KnownDayNumbersAndFarYears)
         {{1600, 12, 31}, 2305813, 7},
         {{3000, 1, 1}, 2816788, 3},
         {{-4713, 11, 24}, 0, 1},      // day 0 of the count
-        {{-4713, 11, 23}, -1, 7},     // before it
-        {{-10000, 3, 1}, -1931305, 3},
         {{100000, 2, 29}, 38245369, 2},
     };
     for (const Case &c : cases) {

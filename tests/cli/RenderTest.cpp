@@ -50,7 +50,8 @@ TEST(RenderAnalog, ShippedSkinsRender)
     QTemporaryDir out;
     for (const char *name : {"clock0.cfg", "clock1.cfg", "clock2.cfg"}) {
         const QString png = out.filePath(QString::fromLatin1(name) + ".png");
-        const auto r = runProgram("quorvelctl", {"render", "analog", "--skin", quorvel::test::binDir() + "/Images/" + name, "--out", png});
+        // A shipped skin is found in the program's data folder from any working folder.
+        const auto r = runProgram("quorvelctl", {"render", "analog", "--skin", QString("Images/") + name, "--out", png});
         EXPECT_EQ(r.exitCode, 0) << name << r.err.toStdString();
         EXPECT_FALSE(QImage(png).isNull()) << name;
     }
@@ -73,7 +74,7 @@ TEST(RenderAnalog, UnusableInputsAndOutputsAreStatusTwo)
         {{"--skin", noFace, "--out", png}, "missing-face.png"},
         {{"--skin", emptySkin, "--out", png}, "names no face"},
         {{"--skin", good.file, "--out", out.filePath("no/such/dir/x.png")}, "cannot write"},
-        {{"--skin", good.file, "--out", png, "--at", "yesterday"}, "not an ISO 8601 time"},
+        {{"--skin", good.file, "--out", png, "--at", "yesterday"}, "malformed time 'yesterday'"},
         {{"--skin", good.file}, "--out is required"},
         {{"--out", png}, "--skin is required"},
         {{"--skin", good.file, "--out", png, "--frobnicate"}, "unknown option '--frobnicate'"},

@@ -17,7 +17,7 @@ namespace {
 
 double at(int h, int m, int s, int ms = 0)
 {
-    return instantFromLocal(QDateTime(QDate(2026, 3, 4), QTime(h, m, s, ms)));
+    return localInstant(QDateTime(QDate(2026, 3, 4), QTime(h, m, s, ms)));
 }
 
 QPoint along(double angle, double d) { return quorvel::test::handPixel({30, 30}, angle, d); }
@@ -27,44 +27,22 @@ QColor pixel(const QImage &img, QPoint p) { return img.pixelColor(p); }
 
 } // namespace
 
-TEST(AnalogClock, DecodesTimeOfDayDroppingMilliseconds)
-{
-    struct Case {
-        double instant;
-        TimeOfDay expected;
-    } cases[] = {
-        {at(3, 0, 0), {3, 0, 0}},
-        {at(15, 30, 0), {15, 30, 0}},
-        {at(10, 20, 30, 999), {10, 20, 30}},
-        {at(23, 59, 59, 999), {23, 59, 59}},
-        {-1.25, {6, 0, 0}},  // 1899-12-29 06:00, before day 0
-        {instantFromLocal(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), {6, 0, 0}},
-        {std::nan(""), {0, 0, 0}},
-    };
-    for (const Case &c : cases) {
-        const TimeOfDay t = decodeTimeOfDay(c.instant);
-        EXPECT_EQ(t.hour, c.expected.hour) << c.instant;
-        EXPECT_EQ(t.minute, c.expected.minute) << c.instant;
-        EXPECT_EQ(t.second, c.expected.second) << c.instant;
-    }
-}
-
 TEST(AnalogClock, HandAngles)
 {
     struct Case {
-        TimeOfDay t;
+        int h, m, s;
         double second, minute, hour;
     } cases[] = {
-        {{3, 0, 0}, 0, 0, 90},
-        {{15, 30, 0}, 0, 180, 465},  // 105 degrees: halfway between 3 and 4
-        {{23, 59, 59}, 354, 359.9, 719.5},
-        {{0, 0, 15}, 90, 1.5, 0},
+        {3, 0, 0, 0, 0, 90},
+        {15, 30, 0, 0, 180, 465},  // 105 degrees: halfway between 3 and 4
+        {23, 59, 59, 354, 359.9, 719.5},
+        {0, 0, 15, 90, 1.5, 0},
     };
     for (const Case &c : cases) {
-        const HandAngles a = handAngles(c.t);
-        EXPECT_DOUBLE_EQ(a.second, c.second) << c.t.hour << ":" << c.t.minute;
-        EXPECT_DOUBLE_EQ(a.minute, c.minute) << c.t.hour << ":" << c.t.minute;
-        EXPECT_DOUBLE_EQ(a.hour, c.hour) << c.t.hour << ":" << c.t.minute;
+        const HandAngles a = handAngles(c.h, c.m, c.s);
+        EXPECT_DOUBLE_EQ(a.second, c.second) << c.h << ":" << c.m << ":" << c.s;
+        EXPECT_DOUBLE_EQ(a.minute, c.minute) << c.h << ":" << c.m << ":" << c.s;
+        EXPECT_DOUBLE_EQ(a.hour, c.hour) << c.h << ":" << c.m << ":" << c.s;
     }
 }
 
@@ -86,6 +64,9 @@ TEST(AnalogClock, HandsPointWhereTheTimeSays)
         {"15:30:00 (hour at 465)", true, at(15, 30, 0),
          {{105, 15, blue}, {90, 15, white}, {75, 15, white}, {180, 20, green}, {0, 24, red}}},
         {"00:00:15", true, at(0, 0, 15), {{90, 20, red}, {0, 15, blue}, {0, 22, green}}},
+        // Milliseconds are dropped: at 15.999 s the second hand is still at 90, not 96.
+        {"00:00:15.999", true, at(0, 0, 15, 999), {{90, 20, red}}},
+        {"00:00:16", true, at(0, 0, 16), {{90, 20, white}}},
         {"00:00:15 without second hand", false, at(0, 0, 15), {{90, 20, white}, {0, 15, blue}}},
         // The hour hand is drawn last: where all three overlap, it is on top.
         {"12:00:00 stacking", true, at(12, 0, 0), {{0, 10, blue}, {0, 22, green}, {0, 25, red}}},
@@ -198,12 +179,18 @@ TEST(AnalogClock, FailedImagesAreSkipped)
         EXPECT_TRUE(drawer.Loaded()) << c.name;
         EXPECT_EQ(drawer.GetClockSize(), c.size) << c.name;
         EXPECT_EQ(drawer.FailedImages().size(), c.failed) << c.name;
-        // Drawing with failed parts paints what loaded and nothing else.
-        QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QPainter g(&img);
-        drawer.Draw(g, at(3, 0, 0));
-        drawer.Draw(g, 0);
+        // Drawing skips the failed parts: without a face there is no picture; with one,
+        // the failed hands leave the plain white face.
+        for (double time : {at(3, 0, 0), 0.0}) {
+            const QImage img = drawer.Render(time);
+            EXPECT_EQ(img.isNull(), !c.size.isValid()) << c.name;
+            if (!img.isNull()) {
+                EXPECT_EQ(img.size(), c.size) << c.name;
+            }
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    ASSERT_EQ(img.pixel(x, y), 0xFFFFFFFFu) << c.name << " at " << x << "," << y;
+        }
     }
 }
 

@@ -1,0 +1,178 @@
+#include "calendar/MonthCalendarDrawer.h"
+
+#include "calendar/CalendarMath.h"
+#include "platform/SystemAppearance.h"
+
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <algorithm>
+
+namespace quorvel::calendar {
+
+namespace {
+// A stored size of 0 or 65535 points draws at the nearest size that makes sense.
+constexpr int kMinFontPoints = 1;
+constexpr int kMaxFontPoints = 144;
+
+int rowsOfClass(int sizeClass)
+{
+    switch (sizeClass) {
+    case TMonthCalendarDrawer::scFourRows:
+        return 4;
+    case TMonthCalendarDrawer::scFiveRows:
+        return 5;
+    default:
+        return 6;
+    }
+}
+
+int classOfRows(int rows)
+{
+    return rows <= 4 ? TMonthCalendarDrawer::scFourRows
+                     : rows == 5 ? TMonthCalendarDrawer::scFiveRows : TMonthCalendarDrawer::scSixRows;
+}
+} // namespace
+
+TMonthCalendarDrawer::TMonthCalendarDrawer() : m_options(TZintOptions::Create<TMonthCalOptions>()) {}
+
+TMonthCalendarDrawer::~TMonthCalendarDrawer() = default;
+
+void TMonthCalendarDrawer::FreeResources()
+{
+    m_font = QFont();
+    m_brush = QBrush();
+    m_averageCharWidth = m_textHeight = 0;
+    m_maxMonthSize = QSize(-1, -1);
+    m_ready = false;
+}
+
+bool TMonthCalendarDrawer::Prepare(const TMonthCalOptions *options)
+{
+    FreeResources();
+    if (!options)
+        return false;
+    m_options->CopyFrom(*options);
+    const TMonthCalFontOptions &f = *m_options->Font;
+    m_font = QFont(f.TypefaceName);
+    m_font.setPointSize(std::clamp(int(f.FontSize), kMinFontPoints, kMaxFontPoints));
+    m_font.setBold(f.Bold);
+    m_font.setItalic(f.Italic);
+    const QFontMetrics metrics(m_font);
+    m_averageCharWidth = metrics.averageCharWidth();
+    m_textHeight = metrics.height();
+    m_brush = QBrush(Qt::black, Qt::SolidPattern);
+    m_ready = true;
+    m_maxMonthSize = SizeForRows(scSixRows);
+    return true;
+}
+
+int TMonthCalendarDrawer::CellWidth() const { return m_ready ? 4 * m_averageCharWidth + 4 : 0; }
+int TMonthCalendarDrawer::CellHeight() const { return m_ready ? m_textHeight + 4 : 0; }
+
+QSize TMonthCalendarDrawer::SizeForRows(int sizeClass) const
+{
+    if (!m_ready)
+        return QSize(-1, -1);
+    const int w = rowsOfClass(sizeClass);
+    const int cap = m_options->CaptionElement->Visible ? 1 : 0;
+    const int dn = m_options->DayNameElements->Visible ? 1 : 0;
+    const int wn = m_options->WeekNumberElements->Visible ? 1 : 0;
+    const bool vertical = m_options->WeeksLayout == TMonthCalOptions::wlVertical;
+    const int columns = vertical ? w + dn : 7 + wn;
+    const int rows = vertical ? 7 + wn + cap : w + dn + cap;
+    return QSize(columns * (CellWidth() + 1) - 1, rows * (CellHeight() + 1) - 1);
+}
+
+QSize TMonthCalendarDrawer::GetMonthSize(int year, int month) const
+{
+    if (!m_ready)
+        return QSize(-1, -1);
+    return SizeForRows(classOfRows(WeekRowsInMonth(year, month, WeekStart())));
+}
+
+QSize TMonthCalendarDrawer::GetMaxMonthSize() const { return m_ready ? m_maxMonthSize : QSize(-1, -1); }
+
+QRect TMonthCalendarDrawer::Cell(int x, int y) const { return QRect(x, y, CellWidth(), CellHeight()); }
+
+void TMonthCalendarDrawer::DrawCellText(QPainter &g, int x, int y, const TMonthCalElementOptions &element,
+                                        const QString &text)
+{
+    m_brush.setColor(platform::colorFromValue(element.Color));
+    g.setPen(QPen(m_brush, 1));
+    g.drawText(Cell(x, y), Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, int sizeClass, int top, int left,
+                                     QPainter &g)
+{
+    if (!m_ready || !IsDateInRange(QDate(year, month, 1)))
+        return;
+    const TMonthCalOptions &o = *m_options;
+    const bool vertical = o.WeeksLayout == TMonthCalOptions::wlVertical;
+    const bool cap = o.CaptionElement->Visible, dn = o.DayNameElements->Visible, wn = o.WeekNumberElements->Visible;
+    const int weekRows = std::max(sizeClass == scOwnRows ? 0 : rowsOfClass(sizeClass), WeekRowsInMonth(year, month, WeekStart()));
+    const int cw = CellWidth() + 1, ch = CellHeight() + 1;
+    const int start = std::clamp(WeekStart(), 0, 6);
+
+    g.save();
+    g.setFont(m_font);
+    g.setRenderHint(QPainter::TextAntialiasing);
+
+    // Days, with today's cell filled first.
+    const int x0 = vertical ? left + (dn ? cw : 0) : left + (wn ? cw : 0);
+    const int y0 = vertical ? top + (cap ? ch : 0) + (wn ? ch : 0) : top + (cap ? ch : 0) + (dn ? ch : 0);
+    const qint64 first = JulianDay(year, month, 1) - PositionInWeek(year, month, 1, WeekStart()) + 1;
+    const bool todayHere = o.MarkToday && o.TodayElement->Visible && today.year() == year && today.month() == month;
+    for (qint64 j = first; j < first + 7 * weekRows; ++j) {
+        const CivilDate d = FromJulianDay(j);
+        const int c = PositionInWeek(d.year, d.month, d.day, WeekStart()) - 1;
+        const int r = int((j - first) / 7);
+        const int x = vertical ? x0 + r * cw : x0 + c * cw;
+        const int y = vertical ? y0 + c * ch : y0 + r * ch;
+        if (todayHere && d.year == today.year() && d.month == today.month() && d.day == today.day()) {
+            m_brush.setColor(platform::colorFromValue(o.TodayElement->Color));
+            g.fillRect(Cell(x, y), m_brush);
+        }
+        const bool inMonth = d.year == year && d.month == month;
+        const TMonthCalElementOptions &element =
+            !inMonth ? *o.LastMonthElements
+                     : o.IsHighlighted(IsoWeekday(d.year, d.month, d.day)) ? *o.HighlightElements : *o.BaseElements;
+        if (element.Visible)
+            DrawCellText(g, x, y, element, QString::number(d.day));
+    }
+
+    const QLocale locale;
+    if (dn) {
+        for (int i = 0; i < 7; ++i) {
+            int n = i + start + 1;
+            if (n > 7)
+                n -= 7;
+            const int x = vertical ? left : left + (wn ? cw : 0) + i * cw;
+            const int y = vertical ? top + (cap ? ch : 0) + (wn ? ch : 0) + i * ch : top + (cap ? ch : 0);
+            DrawCellText(g, x, y, *o.DayNameElements, locale.dayName(n, QLocale::ShortFormat));
+        }
+    }
+
+    if (wn) {
+        for (int r = 0; r < weekRows; ++r) {
+            const qint64 monday = first + 7 * r + (start != TMonthCalOptions::dowMonday ? 7 - start : 0);
+            const CivilDate d = FromJulianDay(monday);
+            const int x = vertical ? left + (dn ? cw : 0) + r * cw : left;
+            const int y = vertical ? top + (cap ? ch : 0) : top + (cap ? ch : 0) + (dn ? ch : 0) + r * ch;
+            DrawCellText(g, x, y, *o.WeekNumberElements, QString::number(IsoWeekNumber(d.year, d.month, d.day)));
+        }
+    }
+
+    if (cap) {
+        const int k = vertical ? weekRows + (dn ? 1 : 0) : 7 + (wn ? 1 : 0);
+        const QRect rect(left, top, k * CellWidth() + k - 1, CellHeight());
+        m_brush.setColor(platform::colorFromValue(o.CaptionElement->Color));
+        g.setPen(QPen(m_brush, 1));
+        g.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
+                   locale.standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year));
+    }
+    g.restore();
+}
+
+} // namespace quorvel::calendar

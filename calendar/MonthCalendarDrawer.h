@@ -1,0 +1,64 @@
+// Measures and paints one month block of the calendar (caption, weekday header, ISO week
+// numbers, day grid) onto a painter the caller supplies. Font, pen and metrics are made
+// once per Prepare; the drawer never fills a background.
+#pragma once
+
+#include "calendar/CalendarOptions.h"
+
+#include <QBrush>
+#include <QDate>
+#include <QFont>
+#include <QSize>
+#include <memory>
+
+class QPainter;
+
+namespace quorvel::calendar {
+
+class TMonthCalendarDrawer {
+public:
+    // Size classes of a block: as many rows as the month needs, or four, five, six rows.
+    enum SizeClass { scOwnRows = 0, scFourRows = 1, scFiveRows = 2, scSixRows = 3 };
+
+    TMonthCalendarDrawer();
+    virtual ~TMonthCalendarDrawer();
+    TMonthCalendarDrawer(const TMonthCalendarDrawer &) = delete;
+    TMonthCalendarDrawer &operator=(const TMonthCalendarDrawer &) = delete;
+
+    // Takes a copy of options and builds the font and metrics; false (not ready) for none.
+    bool Prepare(const TMonthCalOptions *options);
+    bool Ready() const { return m_ready; }
+    const TMonthCalOptions &Options() const { return *m_options; }
+
+    // 4 x average character width + 4, text height + 4; 0 when not ready. Cells are one
+    // pixel apart.
+    int CellWidth() const;
+    int CellHeight() const;
+
+    // Sizes of a block; (-1, -1) when not ready.
+    QSize GetMonthSize(int year, int month) const;  // for the month's own week rows
+    QSize GetMaxMonthSize() const;                  // six rows, stored at Prepare
+    QSize SizeForRows(int sizeClass) const;         // classes other than 1..3 count as six rows
+
+    // Paints the block of year/month with its top-left corner at (left, top). today marks
+    // its cell when it lies in this month. Nothing outside the years 1601..2999.
+    void DrawMonth(int year, int month, const QDate &today, int sizeClass, int top, int left, QPainter &g);
+
+protected:
+    virtual void FreeResources();
+
+private:
+    void DrawCellText(QPainter &g, int x, int y, const TMonthCalElementOptions &element, const QString &text);
+    QRect Cell(int x, int y) const;
+    int WeekStart() const { return int(m_options->WeekStartsOn); }
+
+    std::unique_ptr<TMonthCalOptions> m_options;
+    QFont m_font;
+    QBrush m_brush;  // one brush, recoloured before each use
+    bool m_ready = false;
+    QSize m_maxMonthSize{-1, -1};
+    int m_averageCharWidth = 0;
+    int m_textHeight = 0;
+};
+
+} // namespace quorvel::calendar
