@@ -34,7 +34,7 @@ QString valueText(const TZintOptions &object, const QMetaProperty &p)
     if (p.isEnumType()) {
         const QMetaEnum e = p.enumerator();
         const int n = v.toInt();
-        return QString::fromLatin1(e.isFlag() ? e.valueToKeys(n) : e.valueToKey(n));
+        return e.isFlag() ? QString::fromLatin1(e.valueToKeys(n)) : QString::fromLatin1(e.valueToKey(n));
     }
     if (p.metaType().id() == QMetaType::Double || p.metaType().id() == QMetaType::Float)
         return QString::number(v.toDouble(), 'g', 17);
@@ -101,7 +101,7 @@ int runSettings(const QStringList &args)
         const settings::InitReport report = settings::InitializeSettings();
         tellProblems(report);
         QStringList lines;
-        if (const auto *object = qobject_cast<const TZintOptions *>(settings::SettingsObject(args[1])))
+        if (const TZintOptions *object = settings::SettingsObject(args[1]))
             dump(*object, QString(), lines);
         settings::FinalizeSettings();
         out(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));

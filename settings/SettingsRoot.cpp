@@ -202,10 +202,10 @@ QStringList SettingsObjectNames()
             QStringLiteral("TrayClock\\Position")};
 }
 
-QObject *SettingsObject(const QString &name)
+options::TZintOptions *SettingsObject(const QString &name)
 {
     Root &r = root();
-    QObject *const objects[] = {r.program.get(),  r.layout.get(), r.tooltip.get(),
+    options::TZintOptions *const objects[] = {r.program.get(),  r.layout.get(), r.tooltip.get(),
                                 r.clipboard.get(), r.calendar.get(), r.deskClock.get(),
                                 r.sync.get(),     r.defaults.get(), r.position.get()};
     const QStringList names = SettingsObjectNames();

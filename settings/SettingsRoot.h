@@ -9,6 +9,7 @@
 #include <QStringList>
 
 namespace quorvel::options {
+class TZintOptions;
 class TProgramOptions;
 class TTrayClockLayoutSchema;
 class TTextElementSchema;
@@ -63,6 +64,6 @@ platform::RegStatus DeleteSettingsKey(const QString &name);
 // The key names below the root of the process-wide objects, in creation order.
 QStringList SettingsObjectNames();
 // A process-wide object by its key name ("Program", "CalendarSchema", ...), or null.
-class QObject *SettingsObject(const QString &name);
+options::TZintOptions *SettingsObject(const QString &name);
 
 } // namespace quorvel::settings

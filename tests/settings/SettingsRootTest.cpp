@@ -10,6 +10,7 @@
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -80,15 +81,16 @@ TEST_F(SettingsRootTest, FirstStartSeedsDefaultsAndBindsEveryObjectBelowTheRoot)
 TEST_F(SettingsRootTest, EarlierProductsSettingsAndAutorunMoveOver)
 {
     writeValue("Software\\Moretta2\\Program", RegValue::string("LanguageFile", ""));
-    writeValue("Software\\Moretta2\\CalendarSchema\\SchemaElements", RegValue::dword("Count", 0));
+    writeValue("Software\\Moretta2\\TrayClock\\Position\\TrayClockPosition", RegValue::dword("Left", 12));
     writeValue("Software\\Moretta2\\Program\\SysHotkeys", RegValue::dword("Marker", 7));
     writeAutostart(settings::kEarlierAutorunName);
 
-    EXPECT_TRUE(settings::InitializeSettings().ok());
+    const settings::InitReport report = settings::InitializeSettings();
+    EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
     Registry &store = Registry::current();
     EXPECT_FALSE(store.keyExists(HKEY_CURRENT_USER, "Software\\Moretta2"));
     EXPECT_EQ(readValue("Software\\Quorvel\\Program\\SysHotkeys", "Marker"), RegValue::dword("Marker", 7));
-    EXPECT_TRUE(store.keyExists(HKEY_CURRENT_USER, "Software\\Quorvel\\CalendarSchema\\SchemaElements"));
+    EXPECT_EQ(readValue("Software\\Quorvel\\TrayClock\\Position\\TrayClockPosition", "Left"), RegValue::dword("Left", 12));
     EXPECT_TRUE(platform::autorunEntryExists("Quorvel"));
     EXPECT_FALSE(platform::autorunEntryExists(settings::kEarlierAutorunName));
 }
@@ -109,11 +111,17 @@ TEST_F(SettingsRootTest, WithBothRootsNothingMovesButTheAutorunCheckRuns)
 
 TEST_F(SettingsRootTest, ChosenLanguageFileIsLoadedAfterTheOptions)
 {
-    writeValue("Software\\Quorvel\\Program", RegValue::string("LanguageFile", "German"));
+    // A language file in the program's data folder, named for this run.
+    const QString language = QStringLiteral("QvTest%1").arg(QCoreApplication::applicationPid());
+    QFile file(LanguageFilePath(language));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.fileName().toStdString();
+    file.write("[Common]\n23001=Kalender zeigen\n");
+    file.close();
+    writeValue("Software\\Quorvel\\Program", RegValue::string("LanguageFile", language));
     settings::InitializeSettings();
+    file.remove();
     EXPECT_TRUE(LanguageFileLoaded());
-    EXPECT_NE(GetLocalizedString(23001), DefaultLocalizedString(23001).value_or(""));
-    EXPECT_FALSE(GetLocalizedString(23001).isEmpty());
+    EXPECT_EQ(GetLocalizedString(23001), "Kalender zeigen");
 }
 
 TEST_F(SettingsRootTest, NestedInitialisationNeedsAsManyFinalisations)
