@@ -82,14 +82,14 @@ TEST_F(SettingsRootTest, EarlierProductsSettingsAndAutorunMoveOver)
 {
     writeValue("Software\\Moretta2\\Program", RegValue::string("LanguageFile", ""));
     writeValue("Software\\Moretta2\\TrayClock\\Position\\TrayClockPosition", RegValue::dword("Left", 12));
-    writeValue("Software\\Moretta2\\Program\\SysHotkeys", RegValue::dword("Marker", 7));
+    writeValue("Software\\Moretta2\\Extra\\Deep", RegValue::dword("Marker", 7));
     writeAutostart(settings::kEarlierAutorunName);
 
     const settings::InitReport report = settings::InitializeSettings();
     EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
     Registry &store = Registry::current();
     EXPECT_FALSE(store.keyExists(HKEY_CURRENT_USER, "Software\\Moretta2"));
-    EXPECT_EQ(readValue("Software\\Quorvel\\Program\\SysHotkeys", "Marker"), RegValue::dword("Marker", 7));
+    EXPECT_EQ(readValue("Software\\Quorvel\\Extra\\Deep", "Marker"), RegValue::dword("Marker", 7));
     EXPECT_EQ(readValue("Software\\Quorvel\\TrayClock\\Position\\TrayClockPosition", "Left"), RegValue::dword("Left", 12));
     EXPECT_TRUE(platform::autorunEntryExists("Quorvel"));
     EXPECT_FALSE(platform::autorunEntryExists(settings::kEarlierAutorunName));
