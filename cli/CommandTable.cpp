@@ -10,6 +10,7 @@ int runReg(const QStringList &args);
 int runStrings(const QStringList &args);
 int runRender(const QStringList &args);
 int runSync(const QStringList &args);
+int runSettings(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -21,6 +22,7 @@ const Command *commands(int &count)
         {"reg", "export, import or delete registry keys as .reg text", runReg, false},
         {"render", "draw a clock, calendar or skin to a PNG file", runRender, true},
         {"sync", "ask time servers for the time difference, or set the clock", runSync, false},
+        {"settings", "set the settings up as at start, or print one settings object", runSettings},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;

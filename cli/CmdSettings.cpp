@@ -1,0 +1,113 @@
+// quorvelctl settings init | show NAME
+#include "cli/Commands.h"
+
+#include "options/SecretProperties.h"
+#include "options/ZintOptions.h"
+#include "settings/SettingsRoot.h"
+
+#include <QMetaEnum>
+#include <QMetaProperty>
+
+namespace quorvel::cli {
+
+namespace {
+
+using options::TZintOptions;
+
+const char kHelp[] =
+    "Usage: quorvelctl settings init\n"
+    "       quorvelctl settings show NAME\n"
+    "\n"
+    "init  sets the settings up as the program does at start, and frees them again: a fresh\n"
+    "      store gets its default time servers, and an earlier product's settings move over.\n"
+    "show  prints one process-wide settings object after loading, one \"path = value\" a line.\n"
+    "      NAME is one of: Program, TrayClock\\LayoutSchema, TrayClock\\TooltipSchema,\n"
+    "      CopyToClipboardSchema, CalendarSchema, DeskClockSchema, SyncEngine,\n"
+    "      TrayClock\\Defaults, TrayClock\\Position.\n"
+    "Secret values (the proxy password) are shown as \"(set)\" or \"(empty)\".\n";
+
+QString valueText(const TZintOptions &object, const QMetaProperty &p)
+{
+    const QVariant v = p.read(&object);
+    if (options::IsSecretProperty(object.metaObject(), p))
+        return v.toString().isEmpty() ? QStringLiteral("(empty)") : QStringLiteral("(set)");
+    if (p.isEnumType()) {
+        const QMetaEnum e = p.enumerator();
+        const int n = v.toInt();
+        return e.isFlag() ? QString::fromLatin1(e.valueToKeys(n)) : QString::fromLatin1(e.valueToKey(n));
+    }
+    if (p.metaType().id() == QMetaType::Double || p.metaType().id() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 17);
+    return v.toString();
+}
+
+void dump(const TZintOptions &object, const QString &prefix, QStringList &lines)
+{
+    if (const auto *schema = qobject_cast<const options::TOptionsSchema *>(&object)) {
+        lines << prefix + QStringLiteral("Unsaved = ") + (schema->Unsaved() ? QStringLiteral("true") : QStringLiteral("false"));
+        lines << prefix + QStringLiteral("CurrentElementName = ") + schema->CurrentElementName();
+        if (schema->IsReady()) {
+            dump(*schema->Current(), prefix + QStringLiteral("Current."), lines);
+            dump(*schema->Elements(), prefix + QStringLiteral("Elements."), lines);
+        }
+        return;
+    }
+    if (const auto *list = qobject_cast<const options::TZintOptionsList *>(&object)) {
+        const auto *named = qobject_cast<const options::TNamedOptionsList *>(&object);
+        lines << prefix + QStringLiteral("Count = %1").arg(list->Count());
+        for (int i = 0; i < list->Count(); ++i) {
+            const QString item = prefix + QString::number(i) + QLatin1Char('.');
+            if (named)
+                lines << item + QStringLiteral("Name = ") + named->GetName(i);
+            dump(*list->Items(i), item, lines);
+        }
+        return;
+    }
+    object.ForEachProperty(options::kPersistedKinds, true, [&](TZintOptions &o, const QMetaProperty &p) {
+        const QString name = prefix + QString::fromLatin1(p.name());
+        if (const TZintOptions *nested = o.NestedObject(p))
+            dump(*nested, name + QLatin1Char('.'), lines);
+        else
+            lines << name + QStringLiteral(" = ") + valueText(o, p);
+        return 1;
+    });
+}
+
+// Initialisation problems are told, but do not stop a look at the settings.
+void tellProblems(const settings::InitReport &report)
+{
+    for (const QString &p : report.problems)
+        err(QStringLiteral("quorvelctl: %1\n").arg(p));
+}
+
+} // namespace
+
+int runSettings(const QStringList &args)
+{
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        out(QString::fromLatin1(kHelp));
+        return 0;
+    }
+    const QString action = args.value(0);
+    if (action == QLatin1String("init") && args.size() == 1) {
+        const settings::InitReport report = settings::InitializeSettings();
+        tellProblems(report);
+        settings::FinalizeSettings();
+        return report.ok() ? 0 : 1;
+    }
+    if (action == QLatin1String("show") && args.size() == 2) {
+        if (!settings::SettingsObjectNames().contains(args[1], Qt::CaseInsensitive))
+            return usageError(QStringLiteral("unknown settings object '%1' (see 'quorvelctl settings --help')").arg(args[1]));
+        const settings::InitReport report = settings::InitializeSettings();
+        tellProblems(report);
+        QStringList lines;
+        if (const TZintOptions *object = settings::SettingsObject(args[1]))
+            dump(*object, QString(), lines);
+        settings::FinalizeSettings();
+        out(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        return report.ok() ? 0 : 1;
+    }
+    return usageError(QStringLiteral("settings takes 'init' or 'show NAME'"));
+}
+
+} // namespace quorvel::cli

@@ -1,0 +1,69 @@
+// The settings root: where every process-wide option object lives in the registry, their
+// creation and loading at start (with the move of the earlier product's settings), and
+// their release at the end.
+#pragma once
+
+#include "platform/Registry.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvel::options {
+class TZintOptions;
+class TProgramOptions;
+class TTrayClockLayoutSchema;
+class TTextElementSchema;
+class TSyncEngineOptions;
+class TTrayClockDefaultOptions;
+class TTrayClockPositionOptions;
+} // namespace quorvel::options
+
+namespace quorvel::calendar {
+class TCalendarSchema;
+}
+
+namespace quorvel::settings {
+
+// "Software\Quorvel\" below HKEY_CURRENT_USER, and the earlier product's root.
+inline const QString kRootKey = QStringLiteral("Software\\Quorvel\\");
+inline const QString kEarlierRootKey = QStringLiteral("Software\\Moretta2\\");
+// The autorun entry of the earlier product.
+inline const QString kEarlierAutorunName = QStringLiteral("Moretta 2");
+
+// The key of a process-wide object: the root, the name and a backslash.
+QString SettingsKey(const QString &name);
+
+// What went wrong while the settings were set up: none of it stops the program (missing
+// or damaged values load as defaults), but the user should learn of it.
+struct InitReport {
+    QStringList problems;
+    bool ok() const { return problems.isEmpty(); }
+};
+
+// Runs once; later calls only count (each needs its FinalizeSettings). Needs the Qt GUI
+// application object, since defaults come from the system fonts and palette.
+InitReport InitializeSettings();
+// The counterpart: frees everything once the last caller finalises.
+void FinalizeSettings();
+bool SettingsInitialized();
+
+// The process-wide objects, valid from the end of initialisation until finalisation.
+options::TProgramOptions &Program();
+options::TTrayClockLayoutSchema &TrayClockLayoutSchema();
+options::TTextElementSchema &TooltipSchema();
+options::TTextElementSchema &CopyToClipboardSchema();
+calendar::TCalendarSchema &CalendarSchema();
+options::TTextElementSchema &DeskClockSchema();
+options::TSyncEngineOptions &SyncEngineOptions();
+options::TTrayClockDefaultOptions &TrayClockDefaults();
+options::TTrayClockPositionOptions &TrayClockPosition();
+
+// Deletes a key below the root with its subkeys; a missing key is no error.
+platform::RegStatus DeleteSettingsKey(const QString &name);
+
+// The key names below the root of the process-wide objects, in creation order.
+QStringList SettingsObjectNames();
+// A process-wide object by its key name ("Program", "CalendarSchema", ...), or null.
+options::TZintOptions *SettingsObject(const QString &name);
+
+} // namespace quorvel::settings

@@ -1,0 +1,168 @@
+// The settings root: first start, the earlier product's settings, language file, nesting.
+#include "settings/SettingsRoot.h"
+
+#include "calendar/CalendarOptions.h"
+#include "options/ProgramOptions.h"
+#include "options/SyncOptions.h"
+#include "options/TextElementOptions.h"
+#include "platform/Autorun.h"
+#include "shell/Localization.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using platform::HKEY_CURRENT_USER;
+using platform::KEY_ALL_ACCESS;
+using platform::Registry;
+using platform::RegValue;
+
+namespace {
+
+// Every test starts from an empty store and an empty autostart folder.
+class SettingsRootTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        while (settings::SettingsInitialized())
+            settings::FinalizeSettings();
+    }
+
+    void writeValue(const QString &key, const RegValue &v)
+    {
+        auto k = Registry::current().createKey(HKEY_CURRENT_USER, key, KEY_ALL_ACCESS);
+        ASSERT_TRUE(k);
+        ASSERT_TRUE(k->setValue(v).ok());
+    }
+    std::optional<RegValue> readValue(const QString &key, const QString &name)
+    {
+        auto k = Registry::current().openKey(HKEY_CURRENT_USER, key, platform::KEY_READ);
+        return k ? k->value(name) : std::nullopt;
+    }
+    void writeAutostart(const QString &name)
+    {
+        ASSERT_TRUE(platform::writeAutorunEntry(name, "/opt/old/moretta", {"/startup"}).ok);
+    }
+
+    test::ScopedUserDirs dirs;
+};
+
+} // namespace
+
+TEST_F(SettingsRootTest, FirstStartSeedsDefaultsAndBindsEveryObjectBelowTheRoot)
+{
+    EXPECT_EQ(settings::SettingsKey("Program"), "Software\\Quorvel\\Program\\");
+    const settings::InitReport report = settings::InitializeSettings();
+    EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
+
+    EXPECT_EQ(settings::SyncEngineOptions().SNTPServers->Count(), 13);
+    EXPECT_EQ(settings::SyncEngineOptions().TimeServers->Count(), 13);
+    EXPECT_EQ(settings::SyncEngineOptions().LANTimeServers->Count(), 0);
+    EXPECT_EQ(settings::Program().LanguageFile, "");
+    EXPECT_FALSE(LanguageFileLoaded());
+    EXPECT_EQ(GetLocalizedString(23001), DefaultLocalizedString(23001).value_or("?"));
+    EXPECT_EQ(settings::CalendarSchema().RegistryKey(), "Software\\Quorvel\\CalendarSchema\\");
+    EXPECT_EQ(settings::TooltipSchema().RegistryKey(), "Software\\Quorvel\\TrayClock\\TooltipSchema\\");
+    EXPECT_EQ(settings::TrayClockPosition().RegistryKey(), "Software\\Quorvel\\TrayClock\\Position\\");
+    for (const QString &name : settings::SettingsObjectNames())
+        EXPECT_NE(settings::SettingsObject(name), nullptr) << name.toStdString();
+
+    // The seeded lists stand in the store, so a second start finds them and adds none.
+    settings::FinalizeSettings();
+    EXPECT_FALSE(settings::SettingsInitialized());
+    settings::InitializeSettings();
+    EXPECT_EQ(settings::SyncEngineOptions().SNTPServers->Count(), 13);
+}
+
+TEST_F(SettingsRootTest, EarlierProductsSettingsAndAutorunMoveOver)
+{
+    writeValue("Software\\Moretta2\\Program", RegValue::string("LanguageFile", ""));
+    writeValue("Software\\Moretta2\\TrayClock\\Position\\TrayClockPosition", RegValue::dword("Left", 12));
+    writeValue("Software\\Moretta2\\Extra\\Deep", RegValue::dword("Marker", 7));
+    writeAutostart(settings::kEarlierAutorunName);
+
+    const settings::InitReport report = settings::InitializeSettings();
+    EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
+    Registry &store = Registry::current();
+    EXPECT_FALSE(store.keyExists(HKEY_CURRENT_USER, "Software\\Moretta2"));
+    EXPECT_EQ(readValue("Software\\Quorvel\\Extra\\Deep", "Marker"), RegValue::dword("Marker", 7));
+    EXPECT_EQ(readValue("Software\\Quorvel\\TrayClock\\Position\\TrayClockPosition", "Left"), RegValue::dword("Left", 12));
+    EXPECT_TRUE(platform::autorunEntryExists("Quorvel"));
+    EXPECT_FALSE(platform::autorunEntryExists(settings::kEarlierAutorunName));
+}
+
+TEST_F(SettingsRootTest, WithBothRootsNothingMovesButTheAutorunCheckRuns)
+{
+    writeValue("Software\\Moretta2\\Program", RegValue::dword("Old", 1));
+    writeValue("Software\\Quorvel\\Program", RegValue::dword("New", 2));
+    writeAutostart(settings::kEarlierAutorunName);
+
+    settings::InitializeSettings();
+    EXPECT_EQ(readValue("Software\\Moretta2\\Program", "Old"), RegValue::dword("Old", 1));
+    EXPECT_FALSE(readValue("Software\\Quorvel\\Program", "Old"));
+    EXPECT_EQ(readValue("Software\\Quorvel\\Program", "New"), RegValue::dword("New", 2));
+    EXPECT_TRUE(platform::autorunEntryExists("Quorvel"));
+    EXPECT_FALSE(platform::autorunEntryExists(settings::kEarlierAutorunName));
+}
+
+TEST_F(SettingsRootTest, ChosenLanguageFileIsLoadedAfterTheOptions)
+{
+    // A language file in the program's data folder, named for this run.
+    const QString language = QStringLiteral("QvTest%1").arg(QCoreApplication::applicationPid());
+    QFile file(LanguageFilePath(language));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.fileName().toStdString();
+    file.write("[Common]\n23001=Kalender zeigen\n");
+    file.close();
+    writeValue("Software\\Quorvel\\Program", RegValue::string("LanguageFile", language));
+    settings::InitializeSettings();
+    file.remove();
+    EXPECT_TRUE(LanguageFileLoaded());
+    EXPECT_EQ(GetLocalizedString(23001), "Kalender zeigen");
+}
+
+TEST_F(SettingsRootTest, NestedInitialisationNeedsAsManyFinalisations)
+{
+    settings::InitializeSettings();
+    options::TProgramOptions *first = &settings::Program();
+    settings::InitializeSettings();
+    EXPECT_EQ(&settings::Program(), first);
+    settings::FinalizeSettings();
+    EXPECT_TRUE(settings::SettingsInitialized());
+    settings::FinalizeSettings();
+    EXPECT_FALSE(settings::SettingsInitialized());
+    EXPECT_FALSE(StringsInitialised());
+    EXPECT_THROW(settings::Program(), std::logic_error);
+}
+
+TEST_F(SettingsRootTest, DeletingAMissingKeyIsNoError)
+{
+    EXPECT_TRUE(settings::DeleteSettingsKey("TrayClock\\Defaults").ok());
+    writeValue("Software\\Quorvel\\TrayClock\\Defaults\\Sub", RegValue::dword("x", 1));
+    EXPECT_TRUE(settings::DeleteSettingsKey("TrayClock\\Defaults").ok());
+    EXPECT_FALSE(Registry::current().keyExists(HKEY_CURRENT_USER, "Software\\Quorvel\\TrayClock\\Defaults"));
+    EXPECT_TRUE(Registry::current().keyExists(HKEY_CURRENT_USER, "Software\\Quorvel\\TrayClock"));
+}
+
+TEST_F(SettingsRootTest, CommandLineInitAndShow)
+{
+    const QStringList env{"QUORVEL_REGISTRY=" + dirs.registryFile(), "XDG_CONFIG_HOME=" + dirs.path() + "/config"};
+    const auto init = test::runProgram("quorvelctl", {"settings", "init"}, env);
+    EXPECT_EQ(init.exitCode, 0) << init.err.toStdString();
+
+    const auto sync = test::runProgram("quorvelctl", {"settings", "show", "SyncEngine"}, env);
+    EXPECT_EQ(sync.exitCode, 0) << sync.err.toStdString();
+    EXPECT_TRUE(sync.out.contains("SNTPServers.Count = 13\n")) << sync.out.toStdString();
+    EXPECT_TRUE(sync.out.contains("SNTPServers.0.Active = true\n")) << sync.out.toStdString();
+
+    const auto calendar = test::runProgram("quorvelctl", {"settings", "show", "CalendarSchema"}, env);
+    EXPECT_TRUE(calendar.out.startsWith("Unsaved = false\nCurrentElementName = \n")) << calendar.out.toStdString();
+    EXPECT_TRUE(calendar.out.contains("Elements.Count = 0\n"));
+
+    const auto bad = test::runProgram("quorvelctl", {"settings", "show", "Nothing"}, env);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("unknown settings object 'Nothing'"));
+}
