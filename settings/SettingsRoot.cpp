@@ -7,6 +7,7 @@
 #include "options/TrayClockOptions.h"
 #include "platform/Autorun.h"
 #include "shell/Localization.h"
+#include "sync/TimeSyncEngine.h"
 
 #include <QGuiApplication>
 #include <memory>
@@ -32,6 +33,7 @@ struct Root {
     std::unique_ptr<options::TSyncEngineOptions> sync;
     std::unique_ptr<options::TTrayClockDefaultOptions> defaults;
     std::unique_ptr<options::TTrayClockPositionOptions> position;
+    std::unique_ptr<sync::TTimeSyncEngine> engine;
 };
 
 // The settings root is process-wide by nature: one per program, like the registry.
@@ -142,6 +144,8 @@ InitReport InitializeSettings()
         // The hook library reports these; they are read when it says so.
         r->defaults = createLoaded<options::TTrayClockDefaultOptions>(QStringLiteral("TrayClock\\Defaults"), false, report);
         r->position = createLoaded<options::TTrayClockPositionOptions>(QStringLiteral("TrayClock\\Position"), false, report);
+        r->engine = std::make_unique<sync::TTimeSyncEngine>();
+        r->engine->SetOptions(r->sync.get());
         g_root = std::move(r);
 
         if (!g_root->program->LanguageFile.isEmpty())
@@ -170,6 +174,7 @@ void FinalizeSettings()
         r.deskClock.reset();
         r.sync.reset();
         r.program.reset();  // unregisters its hotkeys
+        r.engine.reset();   // aborts a run and waits for its worker
         g_root.reset();
     }
     FreeStrings();
@@ -186,6 +191,7 @@ options::TTextElementSchema &DeskClockSchema() { return *root().deskClock; }
 options::TSyncEngineOptions &SyncEngineOptions() { return *root().sync; }
 options::TTrayClockDefaultOptions &TrayClockDefaults() { return *root().defaults; }
 options::TTrayClockPositionOptions &TrayClockPosition() { return *root().position; }
+sync::TTimeSyncEngine &SyncEngine() { return *root().engine; }
 
 RegStatus DeleteSettingsKey(const QString &name)
 {

@@ -22,6 +22,10 @@ namespace quorvel::calendar {
 class TCalendarSchema;
 }
 
+namespace quorvel::sync {
+class TTimeSyncEngine;
+}
+
 namespace quorvel::settings {
 
 // "Software\Quorvel\" below HKEY_CURRENT_USER, and the earlier product's root.
@@ -57,6 +61,8 @@ options::TTextElementSchema &DeskClockSchema();
 options::TSyncEngineOptions &SyncEngineOptions();
 options::TTrayClockDefaultOptions &TrayClockDefaults();
 options::TTrayClockPositionOptions &TrayClockPosition();
+// The synchronisation engine, handed the "SyncEngine" options.
+sync::TTimeSyncEngine &SyncEngine();
 
 // Deletes a key below the root with its subkeys; a missing key is no error.
 platform::RegStatus DeleteSettingsKey(const QString &name);

@@ -7,6 +7,7 @@
 #include "options/TextElementOptions.h"
 #include "platform/Autorun.h"
 #include "shell/Localization.h"
+#include "sync/TimeSyncEngine.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
@@ -68,6 +69,7 @@ TEST_F(SettingsRootTest, FirstStartSeedsDefaultsAndBindsEveryObjectBelowTheRoot)
     EXPECT_EQ(settings::CalendarSchema().RegistryKey(), "Software\\Quorvel\\CalendarSchema\\");
     EXPECT_EQ(settings::TooltipSchema().RegistryKey(), "Software\\Quorvel\\TrayClock\\TooltipSchema\\");
     EXPECT_EQ(settings::TrayClockPosition().RegistryKey(), "Software\\Quorvel\\TrayClock\\Position\\");
+    EXPECT_FALSE(settings::SyncEngine().Busy());
     for (const QString &name : settings::SettingsObjectNames())
         EXPECT_NE(settings::SettingsObject(name), nullptr) << name.toStdString();
 
