@@ -63,6 +63,14 @@ QString withoutSeconds(const QString &picture)
 
 } // namespace
 
+SYSTEMTIME systemTimeOf(const QDateTime &wallClock)
+{
+    const QDate d = wallClock.date();
+    const QTime t = wallClock.time();
+    return SYSTEMTIME{uint16_t(d.year()), uint16_t(d.month()), uint16_t(d.dayOfWeek() % 7), uint16_t(d.day()),
+                      uint16_t(t.hour()), uint16_t(t.minute()), uint16_t(t.second()), uint16_t(t.msec())};
+}
+
 void appendPaddedNumber(QString &out, long long value, int width)
 {
     // Digits and fill are built from the end of a local buffer, then appended in one

@@ -5,10 +5,14 @@
 
 #include "platform/ZoneRecords.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
 namespace quorvel::platform {
+
+// The calendar fields of a wall-clock reading, as the picture formatting takes them.
+SYSTEMTIME systemTimeOf(const QDateTime &wallClock);
 
 // Appends a non-negative decimal number, left-filled with "0" to at least width digits.
 void appendPaddedNumber(QString &out, long long value, int width);

@@ -1,6 +1,7 @@
 #include "sync/EventLog.h"
 
-#include "platform/Environment.h"
+#include "platform/LocaleFormat.h"
+#include "platform/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,18 +12,15 @@ namespace quorvel::sync {
 
 QString EventLog::defaultPath()
 {
-    QString state = platform::environmentVariable(QStringLiteral("XDG_STATE_HOME")).value_or(QString());
-    // The XDG rules ignore a relative value.
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/quorvel/events.log");
+    return platform::userStateFolder() + QStringLiteral("/quorvel/events.log");
 }
 
 QString EventLog::localeStamp(const QDateTime &local)
 {
-    const QLocale locale = QLocale::system();
-    return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(local.time(), QLocale::LongFormat);
+    // The user's short date and long time, as the clocks show them (no zone name).
+    static const platform::LocaleFormatter formatter;
+    const SYSTEMTIME t = platform::systemTimeOf(local);
+    return formatter.shortDate(t) + QLatin1Char(' ') + formatter.longTime(t);
 }
 
 EventLog::EventLog(QString path, Stamp stamp) : m_path(std::move(path)), m_stamp(std::move(stamp)) {}

@@ -78,4 +78,7 @@ TEST(EventLog, LocaleStampHasDateAndTimeWithSeconds)
     EXPECT_TRUE(stamp.contains("59")) << stamp.toStdString();
     EXPECT_TRUE(stamp.contains("58")) << stamp.toStdString();
     EXPECT_TRUE(stamp.contains("31")) << stamp.toStdString();
+    // The long time of the clocks names no zone.
+    const QString zone = t.timeZoneAbbreviation();
+    EXPECT_FALSE(!zone.isEmpty() && stamp.contains(zone)) << stamp.toStdString();
 }
