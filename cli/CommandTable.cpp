@@ -7,6 +7,7 @@ int runFormat(const QStringList &args);
 int runZones(const QStringList &args);
 int runVersion(const QStringList &args);
 int runReg(const QStringList &args);
+int runStrings(const QStringList &args);
 int runRender(const QStringList &args);
 
 const Command *commands(int &count)
@@ -15,6 +16,7 @@ const Command *commands(int &count)
         {"format", "print the clock text of a format string for a zone and a moment", runFormat, false},
         {"zones", "list the time-zone catalogue", runZones, false},
         {"version", "print the version of Quorvel", runVersion, false},
+        {"strings", "print localised texts by id", runStrings, false},
         {"reg", "export, import or delete registry keys as .reg text", runReg, false},
         {"render", "draw a clock, calendar or skin to a PNG file", runRender},
     };

@@ -12,8 +12,10 @@ IniFile IniFile::parse(const QByteArray &text)
 {
     IniFile ini;
     Section *current = nullptr;
+    // Editors often save UTF-8 with a byte-order mark, which would hide the first header.
+    const QByteArray body = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
     // Keys before any section header belong to no section and are dropped.
-    for (const QByteArray &rawLine : text.split('\n')) {
+    for (const QByteArray &rawLine : body.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;

@@ -23,7 +23,7 @@ public:
 
     IniFile() = default;
 
-    // Parses UTF-8 text (LF or CR LF line ends). Never fails: lines that are neither a
+    // Parses UTF-8 text (LF or CR LF line ends, an optional byte-order mark). Never fails: lines that are neither a
     // section header, a comment (";") nor "key=value" are ignored.
     static IniFile parse(const QByteArray &text);
 

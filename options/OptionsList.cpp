@@ -1,6 +1,8 @@
 // TZintOptionsList and TNamedOptionsList: owned items, saved as "Count" plus numbered subkeys.
 #include "options/ZintOptions.h"
 
+#include <QSet>
+
 namespace quorvel::options {
 
 using platform::Registry;
@@ -121,10 +123,12 @@ LoadResult TZintOptionsList::loadItems(HKEY RootKey, const QString &Key)
     }
     const quint32 n = *count->dwordValue();
     Clear();
-    const QStringList present = key->subkeyNames(&st);
+    QSet<QString> present;
+    for (const QString &name : key->subkeyNames(&st))
+        present.insert(name);
     for (quint32 i = 0; i < n && st.ok(); ++i) {
         // Load only what the store holds, however large "Count" claims to be.
-        if (!present.contains(QString::number(i), Qt::CaseInsensitive)) {
+        if (!present.contains(QString::number(i))) {
             result.errors << QStringLiteral("registry key %1 holds %2 of the %3 items its \"Count\" names")
                                  .arg(keyName(RootKey, Key)).arg(i).arg(n);
             break;
@@ -227,13 +231,13 @@ LoadResult TNamedOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key,
     platform::RegStatus st = tx.status();
     const auto key = st.ok() ? store.openKey(RootKey, Key, platform::KEY_READ, &st) : std::nullopt;
     if (key) {
+        QHash<QString, QString> names;
+        for (const RegValue &v : key->values(&st))
+            if (v.isString())
+                names.insert(v.name, v.text());
         m_Names.clear();
-        for (int i = 0; i < Count() && st.ok(); ++i) {
-            const auto v = key->value(QString::number(i), &st);
-            m_Names << (v && v->isString() ? v->text() : QString());
-            if (st.error == RegError::NotFound)
-                st = {};
-        }
+        for (int i = 0; i < Count() && st.ok(); ++i)
+            m_Names << names.value(QString::number(i));  // an absent name reads as empty
     }
     if (!st.ok() && st.error != RegError::NotFound)
         result.abort(st.message);

@@ -57,7 +57,8 @@ QString decode(const QByteArray &bytes)
     const QByteArray body = bytes.mid(skip);
     if (enc != QStringDecoder::Utf8 && body.size() % 2)
         failAt(1, QStringLiteral("the file is not whole UTF-16 text (odd length)"));
-    QStringDecoder dec(enc, QStringDecoder::Flag::Stateless);
+    // The mark is skipped above; a second one is text.
+    QStringDecoder dec(enc, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = dec.decode(body);
     if (dec.hasError()) {
         // Name the first line that does not decode.
@@ -137,7 +138,7 @@ QString utf16Text(QByteArray bytes, int line)
         failAt(line, QStringLiteral("string data in hex must be UTF-16LE (an even number of bytes)"));
     if (bytes.endsWith(QByteArray(2, '\0')))
         bytes.chop(2);
-    QStringDecoder dec(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+    QStringDecoder dec(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString s = dec.decode(bytes);
     if (dec.hasError() || s.contains(QChar(0)))
         failAt(line, QStringLiteral("string data in hex is not one UTF-16LE string"));
@@ -253,6 +254,8 @@ RegFileDocument parseLines(const std::vector<Line> &lines)
     for (++i; i < lines.size(); ++i) {
         const Line &l = lines[i];
         QString t = l.text;
+        if (t.contains(QChar(0)))
+            failAt(l.number, QStringLiteral("a NUL character in the text"));
         qsizetype pos = 0;
         skipBlanks(t, pos);
         if (pos >= t.size() || t.at(pos) == QLatin1Char(';'))

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -43,6 +44,12 @@ QString hiveName(HKEY hive)
     }
 }
 
+QString fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return dec.decode(bytes);
+}
+
 QStringList splitKeyPath(const QString &path)
 {
     return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
@@ -63,6 +70,11 @@ RegValue RegValue::dword(const QString &name, quint32 value)
 RegValue RegValue::binary(const QString &name, const QByteArray &bytes, quint32 type)
 {
     return {name, type, bytes};
+}
+
+QString RegValue::text() const
+{
+    return fromUtf8(data);
 }
 
 std::optional<quint32> RegValue::dwordValue() const
@@ -126,8 +138,8 @@ struct Registry::Stmt {
     qint64 integer(int col) const { return sqlite3_column_int64(s, col); }
     QString text(int col) const
     {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, col)),
-                                 sqlite3_column_bytes(s, col));
+        return fromUtf8(QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(s, col)),
+                                       sqlite3_column_bytes(s, col)));
     }
     QByteArray blob(int col) const
     {
@@ -297,12 +309,19 @@ std::optional<qint64> Registry::hiveId(HKEY hive, RegStatus &status)
         status = {RegError::InvalidArgument, QStringLiteral("unknown registry hive 0x%1").arg(hive, 8, 16, QLatin1Char('0'))};
         return std::nullopt;
     }
+    const QPair<qint64, QString> slot{0, fold(name)};  // row ids start at 1: 0 is no key
+    if (m_depth > 0)
+        if (const auto it = m_keys.constFind(slot); it != m_keys.constEnd())
+            return it->first;
     Stmt q(*this, "SELECT id FROM regkey WHERE parent IS NULL AND folded = ?1", status);
     if (!q)
         return std::nullopt;
-    q.bind(1, fold(name));
-    if (q.step("looking up a hive"))
+    q.bind(1, slot.second);
+    if (q.step("looking up a hive")) {
+        if (m_depth > 0)
+            m_keys.insert(slot, {q.integer(0), name});
         return q.integer(0);
+    }
     if (status.ok())
         status = {RegError::NotFound, QStringLiteral("hive %1 is missing").arg(name)};
     return std::nullopt;
@@ -310,14 +329,24 @@ std::optional<qint64> Registry::hiveId(HKEY hive, RegStatus &status)
 
 std::optional<qint64> Registry::childId(qint64 parent, const QString &name, QString &stored, RegStatus &status)
 {
+    const QPair<qint64, QString> slot{parent, fold(name)};
+    if (m_depth > 0) {
+        if (const auto it = m_keys.constFind(slot); it != m_keys.constEnd()) {
+            stored = it->second;
+            return it->first;
+        }
+    }
     Stmt q(*this, "SELECT id, name FROM regkey WHERE parent = ?1 AND folded = ?2", status);
     if (!q)
         return std::nullopt;
-    q.bind(1, parent).bind(2, fold(name));
+    q.bind(1, parent).bind(2, slot.second);
     if (!q.step("looking up a key"))
         return std::nullopt;
     stored = q.text(1);
-    return q.integer(0);
+    const qint64 id = q.integer(0);
+    if (m_depth > 0)
+        m_keys.insert(slot, {id, stored});
+    return id;
 }
 
 std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, RegStatus &status)
@@ -333,7 +362,10 @@ std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, Reg
     q.step("creating a key");
     if (!status.ok())
         return std::nullopt;
-    return sqlite3_last_insert_rowid(m_db);
+    const qint64 id = sqlite3_last_insert_rowid(m_db);
+    if (m_depth > 0)
+        m_keys.insert({parent, fold(name)}, {id, name});
+    return id;
 }
 
 std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 access, bool create, RegStatus *out)
@@ -412,6 +444,7 @@ RegStatus Registry::deleteTree(HKEY hive, const QString &path)
         return status;
     q.bind(1, key->m_id);
     q.step("deleting a key");
+    m_keys.clear();  // the subtree's ids are gone
     if (!status.ok())
         return status;
     return tx.commit();
@@ -428,6 +461,7 @@ Registry::Transaction::Transaction(Registry &store, Mode mode) : m_store(store),
         if (!m_status.ok())
             return;
         store.m_rollbackOnly = false;
+        store.m_keys.clear();  // other processes may have changed the tree since
     }
     ++store.m_depth;
     m_active = true;
@@ -437,8 +471,10 @@ Registry::Transaction::~Transaction()
 {
     if (!m_active)
         return;
-    if (--m_store.m_depth == 0)
+    if (--m_store.m_depth == 0) {
         m_store.exec("ROLLBACK");
+        m_store.m_keys.clear();
+    }
     else if (m_mode == Write)
         m_store.m_rollbackOnly = true;  // a read that stops early has nothing to undo
 }
@@ -452,6 +488,7 @@ RegStatus Registry::Transaction::commit()
                                               .arg(m_store.m_file)};
     if (--m_store.m_depth > 0)
         return m_store.m_rollbackOnly ? aborted : RegStatus::success();
+    m_store.m_keys.clear();
     if (m_store.m_rollbackOnly) {
         m_store.exec("ROLLBACK");
         return aborted;

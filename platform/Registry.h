@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,9 @@ inline constexpr quint32 KEY_ALL_ACCESS = 0x000F003F;
 std::optional<HKEY> hiveFromName(const QString &name);
 QString hiveName(HKEY hive);
 
+// UTF-8 to text, keeping a leading U+FEFF (QString::fromUtf8 drops it).
+QString fromUtf8(QByteArrayView bytes);
+
 // The components of a key path, empty components dropped.
 QStringList splitKeyPath(const QString &path);
 
@@ -82,7 +86,7 @@ struct RegValue {
     static RegValue binary(const QString &name, const QByteArray &bytes, quint32 type = REG_BINARY);
 
     bool isString() const { return type == REG_SZ || type == REG_EXPAND_SZ; }
-    QString text() const { return QString::fromUtf8(data); }
+    QString text() const;  // the UTF-8 data as text, a leading U+FEFF kept
     // The DWORD's value; nothing unless the type is REG_DWORD with 4 bytes.
     std::optional<quint32> dwordValue() const;
     bool operator==(const RegValue &) const = default;
@@ -190,6 +194,9 @@ private:
     sqlite3 *m_db = nullptr;
     RegStatus m_status;
     std::unique_ptr<Cache> m_cache;
+    // (parent id, folded name) -> (id, stored name), trusted only inside a transaction,
+    // where no other process can change the tree under us.
+    QHash<QPair<qint64, QString>, QPair<qint64, QString>> m_keys;
     int m_depth = 0;
     bool m_rollbackOnly = false;
 };

@@ -20,6 +20,12 @@ TEST(IniFile, KeepsOrderTrimsAndSkipsComments)
     EXPECT_FALSE(ini.find("Common", "orphan"));
 }
 
+TEST(IniFile, ByteOrderMarkDoesNotHideTheFirstHeader)
+{
+    const IniFile ini = IniFile::parse("\xEF\xBB\xBF[Common]\r\n00101=Montag\r\n");
+    EXPECT_EQ(ini.value("Common", "00101"), "Montag");
+}
+
 TEST(IniFile, DuplicateSectionsMergeAndFirstValueWins)
 {
     const IniFile ini = IniFile::parse("[8]\nAddress = a\n[9]\nAddress = b\n[8]\nAddress = c\nActive = 0\n");

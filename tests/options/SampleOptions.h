@@ -44,6 +44,7 @@ class TSampleOptions : public TZintOptions {
     Q_PROPERTY(qint64 Big MEMBER Big)
     Q_PROPERTY(TSampleFont *Font MEMBER Font)
     Q_PROPERTY(TSampleFontList *Fonts MEMBER Fonts)
+    Q_PROPERTY(QObject *Helper MEMBER Helper)  // not an option class: never created or saved
 public:
     enum TSampleAlign { saLeft, saCenter, saRight };
     Q_ENUM(TSampleAlign)
@@ -68,6 +69,7 @@ public:
     qint64 Big = 0;
     TSampleFont *Font = nullptr;
     TSampleFontList *Fonts = nullptr;
+    QObject *Helper = nullptr;
 
 protected:
     void SetDefaults() override
@@ -84,6 +86,31 @@ protected:
         Big = 7;
         Font->Size = 10;  // overrides the nested object's own default
     }
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TSampleOptions::TSampleDays)
+
+// A descendant: adds one property; instances may be the source of a TSampleOptions copy.
+class TSampleOptionsEx : public TSampleOptions {
+    Q_OBJECT
+    Q_PROPERTY(int Extra MEMBER Extra)
+public:
+    Q_INVOKABLE TSampleOptionsEx() = default;
+    int Extra = 0;
+
+protected:
+    void SetDefaults() override
+    {
+        TSampleOptions::SetDefaults();
+        Extra = 9;
+    }
+};
+
+// Forgot the Q_INVOKABLE constructor: creating it must say so.
+class TNoConstructorOptions : public TZintOptions {
+    Q_OBJECT
+public:
+    TNoConstructorOptions() = default;
 };
 
 class TSampleSchema : public TOptionsSchema {

@@ -103,6 +103,7 @@ TEST(RegFile, ErrorsNameTheLine)
         {h + "[HKEY_CURRENT_USER\\A\n", 3, "]"},
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=str:x\n", 4, "unknown value data"},
         {h + "[-HKEY_CURRENT_USER\\A]\n\"v\"=\"x\"\n", 4, "removed"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=\"a" + QChar(0) + "b\"\n", 4, "NUL"},
     };
     for (const auto &c : cases) {
         const RegFileParse p = parseRegFile(c.text.toUtf8());

@@ -51,6 +51,7 @@ TEST_F(RegistryTest, ValueTypesKeepTypeAndBytes)
     const RegKey k = create("Types");
     const RegValue values[] = {
         RegValue::string("sz", "Grüße \\ \"x\""),
+        RegValue::string(QChar(0xFEFF) + QString("bom-led name"), QChar(0xFEFF) + QString("text")),
         RegValue::string("expand", "%HOME%\\x", REG_EXPAND_SZ),
         RegValue::dword("dw", 0xFFFFFFFBu),
         RegValue::binary("bin", QByteArray("\x00\x01\xFF", 3)),
@@ -65,6 +66,7 @@ TEST_F(RegistryTest, ValueTypesKeepTypeAndBytes)
     for (size_t i = 0; i < stored.size(); ++i)
         EXPECT_EQ(stored[i], values[i]) << values[i].name.toStdString();  // creation order too
     EXPECT_EQ(k.value("dw")->dwordValue(), 0xFFFFFFFBu);
+    EXPECT_EQ(k.value(QChar(0xFEFF) + QString("BOM-led name"))->text(), QChar(0xFEFF) + QString("text"));
     EXPECT_FALSE(k.value("bin")->dwordValue());
     EXPECT_EQ(k.setValue(RegValue::binary("bad", "abc", REG_DWORD)).error, RegError::InvalidArgument);
 }
@@ -135,8 +137,9 @@ TEST_F(RegistryTest, AccessMasksLimitWhatAHandleMayDo)
         EXPECT_EQ(k->setValue(RegValue::dword("w", 2)).ok(), c.write) << std::hex << c.access;
         k->subkeyNames(&st);
         EXPECT_EQ(st.ok(), c.enumerate) << std::hex << c.access;
-        if (!c.write)
+        if (!c.write) {
             EXPECT_EQ(k->setValue(RegValue::dword("w", 2)).error, RegError::AccessDenied);
+        }
     }
 }
 

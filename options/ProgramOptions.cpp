@@ -1,0 +1,193 @@
+#include "options/ProgramOptions.h"
+
+namespace quorvel::options {
+
+using platform::Registry;
+
+void TWebUpdateOptions::SetDefaults()
+{
+    CheckForUpdatesAtStartup = false;
+    UseHTTPProxy = false;
+    HTTPProxyServer.clear();
+    HTTPProxyPort = 0;
+}
+
+void TAdditionalProgramOptions::SetDefaults()
+{
+    AutoApplyChanges = true;
+}
+
+void TSysHotkeyOptions::SetDefaults()
+{
+    HotkeyEnabled = false;
+    Modifiers = 0;
+    VirtualKeyCode = 0;
+}
+
+TSysHotkeyOptions *TSysHotkeysOptions::Hotkey(TProgramAction action) const
+{
+    return action == actions::paNoAction ? nullptr : ItemAs<TSysHotkeyOptions>(int(action) - 1);
+}
+
+TProgramOptions::TProgramOptions() : m_SysHotkeys(Create<TSysHotkeysOptions>()) {}
+
+TProgramOptions::~TProgramOptions() { UnregisterHotkeys(); }
+
+void TProgramOptions::SetDefaults()
+{
+    // A reset also clears the hotkeys, keeping one item per action.
+    UnregisterHotkeys();
+    m_SysHotkeys->Clear();
+    for (int i = 0; i < TSysHotkeysOptions::kHotkeyCount; ++i)
+        m_SysHotkeys->Add(Create<TSysHotkeyOptions>());
+    LanguageFile.clear();
+    SingleClickAction = actions::paShowCalendar;
+    DoubleClickAction = actions::paShowPreferencesDialog;
+}
+
+bool TProgramOptions::AssignProperties(const TZintOptions &Source)
+{
+    if (!TZintOptions::AssignProperties(Source))
+        return false;
+    // Registrations follow the copied hotkeys, so no old combination stays grabbed.
+    UnregisterHotkeys();
+    m_SysHotkeys->CopyFrom(*static_cast<const TProgramOptions &>(Source).m_SysHotkeys);
+    RegisterHotkeys();
+    return true;
+}
+
+static QString hotkeysKey(const QString &key)
+{
+    return (key.endsWith(QLatin1Char('\\')) ? key : key + QLatin1Char('\\')) + QStringLiteral("SysHotkeys\\");
+}
+
+LoadResult TProgramOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify)
+{
+    // One snapshot for the options and their hotkeys.
+    Registry::Transaction tx(Registry::current(), Registry::Transaction::Read);
+    LoadResult result = TZintOptions::LoadFromRegistry(RootKey, Key, Notify);
+    if (!result.aborted) {  // an unreadable store was reported once already
+        UnregisterHotkeys();
+        const LoadResult hotkeys = m_SysHotkeys->LoadFromRegistry(RootKey, hotkeysKey(Key), true);
+        RegisterHotkeys();
+        result.absorb(hotkeys);
+        result.aborted = hotkeys.aborted;
+    }
+    tx.commit();
+    return result;
+}
+
+SaveResult TProgramOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
+{
+    Registry::Transaction tx(Registry::current(), Registry::Transaction::Write);
+    if (!tx.status().ok())
+        return tx.status();
+    if (SaveResult st = TZintOptions::SaveToRegistry(RootKey, Key); !st.ok())
+        return st;
+    if (SaveResult st = m_SysHotkeys->SaveToRegistry(RootKey, hotkeysKey(Key)); !st.ok())
+        return st;
+    return tx.commit();
+}
+
+platform::GlobalHotkeys &TProgramOptions::service()
+{
+    return m_Service ? *m_Service : platform::globalHotkeys();
+}
+
+std::optional<TProgramOptions::THotkeyFailure> TProgramOptions::registerHotkey(TProgramAction Action)
+{
+    const TSysHotkeyOptions *h = m_SysHotkeys->Hotkey(Action);
+    if (!h || !m_HotkeyWindow || !h->HotkeyEnabled)
+        return std::nullopt;
+    platform::HotkeyResult r = service().registerHotkey(m_HotkeyWindow, HotkeyId(Action), h->Modifiers,
+                                                        h->VirtualKeyCode);
+    if (r.ok())
+        return std::nullopt;
+    return THotkeyFailure{Action, std::move(r)};
+}
+
+void TProgramOptions::unregisterHotkey(TProgramAction Action)
+{
+    // By id, whatever the item says now, so that a hotkey disabled or changed since it
+    // was registered does not stay grabbed.
+    if (m_HotkeyWindow && Action != actions::paNoAction)
+        service().unregisterHotkey(m_HotkeyWindow, HotkeyId(Action));
+}
+
+TProgramOptions::THotkeyFailures TProgramOptions::RegisterHotkeys()
+{
+    THotkeyFailures failures;
+    for (int n = 1; n <= TSysHotkeysOptions::kHotkeyCount; ++n)
+        if (auto f = registerHotkey(TProgramAction(n)))
+            failures << *f;
+    return failures;
+}
+
+void TProgramOptions::UnregisterHotkeys()
+{
+    for (int n = 1; n <= TSysHotkeysOptions::kHotkeyCount; ++n)
+        unregisterHotkey(TProgramAction(n));
+}
+
+TProgramOptions::THotkeyFailures TProgramOptions::SetHotkeyWindow(platform::HotkeyWindow Window)
+{
+    UnregisterHotkeys();
+    m_HotkeyWindow = Window;
+    return RegisterHotkeys();
+}
+
+bool TProgramOptions::TestHotkey(const TSysHotkeyOptions &Hotkey, QString *Reason)
+{
+    if (!m_HotkeyWindow || !Hotkey.HotkeyEnabled)
+        return false;
+    // The service refuses a combination this program holds under another id before it
+    // asks the X server, so id 99 never takes over, nor later releases, another grab.
+    const platform::HotkeyResult r =
+        service().registerHotkey(m_HotkeyWindow, kTestHotkeyId, Hotkey.Modifiers, Hotkey.VirtualKeyCode);
+    if (r.ok())
+        service().unregisterHotkey(m_HotkeyWindow, kTestHotkeyId);
+    else if (Reason)
+        *Reason = r.message;
+    return r.ok();
+}
+
+bool TProgramOptions::EditHotkey(TProgramAction Action)
+{
+    TSysHotkeyOptions *h = m_SysHotkeys->Hotkey(Action);
+    if (!h)
+        return false;
+    unregisterHotkey(Action);
+    const bool changed = HotkeyEditor && HotkeyEditor(*h);
+    registerHotkey(Action);
+    return changed;
+}
+
+bool TProgramOptions::IsAutorunEnabled() { return platform::autorunEntryExists(kAutorunName); }
+
+platform::AutorunResult TProgramOptions::SetAutorun(bool Enabled)
+{
+    return Enabled ? platform::writeAutorunEntry(kAutorunName, platform::autorunProgram(), {QStringLiteral("/startup")})
+                   : platform::removeAutorunEntry(kAutorunName);
+}
+
+void TPreferencesWindowOptions::resetPlacement()
+{
+    LastX = LastY = LastW = LastH = kNoPlacement;
+    LastTabNum = 1;
+}
+
+void TPreferencesWindowOptions::SetRememberWindowState(bool remember)
+{
+    m_RememberWindowState = remember;
+    if (!remember)
+        resetPlacement();
+}
+
+void TPreferencesWindowOptions::SetDefaults()
+{
+    resetPlacement();
+    m_RememberWindowState = false;
+    ShowImagesInSideMenu = true;
+}
+
+} // namespace quorvel::options

@@ -1,0 +1,126 @@
+#include "options/SyncOptions.h"
+
+#include "core/IniFile.h"
+#include "platform/SecretStore.h"
+#include "resources/Resources.h"
+
+#include <QScopedValueRollback>
+
+namespace quorvel::options {
+
+using platform::Registry;
+
+void TProxyOptions::SetDefaults()
+{
+    UseProxy = false;
+    SocksVersion = svSocks5;
+    Host.clear();
+    Port = 1080;
+    SocksAuthentication = saNoAuthentication;
+    Username.clear();
+    Password.clear();
+}
+
+LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify)
+{
+    LoadResult result = TZintOptions::LoadFromRegistry(RootKey, Key, false);
+    // Password now holds the stored text: plain text as an earlier version wrote it, or
+    // the protected form.
+    m_unopened.clear();
+    if (platform::isProtectedText(Password)) {
+        QString error;
+        const auto plain = platform::userSecretStore()->unprotect(Password, &error);
+        if (!plain) {
+            m_unopened = Password;
+            result.errors << QStringLiteral("Proxy password at '%1': %2").arg(Key, error);
+        }
+        Password = plain.value_or(QString());
+    }
+    if (Notify)
+        Changed();
+    return result;
+}
+
+SaveResult TProxyOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
+{
+    // An empty password needs no key. One that did not open is kept, not wiped: the key
+    // file may only have the wrong mode for now.
+    QString sealed = Password.isEmpty() ? m_unopened : QString();
+    if (!Password.isEmpty()) {
+        QString error;
+        const auto p = platform::userSecretStore()->protect(Password, &error);
+        if (!p)
+            return {platform::RegError::Io, QStringLiteral("Proxy password not saved: ") + error};
+        sealed = *p;
+    }
+    QScopedValueRollback<QString> sealedForm(m_sealed, sealed);
+    QScopedValueRollback<bool> sealing(m_sealing, true);
+    return TZintOptions::SaveToRegistry(RootKey, Key);
+}
+
+void TSyncAutomationOptions::SetDefaults()
+{
+    AutoAdjustAtRegularIntervals = false;
+    AutoAdjustIntervalValue = 360;
+    AutoAdjustOnStartup = false;
+    AutoAdjustOnRASConnection = false;
+}
+
+void TSyncEngineOptions::SetDefaults()
+{
+    ExactTimeSource = etsSNTPServer;
+    TimeAdjustMethod = tamDateAndTime;
+    LogEvents = true;
+}
+
+void TSyncThreadOptions::SetDefaults()
+{
+    ServerAddress.clear();
+    ExactTimeSource = TSyncEngineOptions::etsSNTPServer;
+}
+
+void LoadServersFromText(TServersOptions &List, const QByteArray &Text)
+{
+    const IniFile ini = IniFile::parse(Text);
+    bool numeric = false;
+    const int count = ini.value(QStringLiteral("Common"), QStringLiteral("Count"), QStringLiteral("0")).toInt(&numeric);
+    for (int i = 0; numeric && i < count; ++i) {
+        auto server = TZintOptions::Create<TServerOptions>();
+        const QString section = QString::number(i);
+        server->Active = ini.boolValue(section, QStringLiteral("Active"), server->Active);
+        server->Address = ini.value(section, QStringLiteral("Address"), server->Address);
+        server->Location = ini.value(section, QStringLiteral("Location"), server->Location);
+        List.Add(std::move(server));
+    }
+}
+
+void LoadServersFromResource(TServersOptions &List, const QString &ResourceName)
+{
+    LoadServersFromText(List, resourceText(ResourceName));
+}
+
+SaveResult SeedDefaultServerLists(HKEY RootKey, const QString &Key)
+{
+    Registry &store = Registry::current();
+    Registry::Transaction tx(store, Registry::Transaction::Write);
+    if (!tx.status().ok())
+        return tx.status();
+    SaveResult st;
+    if (!store.createKey(RootKey, Key, platform::KEY_READ, &st))
+        return st;
+    auto engine = TZintOptions::CreateAt<TSyncEngineOptions>(RootKey, Key);
+    const struct {
+        TServersOptions *list;
+        const char *resource;
+    } seeds[] = {{engine->SNTPServers, "SrvSNTP"}, {engine->TimeServers, "SrvTime"}};
+    for (const auto &seed : seeds) {
+        if (store.keyExists(RootKey, seed.list->RegistryKey()))
+            continue;
+        LoadServersFromResource(*seed.list, QLatin1String(seed.resource));
+        if (st = seed.list->Save(); !st.ok())
+            return st;
+    }
+    return tx.commit();
+}
+
+} // namespace quorvel::options

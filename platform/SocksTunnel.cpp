@@ -1,0 +1,184 @@
+#include "platform/SocksTunnel.h"
+
+#include <curl/curl.h>
+
+#include <arpa/inet.h>
+
+#include <mutex>
+
+namespace quorvel::platform {
+
+namespace {
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter {
+    void operator()(CURL *c) const { curl_easy_cleanup(c); }
+    void operator()(CURLU *u) const { curl_url_cleanup(u); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+using CurlUrl = std::unique_ptr<CURLU, CurlDeleter>;
+
+bool isIpv6Literal(const QString &host)
+{
+    in6_addr a{};
+    return ::inet_pton(AF_INET6, host.toLatin1().constData(), &a) == 1;
+}
+
+// A host name or address literal that cannot change the meaning of the text it is put in.
+bool isPlainHost(const QString &host)
+{
+    if (host.isEmpty() || host.size() > 253)
+        return false;
+    if (isIpv6Literal(host))
+        return true;
+    for (const QChar c : host) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('_'))
+            || c.unicode() > 127)
+            return false;
+    }
+    return true;
+}
+
+QByteArray bracketed(const QString &host)
+{
+    return isIpv6Literal(host) ? "[" + host.toLatin1() + "]" : host.toUtf8();
+}
+
+long curlProxyType(SocksVersion v)
+{
+    switch (v) {
+    case SocksVersion::Socks4:
+        return CURLPROXY_SOCKS4;
+    case SocksVersion::Socks4A:
+        return CURLPROXY_SOCKS4A;
+    case SocksVersion::Socks5:
+        break;
+    }
+    return CURLPROXY_SOCKS5_HOSTNAME;
+}
+
+// libcurl before 8.8 percent-decodes the separate proxy user name and password options as
+// if they came from a URL, so "%40" in a password would reach the proxy as "@". Encoding
+// them first makes every byte arrive as typed.
+QByteArray credentialForCurl(const QString &text)
+{
+    const QByteArray raw = text.toUtf8();
+    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    if (info && info->version_num >= 0x080800)
+        return raw;
+    return raw.toPercentEncoding();
+}
+
+class CurlStream final : public StreamConnection {
+public:
+    CurlStream(CurlUrl url, CurlHandle curl, curl_socket_t socket)
+        : m_url(std::move(url)), m_curl(std::move(curl)), m_socket(socket)
+    {
+    }
+
+    Status read(char *buffer, size_t max, size_t *n, SteadyDeadline deadline, QString *error) override
+    {
+        for (;;) {
+            size_t got = 0;
+            const CURLcode rc = curl_easy_recv(m_curl.get(), buffer, max, &got);
+            if (rc == CURLE_OK) {
+                if (got == 0)
+                    return Status::Closed;
+                *n = got;
+                return Status::Data;
+            }
+            if (rc != CURLE_AGAIN) {
+                if (error)
+                    *error = QStringLiteral("read through proxy: %1").arg(QString::fromUtf8(curl_easy_strerror(rc)));
+                return Status::Error;
+            }
+            const WaitResult w = waitForFd(int(m_socket), false, deadline, error);
+            if (w == WaitResult::Timeout)
+                return Status::Timeout;
+            if (w == WaitResult::Error)
+                return Status::Error;
+        }
+    }
+
+private:
+    CurlUrl m_url; // declared first: the transfer handle that points at it goes first
+    CurlHandle m_curl;
+    curl_socket_t m_socket;
+};
+
+} // namespace
+
+std::unique_ptr<StreamConnection> connectThroughSocks(const SocksProxy &proxy, const QString &host, quint16 port,
+                                                      std::chrono::milliseconds timeout, QString *error)
+{
+    QString localError;
+    QString *err = error ? error : &localError;
+    if (!isPlainHost(proxy.host)) {
+        *err = QStringLiteral("invalid proxy host \"%1\"").arg(proxy.host);
+        return nullptr;
+    }
+    if (!isPlainHost(host)) {
+        *err = QStringLiteral("invalid server host \"%1\"").arg(host);
+        return nullptr;
+    }
+    initCurlOnce();
+    CurlHandle curl(curl_easy_init());
+    CurlUrl url(curl_url());
+    if (!curl || !url) {
+        *err = QStringLiteral("cannot start libcurl");
+        return nullptr;
+    }
+    // The target is built part by part, so no text of ours is ever parsed as a URL.
+    const QByteArray hostPart = bracketed(host);
+    const QByteArray portPart = QByteArray::number(port);
+    if (curl_url_set(url.get(), CURLUPART_SCHEME, "http", 0) != CURLUE_OK
+        || curl_url_set(url.get(), CURLUPART_HOST, hostPart.constData(), 0) != CURLUE_OK
+        || curl_url_set(url.get(), CURLUPART_PORT, portPart.constData(), 0) != CURLUE_OK) {
+        *err = QStringLiteral("invalid server address %1:%2").arg(host).arg(port);
+        return nullptr;
+    }
+    char curlError[CURL_ERROR_SIZE] = {};
+    CURL *c = curl.get();
+    const QByteArray proxyHost = bracketed(proxy.host);
+    const QByteArray user = credentialForCurl(proxy.username);
+    const QByteArray password = credentialForCurl(proxy.password);
+    curl_easy_setopt(c, CURLOPT_CURLU, url.get());
+    curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, curlError);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(timeout.count()));
+    curl_easy_setopt(c, CURLOPT_PROXY, proxyHost.constData());
+    curl_easy_setopt(c, CURLOPT_PROXYPORT, long(proxy.port));
+    curl_easy_setopt(c, CURLOPT_PROXYTYPE, curlProxyType(proxy.version));
+    // Credentials go in options of their own: in a URL, ":", "@" or "/" in them would redirect it.
+    if (proxy.authenticate) {
+        curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, user.constData());
+        if (proxy.version == SocksVersion::Socks5) {
+            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, password.constData());
+            curl_easy_setopt(c, CURLOPT_SOCKS5_AUTH, long(CURLAUTH_BASIC));
+        }
+    } else {
+        curl_easy_setopt(c, CURLOPT_SOCKS5_AUTH, long(CURLAUTH_NONE));
+    }
+    const CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK) {
+        *err = QStringLiteral("through proxy %1:%2: %3")
+                   .arg(proxy.host)
+                   .arg(proxy.port)
+                   .arg(QString::fromUtf8(curlError[0] ? curlError : curl_easy_strerror(rc)));
+        return nullptr;
+    }
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD) {
+        *err = QStringLiteral("through proxy: no connected socket");
+        return nullptr;
+    }
+    return std::make_unique<CurlStream>(std::move(url), std::move(curl), socket);
+}
+
+} // namespace quorvel::platform

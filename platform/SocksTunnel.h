@@ -1,0 +1,25 @@
+// TCP streams through a SOCKS 4, 4A or 5 proxy; libcurl does the proxy handshake.
+#pragma once
+
+#include "platform/Network.h"
+
+namespace quorvel::platform {
+
+enum class SocksVersion { Socks4, Socks4A, Socks5 };
+
+struct SocksProxy {
+    SocksVersion version = SocksVersion::Socks5;
+    QString host;
+    quint16 port = 1080;
+    // User name and password are sent only when set; SOCKS 4 and 4A carry only the name.
+    bool authenticate = false;
+    QString username;
+    QString password;
+};
+
+// Opens a stream to host:port through the proxy; the time-out covers the connection to the
+// proxy and its handshake. Names are resolved by the proxy for 4A and 5, locally for 4.
+std::unique_ptr<StreamConnection> connectThroughSocks(const SocksProxy &proxy, const QString &host, quint16 port,
+                                                      std::chrono::milliseconds timeout, QString *error);
+
+} // namespace quorvel::platform

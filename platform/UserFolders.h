@@ -1,0 +1,11 @@
+// The user's base folders of the XDG base directory rules.
+#pragma once
+
+#include <QString>
+
+namespace quorvel::platform {
+
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+QString userConfigFolder();
+
+} // namespace quorvel::platform

@@ -1,0 +1,127 @@
+// SNTP client: one request, the first authentic reply within the time-out wins.
+#include "sync/Eras.h"
+#include "sync/ServerAddress.h"
+#include "sync/SntpPacket.h"
+#include "sync/TimeQuery.h"
+
+#include <random>
+
+namespace quorvel::sync {
+
+namespace {
+
+using platform::Datagram;
+using platform::SocketAddress;
+
+FailureKind failureOf(SntpRejection r)
+{
+    switch (r) {
+    case SntpRejection::TooShort:
+        return FailureKind::ShortReply;
+    case SntpRejection::OriginateMismatch:
+        return FailureKind::OriginateMismatch;
+    case SntpRejection::NotServerMode:
+        return FailureKind::NotServerMode;
+    case SntpRejection::KissOfDeath:
+        return FailureKind::KissOfDeath;
+    case SntpRejection::Unsynchronised:
+        return FailureKind::Unsynchronised;
+    case SntpRejection::BadStratum:
+        return FailureKind::BadStratum;
+    case SntpRejection::ZeroTimestamp:
+    case SntpRejection::None:
+        break;
+    }
+    return FailureKind::ZeroTimestamp;
+}
+
+// Our transmit timestamp carries its seconds and random fraction bits, so that a reply can
+// only match it if its sender saw our request; the true send time stays with us.
+std::uint64_t unguessableTransmit(UtcInstant sendTime)
+{
+    std::random_device random;
+    return (toNtpTimestamp(sendTime) & 0xffffffff00000000ULL) | std::uint32_t(random());
+}
+
+// Offset ((T2 - T1) + (T3 - T4)) / 2, with the server's stamps read in the era nearest T1.
+TimeSample sampleOf(const SntpReply &reply, UtcInstant t1, UtcInstant t4)
+{
+    const UtcInstant t2 = ntpTimestampNear(reply.receive, t1);
+    const UtcInstant t3 = ntpTimestampNear(reply.transmit, t1);
+    const auto offset = ((t2 - t1) + (t3 - t4)) / 2;
+    return TimeSample{t4 + offset, t4};
+}
+
+struct Exchange {
+    const SocketAddress &server;
+    std::uint64_t transmit;
+    UtcInstant sendTime;
+};
+
+// Waits for the reply; datagrams that cannot be ours (another sender, too short, another
+// originate) are dropped and the wait goes on, so a forger cannot cut the query short.
+QueryResult awaitReply(platform::UdpSocket &socket, const Exchange &ex)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kSntpReceiveTimeout;
+    std::optional<QueryFailure> dropped;
+    for (;;) {
+        platform::WaitResult wait{};
+        QString error;
+        const std::optional<Datagram> d = socket.receive(deadline, &wait, &error);
+        if (!d) {
+            if (wait == platform::WaitResult::Error)
+                return QueryFailure{FailureKind::Network, error, {}};
+            if (dropped)
+                return *dropped;
+            return QueryFailure{FailureKind::Timeout,
+                                QStringLiteral("no reply from %1 within %2 ms")
+                                    .arg(ex.server.toString())
+                                    .arg(kSntpReceiveTimeout.count()),
+                                {}};
+        }
+        if (!(d->from == ex.server)) {
+            dropped = QueryFailure{FailureKind::ForeignSender,
+                                   QStringLiteral("dropped a reply from %1, not from %2")
+                                       .arg(d->from.toString(), ex.server.toString()),
+                                   {}};
+            continue;
+        }
+        const SntpCheck check = checkSntpReply(d->data.constData(), std::size_t(d->data.size()), ex.transmit);
+        if (check.rejection == SntpRejection::None)
+            return sampleOf(check.reply, ex.sendTime, d->arrival);
+        QueryFailure failure{failureOf(check.rejection), describe(check.rejection), check.kissCode};
+        if (check.rejection == SntpRejection::KissOfDeath)
+            failure.detail += QStringLiteral(" \"%1\"").arg(check.kissCode);
+        if (check.rejection != SntpRejection::TooShort && check.rejection != SntpRejection::OriginateMismatch)
+            return failure;
+        dropped = failure;
+    }
+}
+
+} // namespace
+
+QueryResult querySntp(const QString &address)
+{
+    const auto endpoint = parseServerAddress(address, kSntpPort);
+    if (!endpoint)
+        return QueryFailure{FailureKind::BadAddress, QStringLiteral("invalid server address \"%1\"").arg(address), {}};
+    QString error;
+    const auto addresses = platform::resolve(endpoint->host, endpoint->port, platform::SocketKind::Datagram, &error);
+    if (addresses.empty())
+        return QueryFailure{FailureKind::Resolve, error, {}};
+    // The first address that a datagram can be sent to is asked; others of the name are not.
+    for (const SocketAddress &server : addresses) {
+        auto socket = platform::UdpSocket::open(server.family(), &error);
+        if (!socket)
+            continue;
+        const std::uint64_t transmit = unguessableTransmit(platform::utcNow());
+        const QByteArray request = buildSntpRequest(transmit);
+        const UtcInstant sendTime = platform::utcNow();
+        if (!socket->sendTo(server, request, &error))
+            continue;
+        return awaitReply(*socket, Exchange{server, transmit, sendTime});
+    }
+    return QueryFailure{FailureKind::Network, error, {}};
+}
+
+} // namespace quorvel::sync

@@ -1,0 +1,85 @@
+// Asking one time server for the time: the interface the synchronisation engine uses.
+#pragma once
+
+#include "platform/Network.h"
+#include "platform/SocksTunnel.h"
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <variant>
+
+namespace quorvel::sync {
+
+using platform::UtcInstant;
+
+enum class TimeProtocol {
+    Sntp, // UDP, port 123 unless the address names one
+    Time, // RFC 868 over TCP, port 37 unless the address names one; may go through a proxy
+};
+
+struct TimeQuery {
+    TimeProtocol protocol = TimeProtocol::Sntp;
+    QString address; // "host", "host:port", "[v6]:port" or a bare IPv6 address
+    std::optional<platform::SocksProxy> proxy; // the Time protocol only; SNTP never uses one
+};
+
+// The server's time as an instant in UTC, and the reading of our clock at that same moment.
+struct TimeSample {
+    UtcInstant server;
+    UtcInstant local;
+    std::chrono::nanoseconds offset() const { return server - local; }
+};
+
+enum class FailureKind {
+    BadAddress,
+    Resolve,
+    Network, // socket error, refused connection, unreachable
+    Proxy,   // the proxy refused or failed the tunnel
+    Timeout, // no answer within the protocol's time-out
+    // Replies that were refused, by the check that refused them:
+    ForeignSender, // a datagram from an address or port other than the one asked
+    ShortReply,
+    OriginateMismatch,
+    NotServerMode,
+    KissOfDeath,
+    Unsynchronised,
+    BadStratum,
+    ZeroTimestamp,
+    WrongLength,
+    ZeroTime,
+};
+
+struct QueryFailure {
+    FailureKind kind = FailureKind::Network;
+    QString detail;   // English, for logs and diagnostics
+    QString kissCode; // the server's code for KissOfDeath
+};
+
+class QueryResult {
+public:
+    QueryResult(TimeSample sample) : m_value(sample) {}
+    QueryResult(QueryFailure failure) : m_value(std::move(failure)) {}
+
+    bool ok() const { return std::holds_alternative<TimeSample>(m_value); }
+    const TimeSample &sample() const { return std::get<TimeSample>(m_value); }
+    const QueryFailure &failure() const { return std::get<QueryFailure>(m_value); }
+
+private:
+    std::variant<TimeSample, QueryFailure> m_value;
+};
+
+// Protocol time-outs: SNTP waits 3000 ms for its reply; the Time protocol 2500 ms for the
+// connection (and proxy handshake) and 2500 ms for the reply.
+inline constexpr std::chrono::milliseconds kSntpReceiveTimeout{3000};
+inline constexpr std::chrono::milliseconds kTimeConnectTimeout{2500};
+inline constexpr std::chrono::milliseconds kTimeReadTimeout{2500};
+
+// Blocks for at most the protocol's time-outs; safe to call from any thread.
+QueryResult queryTimeServer(const TimeQuery &query);
+
+QueryResult querySntp(const QString &address);
+QueryResult queryTimeProtocol(const QString &address, const std::optional<platform::SocksProxy> &proxy);
+
+} // namespace quorvel::sync

@@ -1,0 +1,140 @@
+// quorvelctl reg: export, import and delete as a user runs them, on a temporary registry.
+#include "tests/support/RunProcess.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+QString writeFile(const ScopedUserDirs &dirs, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dirs.path() + "/" + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+const QString kExport = QStringLiteral(
+    "Windows Registry Editor Version 5.00\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software]\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software\\Quorvel]\n"
+    "@=\"clock\"\n"
+    "\"Format\"=\"HH:mm \\\"x\\\" \\\\\"\n"
+    "\"Count\"=dword:00000003\n"
+    "\"Data\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\n"
+    "  16,17,18,19,1a,1b,1c,1d,1e,1f\n"
+    "\"Path\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n"
+    "\"List\"=hex(7):61,00,00,00,00,00\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software\\Quorvel\\Sub]\n"
+    "\"v\"=\"1\"\n"
+    "\n");
+
+TEST(RegCli, ImportOfAnEditorFileExportsTheSameText)
+{
+    ScopedUserDirs dirs;
+    QString crlf = kExport;
+    crlf.replace("\n", "\r\n");
+    QStringEncoder enc(QStringEncoder::Utf16LE);
+    const QString file = writeFile(dirs, "in.reg", QByteArray("\xFF\xFE") + QByteArray(enc.encode(crlf)));
+    const auto imp = runProgram("quorvelctl", {"reg", "import", file});
+    ASSERT_EQ(imp.exitCode, 0) << imp.err.toStdString();
+
+    const auto all = runProgram("quorvelctl", {"reg", "export"});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_EQ(all.out.toStdString(), kExport.toStdString());
+
+    const auto sub = runProgram("quorvelctl", {"reg", "export", "HKCU\\software\\QUORVEL\\sub"});
+    EXPECT_EQ(sub.exitCode, 0);
+    EXPECT_EQ(sub.out.toStdString(), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quorvel\\Sub]\n\"v\"=\"1\"\n\n");
+
+    // Importing the export changes nothing.
+    const QString again = writeFile(dirs, "again.reg", all.out.toUtf8());
+    ASSERT_EQ(runProgram("quorvelctl", {"reg", "import", again}).exitCode, 0);
+    EXPECT_EQ(runProgram("quorvelctl", {"reg", "export"}).out.toStdString(), kExport.toStdString());
+}
+
+TEST(RegCli, ImportErrorNamesTheLineAndChangesNothing)
+{
+    ScopedUserDirs dirs;
+    const QString good = writeFile(dirs, "good.reg", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"1\"\n");
+    ASSERT_EQ(runProgram("quorvelctl", {"reg", "import", good}).exitCode, 0);
+    const QString before = runProgram("quorvelctl", {"reg", "export"}).out;
+    const struct {
+        QByteArray text;
+        const char *where;
+    } cases[] = {
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\B]\n\"v\"=\"2\"\n[HKEY_USERS\\x]\n", ":4:"},
+        {"Windows Registry Editor Version 5.00\n[-HKEY_CURRENT_USER\\A]\n[HKEY_CURRENT_USER\\B]\n\"v\"=dword:1x\n", ":4:"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\B]\n\"v\"=\"2\"\n[-HKEY_LOCAL_MACHINE]\n", ":4:"},
+    };
+    for (const auto &c : cases) {
+        const QString bad = writeFile(dirs, "bad.reg", c.text);
+        const auto r = runProgram("quorvelctl", {"reg", "import", bad});
+        EXPECT_EQ(r.exitCode, 2) << c.text.constData();
+        EXPECT_TRUE(r.err.contains(bad + c.where)) << r.err.toStdString();
+        EXPECT_EQ(runProgram("quorvelctl", {"reg", "export"}).out.toStdString(), before.toStdString()) << c.text.constData();
+    }
+}
+
+TEST(RegCli, DeleteAndUsage)
+{
+    ScopedUserDirs dirs;
+    const QString file = writeFile(dirs, "in.reg", "Windows Registry Editor Version 5.00\n"
+                                                   "[HKEY_CURRENT_USER\\Software\\Quorvel\\Key1\\Deep]\n\"v\"=\"1\"\n"
+                                                   "[HKEY_CURRENT_USER\\Software\\Quorvel\\Key10]\n\"v\"=\"1\"\n");
+    ASSERT_EQ(runProgram("quorvelctl", {"reg", "import", file}).exitCode, 0);
+    EXPECT_EQ(runProgram("quorvelctl", {"reg", "delete", "HKEY_CURRENT_USER\\Software\\Quorvel\\Key1"}).exitCode, 0);
+    const QString left = runProgram("quorvelctl", {"reg", "export"}).out;
+    EXPECT_FALSE(left.contains("Key1]")) << left.toStdString();
+    EXPECT_FALSE(left.contains("Deep"));
+    EXPECT_TRUE(left.contains("Key10]"));
+
+    const struct {
+        QStringList args;
+        int status;
+        const char *says;
+    } cases[] = {
+        {{"reg"}, 2, "usage"},
+        {{"reg", "frob"}, 2, "unknown reg command"},
+        {{"reg", "delete"}, 2, "usage"},
+        {{"reg", "delete", "HKEY_CURRENT_USER"}, 2, "root"},
+        {{"reg", "delete", "HKEY_CLASSES_ROOT\\x"}, 2, "HKEY_CLASSES_ROOT"},
+        {{"reg", "delete", "HKCU\\Software\\Nope"}, 1, "not found"},
+        {{"reg", "export", "HKCU\\Software\\Nope"}, 1, "not found"},
+        {{"reg", "export", "a", "b"}, 2, "usage"},
+        {{"reg", "import", "/nonexistent/file.reg"}, 1, "cannot read"},
+    };
+    for (const auto &c : cases) {
+        const auto r = runProgram("quorvelctl", c.args);
+        EXPECT_EQ(r.exitCode, c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+    }
+}
+
+TEST(RegCli, DamagedRegistryFileIsNamedAndKept)
+{
+    ScopedUserDirs dirs;
+    const QByteArray junk = QByteArray("definitely not sqlite\n").repeated(50);
+    writeFile(dirs, "registry.sqlite3", junk);
+    const QString in = writeFile(dirs, "in.reg", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n");
+    for (const QStringList &args : {QStringList{"reg", "export"}, QStringList{"reg", "import", in},
+                                    QStringList{"reg", "delete", "HKCU\\A"}}) {
+        const auto r = runProgram("quorvelctl", args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(dirs.registryFile())) << r.err.toStdString();
+    }
+    QFile f(dirs.registryFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,346 @@
+// Synchronisation options: defaults, stored layout, server-list texts, first-start
+// seeding and the proxy password at rest.
+#include "options/SecretProperties.h"
+#include "options/SyncOptions.h"
+#include "platform/SecretStore.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace quorvel::test {
+namespace {
+
+using namespace quorvel::options;
+using platform::Registry;
+using platform::RegValue;
+
+QStringList propertyNames(const TZintOptions &o)
+{
+    QStringList names;
+    o.ForEachProperty(kPersistedKinds, true, [&](TZintOptions &, const QMetaProperty &p) {
+        names << QString::fromLatin1(p.name());
+        return 1;
+    });
+    return names;
+}
+
+std::optional<RegValue> stored(const QString &key, const QString &name)
+{
+    auto k = Registry::current().openKey(HKEY_CURRENT_USER, key, platform::KEY_READ);
+    return k ? k->value(name) : std::nullopt;
+}
+
+TEST(SyncOptions, PropertiesInOrderWithTheirDefaults)
+{
+    ScopedUserDirs dirs;
+    auto e = TZintOptions::Create<TSyncEngineOptions>();
+    EXPECT_EQ(propertyNames(*e), QStringList({"ExactTimeSource", "ProxyOptions", "SNTPServers", "TimeServers",
+                                              "LANTimeServers", "TimeAdjustMethod", "LogEvents",
+                                              "AutomationOptions"}));
+    EXPECT_EQ(propertyNames(*e->ProxyOptions), QStringList({"UseProxy", "SocksVersion", "Host", "Port",
+                                                            "SocksAuthentication", "Username", "Password"}));
+    EXPECT_EQ(propertyNames(*e->AutomationOptions),
+              QStringList({"AutoAdjustAtRegularIntervals", "AutoAdjustIntervalValue", "AutoAdjustOnStartup",
+                           "AutoAdjustOnRASConnection"}));
+    auto item = e->SNTPServers->CreateItem();
+    EXPECT_EQ(propertyNames(*item), QStringList({"Active", "Address", "Location"}));
+
+    EXPECT_EQ(e->ExactTimeSource, TSyncEngineOptions::etsSNTPServer);
+    EXPECT_EQ(e->TimeAdjustMethod, TSyncEngineOptions::tamDateAndTime);
+    EXPECT_TRUE(e->LogEvents);
+    for (TServersOptions *l : {e->SNTPServers, e->TimeServers, e->LANTimeServers})
+        EXPECT_EQ(l->Count(), 0);
+    const TProxyOptions &p = *e->ProxyOptions;
+    EXPECT_FALSE(p.UseProxy);
+    EXPECT_EQ(p.SocksVersion, TProxyOptions::svSocks5);
+    EXPECT_EQ(p.Port, 1080);
+    EXPECT_EQ(p.SocksAuthentication, TProxyOptions::saNoAuthentication);
+    EXPECT_TRUE(p.Host.isEmpty() && p.Username.isEmpty() && p.Password.isEmpty());
+    const TSyncAutomationOptions &a = *e->AutomationOptions;
+    EXPECT_FALSE(a.AutoAdjustAtRegularIntervals || a.AutoAdjustOnStartup || a.AutoAdjustOnRASConnection);
+    EXPECT_EQ(a.AutoAdjustIntervalValue, 360);
+
+    auto work = TZintOptions::Create<TSyncThreadOptions>();
+    EXPECT_EQ(propertyNames(*work), QStringList({"ServerAddress", "ExactTimeSource", "ProxyOptions"}));
+    EXPECT_EQ(work->ProxyOptions->Port, 1080);
+}
+
+TEST(SyncOptions, RoundTripsWithOrdinalsAndNestedKeys)
+{
+    ScopedUserDirs dirs;
+    auto e = TZintOptions::CreateAt<TSyncEngineOptions>(HKEY_CURRENT_USER, kSyncEngineKey);
+    e->ExactTimeSource = TSyncEngineOptions::etsLANTimeServer;
+    e->TimeAdjustMethod = TSyncEngineOptions::tamMinutesAndSecondsOnly;
+    e->LogEvents = false;
+    e->ProxyOptions->SocksVersion = TProxyOptions::svSocks4A;
+    e->ProxyOptions->Host = "127.0.0.1";
+    e->AutomationOptions->AutoAdjustIntervalValue = 720;
+    auto lan = e->LANTimeServers->CreateItem();
+    qobject_cast<TServerOptions *>(lan.get())->Address = "127.0.0.1:3737";
+    e->LANTimeServers->Add(std::move(lan));
+    ASSERT_TRUE(e->Save().ok());
+
+    const struct {
+        const char *key, *name;
+        RegValue value;
+    } layout[] = {
+        {"", "ExactTimeSource", RegValue::dword("ExactTimeSource", 2)},
+        {"", "TimeAdjustMethod", RegValue::dword("TimeAdjustMethod", 1)},
+        {"", "LogEvents", RegValue::dword("LogEvents", 0)},
+        {"ProxyOptions", "SocksVersion", RegValue::dword("SocksVersion", 2)},
+        {"ProxyOptions", "Port", RegValue::dword("Port", 1080)},
+        {"ProxyOptions", "Host", RegValue::string("Host", "127.0.0.1")},
+        {"AutomationOptions", "AutoAdjustIntervalValue", RegValue::dword("AutoAdjustIntervalValue", 720)},
+        {"LANTimeServers", "Count", RegValue::dword("Count", 1)},
+        {"LANTimeServers\\0", "Address", RegValue::string("Address", "127.0.0.1:3737")},
+        {"LANTimeServers\\0", "Active", RegValue::dword("Active", 0)},
+        {"SNTPServers", "Count", RegValue::dword("Count", 0)},
+    };
+    for (const auto &row : layout)
+        EXPECT_EQ(stored(kSyncEngineKey + row.key, row.name), row.value) << row.key << " " << row.name;
+
+    auto back = TZintOptions::CreateAt<TSyncEngineOptions>(HKEY_CURRENT_USER, kSyncEngineKey);
+    ASSERT_TRUE(back->Load().ok());
+    EXPECT_EQ(back->ExactTimeSource, TSyncEngineOptions::etsLANTimeServer);
+    EXPECT_EQ(back->ProxyOptions->SocksVersion, TProxyOptions::svSocks4A);
+    ASSERT_EQ(back->LANTimeServers->Count(), 1);
+    EXPECT_EQ(back->LANTimeServers->Server(0)->Address, "127.0.0.1:3737");
+}
+
+TEST(SyncOptions, ServerListTexts)
+{
+    const struct {
+        const char *what, *text;
+        int count;
+        const char *address1;  // of server 1 when there is one
+        bool active1;
+    } cases[] = {
+        {"no Count", "[Common]\n[0]\nActive=1\nAddress=a\n", 0, "", false},
+        {"Count not a number", "[Common]\nCount = many\n[0]\nAddress=a\n", 0, "", false},
+        {"negative Count", "[Common]\nCount=-2\n[0]\nAddress=a\n", 0, "", false},
+        {"no Common section", "[0]\nAddress=a\n", 0, "", false},
+        {"blanks and CR LF", "[Common]\r\nCount = 2\r\n[1]\r\nActive = 1\r\nAddress = b.example \r\n", 2, "b.example",
+         true},
+        {"Count beyond the sections", "[Common]\nCount=3\n[0]\nActive=1\nAddress=a\n", 3, "", false},
+        {"Active 0", "[Common]\nCount=2\n[1]\nActive=0\nAddress=b\n", 2, "b", false},
+    };
+    for (const auto &c : cases) {
+        auto list = TZintOptions::Create<TServersOptions>();
+        LoadServersFromText(*list, c.text);
+        ASSERT_EQ(list->Count(), c.count) << c.what;
+        if (c.count > 1) {
+            EXPECT_EQ(list->Server(1)->Address, c.address1) << c.what;
+            EXPECT_EQ(list->Server(1)->Active, c.active1) << c.what;
+            EXPECT_TRUE(list->Server(1)->Location.isEmpty()) << c.what;
+        }
+    }
+    auto appended = TZintOptions::Create<TServersOptions>();
+    LoadServersFromText(*appended, "[Common]\nCount=1\n[0]\nAddress=x\n");
+    LoadServersFromText(*appended, "[Common]\nCount=1\n[0]\nAddress=y\n");
+    ASSERT_EQ(appended->Count(), 2);
+    EXPECT_EQ(appended->Server(1)->Address, "y");
+}
+
+void expectDefaultList(const TServersOptions &list, const char *what)
+{
+    ASSERT_EQ(list.Count(), 13) << what;
+    QStringList addresses;
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_TRUE(list.Server(i)->Active) << what << " " << i;
+        EXPECT_FALSE(list.Server(i)->Location.isEmpty()) << what << " " << i;
+        addresses << list.Server(i)->Address;
+    }
+    EXPECT_EQ(addresses.removeDuplicates(), 0) << what;
+    EXPECT_EQ(addresses.first(), "time.nist.gov") << what;
+    EXPECT_EQ(addresses[8], "time-e-wwv.nist.gov") << what << ": the first section named 8 wins";
+}
+
+TEST(SyncOptions, BuiltInListsHoldThirteenActiveServers)
+{
+    for (const char *name : {"SrvSNTP", "SrvTime"}) {
+        auto list = TZintOptions::Create<TServersOptions>();
+        LoadServersFromResource(*list, QLatin1String(name));
+        expectDefaultList(*list, name);
+    }
+}
+
+TEST(SyncOptions, SeedingFillsMissingListsOnly)
+{
+    ScopedUserDirs dirs;
+    ASSERT_TRUE(SeedDefaultServerLists().ok());
+    auto e = TZintOptions::CreateAt<TSyncEngineOptions>(HKEY_CURRENT_USER, kSyncEngineKey);
+    ASSERT_TRUE(e->Load().ok());
+    expectDefaultList(*e->SNTPServers, "SNTPServers");
+    expectDefaultList(*e->TimeServers, "TimeServers");
+    EXPECT_EQ(e->LANTimeServers->Count(), 0);
+    EXPECT_FALSE(Registry::current().keyExists(HKEY_CURRENT_USER, kSyncEngineKey + "LANTimeServers"));
+
+    // The user empties one list; seeding again restores neither it nor doubles the other.
+    e->SNTPServers->Clear();
+    ASSERT_TRUE(e->Save().ok());
+    ASSERT_TRUE(SeedDefaultServerLists().ok());
+    auto again = TZintOptions::CreateAt<TSyncEngineOptions>(HKEY_CURRENT_USER, kSyncEngineKey);
+    ASSERT_TRUE(again->Load().ok());
+    EXPECT_EQ(again->SNTPServers->Count(), 0);
+    EXPECT_EQ(again->TimeServers->Count(), 13);
+}
+
+TEST(SyncOptions, SeedingReportsAStoreItCannotWrite)
+{
+    ScopedUserDirs dirs;
+    QFile junk(dirs.registryFile());
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));  // not a registry file
+    junk.close();
+    const SaveResult r = SeedDefaultServerLists();
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.message.contains(dirs.registryFile())) << r.message.toStdString();
+}
+
+// --- the proxy password at rest ---
+
+const QString kProxyKey = kSyncEngineKey + "ProxyOptions\\";
+const QString kSecret = QStringLiteral("S3cret-Pässword");
+
+std::unique_ptr<TProxyOptions> loadedProxy(LoadResult *result = nullptr)
+{
+    auto p = TZintOptions::CreateAt<TProxyOptions>(HKEY_CURRENT_USER, kProxyKey);
+    const LoadResult r = p->Load();
+    if (result)
+        *result = r;
+    return p;
+}
+
+void saveProxy(const QString &password)
+{
+    auto p = TZintOptions::CreateAt<TProxyOptions>(HKEY_CURRENT_USER, kProxyKey);
+    p->Username = "alice";
+    p->Password = password;
+    ASSERT_TRUE(p->Save().ok());
+}
+
+TEST(ProxyPassword, StoredProtectedAndReadBack)
+{
+    ScopedUserDirs dirs;
+    saveProxy(kSecret);
+    const auto raw = stored(kProxyKey, "Password");
+    ASSERT_TRUE(raw && raw->type == platform::REG_SZ);
+    EXPECT_TRUE(platform::isProtectedText(raw->text()));
+    EXPECT_FALSE(raw->text().contains(kSecret));
+
+    LoadResult r;
+    auto p = loadedProxy(&r);
+    EXPECT_TRUE(r.ok()) << r.errors.join("; ").toStdString();
+    EXPECT_EQ(p->Password, kSecret);
+    EXPECT_EQ(p->Username, "alice");
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(platform::defaultSecretKeyFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Neither the export nor the file itself shows it.
+    const ProcessResult exported = runProgram("quorvelctl", {"reg", "export"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.contains("\"Username\"=\"alice\""));
+    EXPECT_FALSE(exported.out.contains(kSecret));
+    QFile file(dirs.registryFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(kSecret.toUtf8()));
+}
+
+TEST(ProxyPassword, IsTheOnlySecretProperty)
+{
+    auto e = TZintOptions::Create<TSyncEngineOptions>();
+    QStringList secrets;
+    const std::function<void(const TZintOptions &, const QString &)> walk = [&](const TZintOptions &o,
+                                                                                const QString &path) {
+        o.ForEachProperty(kPersistedKinds, true, [&](TZintOptions &self, const QMetaProperty &p) {
+            if (const TZintOptions *nested = self.NestedObject(p))
+                walk(*nested, path + p.name() + ".");
+            else if (IsSecretProperty(self.metaObject(), p))
+                secrets << path + p.name();
+            return 1;
+        });
+    };
+    walk(*e, {});
+    EXPECT_EQ(secrets, QStringList{"ProxyOptions.Password"});
+}
+
+TEST(ProxyPassword, EmptyPasswordNeedsNoKey)
+{
+    ScopedUserDirs dirs;
+    saveProxy(QString());
+    EXPECT_EQ(stored(kProxyKey, "Password"), RegValue::string("Password", ""));
+    EXPECT_FALSE(QFileInfo::exists(platform::defaultSecretKeyFile()));
+}
+
+TEST(ProxyPassword, PlainTextIsReadAndWrittenBackProtected)
+{
+    ScopedUserDirs dirs;
+    auto key = Registry::current().createKey(HKEY_CURRENT_USER, kProxyKey, platform::KEY_WRITE);
+    ASSERT_TRUE(key && key->setValue(RegValue::string("Password", kSecret)).ok());
+
+    auto p = loadedProxy();
+    EXPECT_EQ(p->Password, kSecret);
+    ASSERT_TRUE(p->Save().ok());
+    EXPECT_TRUE(platform::isProtectedText(stored(kProxyKey, "Password")->text()));
+    EXPECT_EQ(loadedProxy()->Password, kSecret);
+}
+
+TEST(ProxyPassword, CopiesCarryThePlainText)
+{
+    ScopedUserDirs dirs;
+    auto a = TZintOptions::Create<TSyncEngineOptions>();
+    a->ProxyOptions->Password = kSecret;
+    auto b = TZintOptions::Create<TSyncThreadOptions>();
+    b->ProxyOptions->CopyFrom(*a->ProxyOptions);
+    EXPECT_EQ(b->ProxyOptions->Password, kSecret);
+}
+
+TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
+{
+    ScopedUserDirs dirs;
+    saveProxy(kSecret);
+    const QString keyFile = platform::defaultSecretKeyFile();
+    const QString sealed = stored(kProxyKey, "Password")->text();
+
+    LoadResult r;
+    // Damaged protected text.
+    auto key = Registry::current().openKey(HKEY_CURRENT_USER, kProxyKey, platform::KEY_WRITE);
+    for (const QString &bad : {sealed.left(20), sealed + "!", sealed.left(sealed.size() - 4) + "AAAA"}) {
+        ASSERT_TRUE(key->setValue(RegValue::string("Password", bad)).ok());
+        EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty()) << bad.toStdString();
+        EXPECT_EQ(r.errors.size(), 1) << bad.toStdString();
+    }
+    ASSERT_TRUE(key->setValue(RegValue::string("Password", sealed)).ok());
+    EXPECT_EQ(loadedProxy()->Password, kSecret);
+
+    // Readable by others: refused for reading and for saving; the stored value stays.
+    ASSERT_TRUE(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    auto unopened = loadedProxy(&r);
+    EXPECT_TRUE(unopened->Password.isEmpty());
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_TRUE(r.errors[0].contains(keyFile)) << r.errors[0].toStdString();
+    ASSERT_TRUE(unopened->Save().ok());
+    EXPECT_EQ(stored(kProxyKey, "Password")->text(), sealed) << "an unopened password is kept, not wiped";
+    auto p = TZintOptions::CreateAt<TProxyOptions>(HKEY_CURRENT_USER, kProxyKey);
+    p->Password = "other";
+    const SaveResult s = p->Save();
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.message.contains(keyFile)) << s.message.toStdString();
+    EXPECT_EQ(stored(kProxyKey, "Password")->text(), sealed);
+
+    // Another key (the old one lost): the sealed text does not open.
+    ASSERT_TRUE(QFile::remove(keyFile));
+    ASSERT_TRUE(platform::userSecretStore()->protect("x", nullptr).has_value());  // makes a new key
+    EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty());
+    EXPECT_EQ(r.errors.size(), 1);
+
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,202 @@
+// Global hotkeys against a real X server: grabs seen by other clients, key presses sent
+// with xdotool, the combinations this process holds, and sessions without X hotkeys.
+#include "platform/GlobalHotkeys.h"
+#include "platform/VirtualKeys.h"
+#include "tests/platform/HotkeyPress.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <optional>
+
+namespace quorvel::platform {
+namespace {
+
+constexpr quint16 VK_F4 = 0x73, VK_F6 = 0x75, VK_F7 = 0x76, VK_K = 0x4B;
+
+// A separate X client that tries raw grabs, to see what the server says about ours.
+class OtherClient {
+public:
+    OtherClient() : m_conn(xcb_connect(nullptr, nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
+    }
+    ~OtherClient() { xcb_disconnect(m_conn); }
+    bool connected() const { return !xcb_connection_has_error(m_conn); }
+
+    xcb_keycode_t keycode(xcb_keysym_t sym) const
+    {
+        const xcb_setup_t *s = xcb_get_setup(m_conn);
+        auto *r = xcb_get_keyboard_mapping_reply(
+            m_conn, xcb_get_keyboard_mapping(m_conn, s->min_keycode, quint8(s->max_keycode - s->min_keycode + 1)),
+            nullptr);
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(r);
+        xcb_keycode_t found = 0;
+        for (int i = 0; !found && i < xcb_get_keyboard_mapping_keysyms_length(r); ++i)
+            if (syms[i] == sym)
+                found = xcb_keycode_t(s->min_keycode + i / r->keysyms_per_keycode);
+        free(r);
+        return found;
+    }
+
+    // Tries the grab and releases it again; the X error code, 0 when it was free.
+    int tryGrab(quint16 xmods, xcb_keysym_t sym)
+    {
+        const xcb_keycode_t code = keycode(sym);
+        xcb_generic_error_t *e = xcb_request_check(
+            m_conn, xcb_grab_key_checked(m_conn, 1, m_root, xmods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        const int error = e ? e->error_code : 0;
+        free(e);
+        xcb_ungrab_key(m_conn, code, m_root, xmods);
+        xcb_flush(m_conn);
+        return error;
+    }
+
+private:
+    xcb_connection_t *m_conn;
+    xcb_window_t m_root = 0;
+};
+
+constexpr int kBadAccess = 10;
+constexpr quint16 kNumLock = XCB_MOD_MASK_2;  // where Xvfb's default map puts Num_Lock
+
+void requireDisplay()
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X server: run through scripts/test";
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+}
+
+TEST(HotkeysX11, HeldCombinationIsBusyForOtherClientsInEveryLockState)
+{
+    requireDisplay();
+    auto mine = createGlobalHotkeys();
+    ASSERT_TRUE(mine->unavailableReason().isEmpty()) << mine->unavailableReason().toStdString();
+    const HotkeyResult r = mine->registerHotkey(1, 101, MOD_CONTROL | MOD_SHIFT, VK_F4);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+
+    auto second = createGlobalHotkeys();
+    const HotkeyResult busy = second->registerHotkey(1, 101, MOD_CONTROL | MOD_SHIFT, VK_F4);
+    EXPECT_EQ(busy.status, HotkeyStatus::Busy);
+    EXPECT_FALSE(busy.message.isEmpty());
+    EXPECT_FALSE(second->holds(MOD_CONTROL | MOD_SHIFT, VK_F4)) << "a refused grab is not kept";
+
+    OtherClient raw;
+    ASSERT_TRUE(raw.connected());
+    const quint16 ctrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+    for (quint16 lock : {quint16(0), quint16(XCB_MOD_MASK_LOCK), kNumLock, quint16(kNumLock | XCB_MOD_MASK_LOCK)})
+        EXPECT_EQ(raw.tryGrab(ctrlShift | lock, XK_F4), kBadAccess) << "lock state " << lock;
+    EXPECT_EQ(raw.tryGrab(XCB_MOD_MASK_CONTROL, XK_F4), 0) << "only the registered modifiers are taken";
+
+    ASSERT_TRUE(mine->unregisterHotkey(1, 101));
+    EXPECT_EQ(raw.tryGrab(ctrlShift, XK_F4), 0) << "unregistering releases the grab";
+    EXPECT_TRUE(second->registerHotkey(1, 101, MOD_CONTROL | MOD_SHIFT, VK_F4).ok());
+}
+
+TEST(HotkeysX11, KeyPressReachesTheRegisteredId)
+{
+    requireDisplay();
+    auto hotkeys = createGlobalHotkeys();
+    const struct {
+        int id;
+        quint16 modifiers;
+        const char *keys;
+    } cases[] = {
+        {105, MOD_CONTROL | MOD_ALT, "ctrl+alt+k"},
+        {106, MOD_CONTROL | MOD_ALT | MOD_SHIFT, "ctrl+alt+shift+k"},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(hotkeys->registerHotkey(7, c.id, c.modifiers, VK_K).ok()) << c.keys;
+    for (const auto &c : cases) {
+        const auto got = test::pressAndWait(*hotkeys, QLatin1String(c.keys));
+        ASSERT_TRUE(got.has_value()) << c.keys << ": no hotkey event";
+        EXPECT_EQ(got->window, 7u) << c.keys;
+        EXPECT_EQ(got->id, c.id) << c.keys;
+    }
+}
+
+TEST(HotkeysX11, CombinationsThisProcessHoldsAreBusy)
+{
+    requireDisplay();
+    auto hotkeys = createGlobalHotkeys();
+    const quint16 mods = MOD_CONTROL | MOD_SHIFT;
+    ASSERT_TRUE(hotkeys->registerHotkey(1, 101, mods, VK_F6).ok());
+    const struct {
+        const char *what;
+        HotkeyWindow window;
+        int id;
+        quint16 modifiers, vk;
+        HotkeyStatus expected;
+    } cases[] = {
+        {"same combination, other id", 1, 102, mods, VK_F6, HotkeyStatus::Busy},
+        {"same combination, other window", 2, 101, mods, VK_F6, HotkeyStatus::Busy},
+        {"same combination with the no-repeat bit", 1, 103, quint16(mods | 0x4000), VK_F6, HotkeyStatus::Busy},
+        {"id taken on this window", 1, 101, mods, VK_F7, HotkeyStatus::IdInUse},
+        {"no such key", 1, 104, mods, 0x07, HotkeyStatus::InvalidKey},
+        {"a modifier is no key", 1, 104, mods, 0x10, HotkeyStatus::InvalidKey},
+        {"free combination", 1, 109, mods, VK_F7, HotkeyStatus::Ok},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(hotkeys->registerHotkey(c.window, c.id, c.modifiers, c.vk).status, c.expected) << c.what;
+
+    // A failed attempt never releases the holder's grab.
+    EXPECT_FALSE(hotkeys->unregisterHotkey(1, 102));
+    OtherClient raw;
+    EXPECT_EQ(raw.tryGrab(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, XK_F6), kBadAccess);
+    EXPECT_TRUE(hotkeys->holds(mods, VK_F6));
+}
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)),
+                                                     m_old(qgetenv(name))
+    {
+        value ? qputenv(name, value) : qunsetenv(name);
+    }
+    ~ScopedEnv() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+TEST(Hotkeys, SessionsWithoutX11HotkeysSaySo)
+{
+    const struct {
+        const char *what, *wayland, *display, *reason;
+    } cases[] = {
+        {"Wayland session", "wayland-0", ":0", "Wayland"},
+        {"no DISPLAY", nullptr, nullptr, "DISPLAY is not set"},
+        {"no server there", nullptr, ":4711", "none answers at DISPLAY=:4711"},
+    };
+    for (const auto &c : cases) {
+        ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+        ScopedEnv display("DISPLAY", c.display);
+        auto hotkeys = createGlobalHotkeys();
+        EXPECT_TRUE(hotkeys->unavailableReason().contains(QLatin1String(c.reason))) << c.what;
+        const HotkeyResult r = hotkeys->registerHotkey(1, 101, MOD_CONTROL | MOD_ALT, VK_K);
+        EXPECT_EQ(r.status, HotkeyStatus::Unavailable) << c.what;
+        EXPECT_TRUE(r.message.contains(QLatin1String(c.reason))) << c.what << ": " << r.message.toStdString();
+        EXPECT_FALSE(hotkeys->holds(MOD_CONTROL | MOD_ALT, VK_K)) << c.what;
+    }
+}
+
+TEST(Hotkeys, VirtualKeysMapToKeysyms)
+{
+    const struct {
+        quint16 vk;
+        std::optional<quint32> keysym;
+    } cases[] = {
+        {0x41, XK_a},       {0x4B, XK_k},         {0x5A, XK_z},     {0x30, XK_0},      {0x39, XK_9},
+        {0x70, XK_F1},      {0x74, XK_F5},        {0x87, XK_F24},   {0x60, XK_KP_0},   {0x6F, XK_KP_Divide},
+        {0x21, XK_Prior},   {0x22, XK_Next},      {0x2E, XK_Delete}, {0xBD, XK_minus}, {0x20, XK_space},
+        {0x00, std::nullopt}, {0x10, std::nullopt}, {0x5B, std::nullopt}, {0x88, std::nullopt}, {0xFF, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(keysymForVirtualKey(c.vk), c.keysym) << "vk 0x" << std::hex << c.vk;
+}
+
+} // namespace
+} // namespace quorvel::platform

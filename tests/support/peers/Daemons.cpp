@@ -1,0 +1,241 @@
+// The real peers: chronyd, xinetd's time service, danted, sshd with "ssh -D".
+#include "tests/support/peers/Peers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace quorvel::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStartTimeout = 5s;
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+QStringList fakeTimeEnv(const QString &offset, QString *error)
+{
+    if (offset.isEmpty())
+        return {};
+    const QString lib = fakeTimeLibrary();
+    if (lib.isEmpty()) {
+        *error = QStringLiteral("libfaketime is not installed");
+        return {};
+    }
+    // The daemons' timers run on the monotonic clock, which stays true; an absolute start
+    // ("@2036-02-08 00:00:00") is read in UTC.
+    return {"LD_PRELOAD=" + lib, "FAKETIME=" + offset, "FAKETIME_DONT_FAKE_MONOTONIC=1",
+            "FAKETIME_NO_CACHE=1", "TZ=UTC"};
+}
+
+QString findProgram(const QString &name)
+{
+    for (const QString &dir : {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin")}) {
+        if (QFile::exists(dir + "/" + name))
+            return dir + "/" + name;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool Peer::fail(const QString &why)
+{
+    m_process.stop();
+    m_error = why;
+    const QString log = readAll(m_log);
+    if (!log.isEmpty())
+        m_error += QStringLiteral("\n--- log ---\n") + log.right(3000);
+    return false;
+}
+
+bool Peer::writeFile(const QString &name, const QString &text)
+{
+    QFile f(file(name));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+bool ChronyPeer::start(const Options &options)
+{
+    const QString chronyd = findProgram("chronyd");
+    if (chronyd.isEmpty())
+        return fail("chronyd is not installed");
+    QString error;
+    const QStringList env = fakeTimeEnv(options.fakeOffset, &error);
+    if (!error.isEmpty())
+        return fail(error);
+    m_port = freePort(true);
+    m_log = file("chronyd.log");
+    QString conf = QStringLiteral("allow 127.0.0.1\nallow ::1\nbindaddress 127.0.0.1\nbindaddress ::1\n"
+                                  "port %1\ncmdport 0\nbindcmdaddress /\npidfile %2\n")
+                       .arg(m_port)
+                       .arg(file("chronyd.pid"));
+    if (options.localStratum)
+        conf += QStringLiteral("local stratum 8\n");
+    if (!writeFile("chrony.conf", conf))
+        return fail("cannot write chrony.conf");
+    if (!m_process.start({chronyd, "-d", "-x", "-u", "root", "-f", file("chrony.conf")}, env, m_log, &error))
+        return fail(error);
+    if (!waitForUdpPort("127.0.0.1", m_port, kStartTimeout))
+        return fail(QStringLiteral("chronyd did not bind UDP port %1").arg(m_port));
+    return true;
+}
+
+bool XinetdTimePeer::start(const QString &fakeOffset)
+{
+    const QString xinetd = findProgram("xinetd");
+    if (xinetd.isEmpty())
+        return fail("xinetd is not installed");
+    QString error;
+    const QStringList env = fakeTimeEnv(fakeOffset, &error);
+    if (!error.isEmpty())
+        return fail(error);
+    m_port = freePort(false);
+    m_log = file("xinetd.log");
+    // UNLISTED: otherwise xinetd insists on the port of /etc/services.
+    const QString conf = QStringLiteral("defaults\n{\n  cps = 10000 1\n}\n"
+                                        "service time\n{\n  type = INTERNAL UNLISTED\n  id = time-stream\n"
+                                        "  socket_type = stream\n  protocol = tcp\n  wait = no\n  user = root\n"
+                                        "  bind = 127.0.0.1\n  port = %1\n}\n")
+                             .arg(m_port);
+    if (!writeFile("xinetd.conf", conf))
+        return fail("cannot write xinetd.conf");
+    if (!m_process.start({xinetd, "-dontfork", "-filelog", m_log, "-f", file("xinetd.conf"), "-pidfile",
+                          file("xinetd.pid")},
+                         env, file("xinetd.out"), &error))
+        return fail(error);
+    if (!waitForTcpPort("127.0.0.1", m_port, kStartTimeout))
+        return fail(QStringLiteral("xinetd did not listen on port %1").arg(m_port));
+    return true;
+}
+
+bool DantePeer::start(Method method)
+{
+    const QString danted = findProgram("danted");
+    if (danted.isEmpty())
+        return fail("danted is not installed");
+    m_port = freePort(false);
+    m_log = file("danted.log");
+    const QString conf = QStringLiteral("logoutput: %1\n"
+                                        "internal: 127.0.0.1 port = %2\n"
+                                        "external: 127.0.0.1\n"
+                                        "clientmethod: none\n"
+                                        "socksmethod: %3\n"
+                                        "user.privileged: root\n"
+                                        "user.unprivileged: nobody\n"
+                                        "client pass {\n"
+                                        "  from: 127.0.0.0/8 to: 0.0.0.0/0\n"
+                                        "}\n"
+                                        "socks pass {\n"
+                                        "  from: 127.0.0.0/8 to: 127.0.0.0/8\n"
+                                        "  command: connect\n"
+                                        "  protocol: tcp\n"
+                                        "}\n"
+                                        "socks block {\n"
+                                        "  from: 0.0.0.0/0 to: 0.0.0.0/0\n"
+                                        "}\n")
+                             .arg(m_log)
+                             .arg(m_port)
+                             .arg(method == Method::Username ? "username" : "none");
+    if (!writeFile("danted.conf", conf))
+        return fail("cannot write danted.conf");
+    QString error;
+    if (!m_process.start({danted, "-f", file("danted.conf"), "-p", file("danted.pid")}, {}, file("danted.out"), &error))
+        return fail(error);
+    if (!waitForTcpPort("127.0.0.1", m_port, kStartTimeout))
+        return fail(QStringLiteral("danted did not listen on port %1").arg(m_port));
+    return true;
+}
+
+TestUser::~TestUser()
+{
+    if (!m_name.isEmpty())
+        runToEnd({findProgram("userdel"), "-f", m_name});
+}
+
+bool TestUser::create(const QString &password, QString *error)
+{
+    if (::geteuid() != 0) {
+        *error = QStringLiteral("making a test account needs root (useradd)");
+        return false;
+    }
+    const QString name = QStringLiteral("qvt%1").arg(QRandomGenerator::global()->bounded(100000, 999999));
+    QString out;
+    if (runToEnd({findProgram("useradd"), "-M", "-N", "-s", "/usr/sbin/nologin", name}, {}, &out) != 0) {
+        *error = QStringLiteral("useradd failed: %1").arg(out);
+        return false;
+    }
+    m_name = name;
+    // chpasswd reads "name:password" from its input; a file keeps the password off the command line.
+    QTemporaryDir dir;
+    QFile input(dir.filePath("pw"));
+    if (!input.open(QIODevice::WriteOnly) || input.write((name + ":" + password + "\n").toUtf8()) < 0) {
+        *error = QStringLiteral("cannot write the chpasswd input");
+        return false;
+    }
+    input.close();
+    if (runToEnd({"/bin/sh", "-c", "exec chpasswd < \"$1\"", "sh", input.fileName()}, {}, &out) != 0) {
+        *error = QStringLiteral("chpasswd failed: %1").arg(out);
+        return false;
+    }
+    return true;
+}
+
+bool SshSocksPeer::start()
+{
+    const QString sshd = findProgram("sshd");
+    const QString ssh = findProgram("ssh");
+    const QString keygen = findProgram("ssh-keygen");
+    if (sshd.isEmpty() || ssh.isEmpty() || keygen.isEmpty())
+        return fail("OpenSSH server or client is not installed");
+    QString out;
+    for (const QString &key : {QStringLiteral("host_key"), QStringLiteral("client_key")}) {
+        if (runToEnd({keygen, "-q", "-t", "ed25519", "-N", "", "-f", file(key)}, {}, &out) != 0)
+            return fail("ssh-keygen failed: " + out);
+    }
+    if (!QFile::copy(file("client_key.pub"), file("authorized_keys")))
+        return fail("cannot write authorized_keys");
+    // sshd wants its privilege separation folder even when it runs for one test.
+    QDir().mkpath("/run/sshd");
+    const quint16 sshPort = freePort(false);
+    m_log = file("sshd.log");
+    const QString conf = QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile %3\n"
+                                        "AuthorizedKeysFile %4\nPermitRootLogin prohibit-password\n"
+                                        "PasswordAuthentication no\nKbdInteractiveAuthentication no\n"
+                                        "UsePAM no\nStrictModes no\nAllowTcpForwarding yes\n")
+                             .arg(sshPort)
+                             .arg(file("host_key"), file("sshd.pid"), file("authorized_keys"));
+    if (!writeFile("sshd_config", conf))
+        return fail("cannot write sshd_config");
+    QString error;
+    if (!m_process.start({sshd, "-D", "-e", "-f", file("sshd_config")}, {}, m_log, &error))
+        return fail(error);
+    if (!waitForTcpPort("127.0.0.1", sshPort, kStartTimeout))
+        return fail(QStringLiteral("sshd did not listen on port %1").arg(sshPort));
+    m_port = freePort(false);
+    const passwd *me = ::getpwuid(::geteuid());
+    const QString user = me ? QString::fromLocal8Bit(me->pw_name) : QStringLiteral("root");
+    if (!m_client.start({ssh, "-N", "-F", "/dev/null", "-D", QStringLiteral("127.0.0.1:%1").arg(m_port), "-p",
+                         QString::number(sshPort), "-i", file("client_key"), "-o", "BatchMode=yes", "-o",
+                         "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null", "-o",
+                         "ExitOnForwardFailure=yes", user + "@127.0.0.1"},
+                        {}, file("ssh.log"), &error))
+        return fail(error);
+    if (!waitForTcpPort("127.0.0.1", m_port, kStartTimeout)) {
+        m_client.stop();
+        m_log = file("ssh.log");
+        return fail(QStringLiteral("ssh -D did not listen on port %1").arg(m_port));
+    }
+    return true;
+}
+
+} // namespace quorvel::test

@@ -1,0 +1,117 @@
+// Real time servers and proxies on loopback for tests and benchmarks: each is started in
+// the background, waited for on its port, and stopped by its process id when it goes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+#include <sys/types.h>
+
+namespace quorvel::test {
+
+// A port that nothing on 127.0.0.1 uses at the moment, for TCP or UDP.
+quint16 freePort(bool udp);
+
+// The libfaketime preload library, or empty when it is not installed.
+QString fakeTimeLibrary();
+
+// A daemon started from an argument vector (no shell), its output kept in a log file.
+class DaemonProcess {
+public:
+    DaemonProcess() = default;
+    ~DaemonProcess();
+    DaemonProcess(const DaemonProcess &) = delete;
+    DaemonProcess &operator=(const DaemonProcess &) = delete;
+
+    // extraEnv entries are "NAME=value".
+    bool start(const QStringList &argv, const QStringList &extraEnv, const QString &logFile, QString *error);
+    void stop();
+    bool running();
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Waits (bounded) until a TCP port accepts or a UDP port is bound on host.
+bool waitForTcpPort(const QString &host, quint16 port, std::chrono::milliseconds timeout);
+bool waitForUdpPort(const QString &host, quint16 port, std::chrono::milliseconds timeout);
+
+// Runs a program to its end (bounded) and returns its exit status, -1 on failure to run;
+// output goes to *output when given.
+int runToEnd(const QStringList &argv, const QStringList &extraEnv = {}, QString *output = nullptr,
+             std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// Common ground of the peers: a temporary folder for configuration, logs and pid files.
+class Peer {
+public:
+    virtual ~Peer() = default;
+    quint16 port() const { return m_port; }
+    // The reason the last start failed, with the daemon's log.
+    QString error() const { return m_error; }
+
+protected:
+    bool fail(const QString &why);
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+    bool writeFile(const QString &name, const QString &text);
+
+    QTemporaryDir m_dir;
+    DaemonProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+    QString m_log;
+};
+
+// chronyd as an SNTP server on 127.0.0.1 and ::1. Without a local stratum it answers
+// "unsynchronised"; with fakeOffset it serves a clock shifted by libfaketime: relative
+// ("+3600") or from an absolute start in UTC ("@2036-02-08 00:00:00").
+class ChronyPeer : public Peer {
+public:
+    struct Options {
+        bool localStratum = true;
+        QString fakeOffset;
+    };
+    bool start(const Options &options);
+};
+
+// xinetd's internal RFC 868 service on 127.0.0.1, optionally on a shifted clock.
+class XinetdTimePeer : public Peer {
+public:
+    bool start(const QString &fakeOffset = QString());
+};
+
+// danted as a SOCKS 4 and 5 proxy on 127.0.0.1 that lets clients reach 127.0.0.0/8 only.
+class DantePeer : public Peer {
+public:
+    enum class Method { None, Username };
+    bool start(Method method);
+};
+
+// A system account made for one test (useradd and chpasswd; root only), removed at the end.
+class TestUser {
+public:
+    TestUser() = default;
+    ~TestUser();
+    TestUser(const TestUser &) = delete;
+    TestUser &operator=(const TestUser &) = delete;
+    bool create(const QString &password, QString *error);
+    QString name() const { return m_name; }
+
+private:
+    QString m_name;
+};
+
+// sshd on a test port with its own keys, and "ssh -N -D" into it: a SOCKS 4, 4A and 5
+// proxy without authentication on port().
+class SshSocksPeer : public Peer {
+public:
+    bool start();
+
+private:
+    DaemonProcess m_client;
+};
+
+} // namespace quorvel::test
