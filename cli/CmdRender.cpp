@@ -6,11 +6,11 @@
 #include "deskclock/DeskClockDrawer.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
+#include "platform/DataFolder.h"
 #include "platform/ImageFile.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <QDateTime>
@@ -141,12 +141,10 @@ Picture drawTray(const Request &r)
     return {image, {}};
 }
 
-// The skins live in "Images" beside the executable (a build tree), else in the data folder.
+// The desktop clock's skin in the program's data folder.
 QString defaultDeskClockSkin()
 {
-    const QDir exe(QCoreApplication::applicationDirPath());
-    const QString beside = exe.filePath(QStringLiteral("Images/clock2.cfg"));
-    return exe.exists(QStringLiteral("Images")) ? beside : exe.filePath(QStringLiteral("../share/quorvel/Images/clock2.cfg"));
+    return QDir(platform::dataFolder()).filePath(QStringLiteral("Images/clock2.cfg"));
 }
 
 Picture drawDeskClock(const Request &r)
