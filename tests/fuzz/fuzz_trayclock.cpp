@@ -73,6 +73,13 @@ void fill(TZintOptions &o, Input &in)
 
 } // namespace
 
+// fontconfig keeps the patterns Qt's font database matched for the life of the process:
+// not ours to free, as in the test suite's suppressions.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
