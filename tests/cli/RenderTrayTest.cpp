@@ -159,6 +159,10 @@ TEST(RenderDeskClock, OneCellPerShownItem)
     EXPECT_EQ(img.pixelColor(0, 0), platform::systemColor(platform::SystemColor::ButtonFace));
     EXPECT_NE(img.pixelColor(4 + face.width() / 2, 4 + face.height() / 2), img.pixelColor(0, 0));
     EXPECT_NE(img.pixelColor(face.width() + 8 + 4 + face.width() / 2, 4 + face.height() / 2), img.pixelColor(0, 0));
+    // Without --skin: the same skin, from the program's data folder.
+    const ProcessResult d = render({"deskclock", "--out", out.filePath("default.png")});
+    ASSERT_EQ(d.exitCode, 0) << d.err.toStdString();
+    EXPECT_EQ(QImage(out.filePath("default.png")), img);
 }
 
 TEST(RenderTray, WhatCannotBeDrawnIsStatusTwo)
