@@ -1,6 +1,7 @@
 // quorvelctl settings init | show NAME
 #include "cli/Commands.h"
 
+#include "options/ProgramOptions.h"
 #include "options/SecretProperties.h"
 #include "options/ZintOptions.h"
 #include "settings/SettingsRoot.h"
@@ -71,6 +72,9 @@ void dump(const TZintOptions &object, const QString &prefix, QStringList &lines)
             lines << name + QStringLiteral(" = ") + valueText(o, p);
         return 1;
     });
+    // The hotkeys are stored beside the published properties, in their own subkey.
+    if (const auto *program = qobject_cast<const options::TProgramOptions *>(&object))
+        dump(*program->SysHotkeys(), prefix + QStringLiteral("SysHotkeys."), lines);
 }
 
 // Initialisation problems are told, but do not stop a look at the settings.

@@ -53,10 +53,20 @@ const Command *findCommand(const QString &name)
     return nullptr;
 }
 
+// Qt warns on stderr when a session has no runtime folder, which is common for root and
+// in scripts; it says nothing about what the command did, so it is left out.
+void filterMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(filterMessages);
     // Only commands that draw need the GUI layer; rendering works without a display.
     const Command *cmd = argc > 1 ? findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
     std::unique_ptr<QCoreApplication> app;

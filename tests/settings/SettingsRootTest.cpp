@@ -160,6 +160,10 @@ TEST_F(SettingsRootTest, CommandLineInitAndShow)
     EXPECT_TRUE(sync.out.contains("SNTPServers.Count = 13\n")) << sync.out.toStdString();
     EXPECT_TRUE(sync.out.contains("SNTPServers.0.Active = true\n")) << sync.out.toStdString();
 
+    const auto program = test::runProgram("quorvelctl", {"settings", "show", "Program"}, env);
+    EXPECT_TRUE(program.out.contains("SingleClickAction = paShowCalendar\n")) << program.out.toStdString();
+    EXPECT_TRUE(program.out.contains("SysHotkeys.Count = 9\n")) << program.out.toStdString();
+
     const auto calendar = test::runProgram("quorvelctl", {"settings", "show", "CalendarSchema"}, env);
     EXPECT_TRUE(calendar.out.startsWith("Unsaved = false\nCurrentElementName = \n")) << calendar.out.toStdString();
     EXPECT_TRUE(calendar.out.contains("Elements.Count = 0\n"));
