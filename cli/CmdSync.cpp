@@ -160,8 +160,9 @@ int parseArguments(const QStringList &args, SyncRequest *request, bool *help)
             *help = true;
             return 0;
         }
+        // Only the name is echoed: "--proxy=socks5://user:secret@host" must not reach stderr whole.
         if (a != QLatin1String("--source") && a != QLatin1String("--server") && a != QLatin1String("--proxy"))
-            return usageError(QStringLiteral("unknown option '%1'").arg(a));
+            return usageError(QStringLiteral("unknown option '%1' (give values after a space)").arg(a.section(QLatin1Char('='), 0, 0)));
         if (++i == args.size())
             return usageError(QStringLiteral("option %1 needs a value").arg(a));
         const QString &value = args[i];
