@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quorvel {
 
@@ -103,15 +104,15 @@ bool TTrayClockDrawer::Prepare(const TTrayClockLayoutOptions *layoutOptions, con
         }
     }
 
-    qint64 width = 0, height = 0;
+    // The widest shown clock, even when negative margins made every width negative; 0 when
+    // none is shown.
+    std::optional<qint64> widest;
+    qint64 height = 0;
     for (const TClockDrawer *clock : shownClocks()) {
-        width = std::max<qint64>(width, clock->GetRequiredSize().width());
+        widest = std::max<qint64>(widest.value_or(clock->GetRequiredSize().width()), clock->GetRequiredSize().width());
         height += clock->GetRequiredSize().height();
     }
-    if (!multiple()) {  // the one clock's size, even a negative one
-        width = m_defaultClock->GetRequiredSize().width();
-        height = m_defaultClock->GetRequiredSize().height();
-    }
+    const qint64 width = widest.value_or(0);
     m_clocksWidth = int(std::clamp<qint64>(width, -kMaxRequiredSize, kMaxRequiredSize));
     m_clocksHeight = int(std::clamp<qint64>(height, -kMaxRequiredSize, kMaxRequiredSize));
     m_requiredWidth = std::clamp(m_clocksWidth + m_marginLeft + m_marginRight, 0, kMaxRequiredSize);

@@ -137,6 +137,13 @@ TEST_F(TrayClockDrawerTest, RequiredSizes)
              setBorder(t.layout->ExternalBorder, Border::bsEqual, {3});
          },
          QSize(6, 6)},
+        {"multiple: the widest clock even when its width is negative",
+         [](auto &t) {
+             t.layout->ClocksMode = TTrayClockLayoutOptions::cmMultipleClock;
+             setBorder(t.layout->DefaultClock->InternalBorder, Border::bsVerticalAndHorizontalDefined, {0, 0, -30});
+             setBorder(t.layout->ExternalBorder, Border::bsEqual, {10});
+         },
+         QSize(one.width() - 60 + 20, 14 + 20)},
         {"negative margins clamp at zero",
          [](auto &t) { setBorder(t.layout->ExternalBorder, Border::bsEqual, {-500}); }, QSize(0, 0)},
         {"a mode outside the type is one clock",
