@@ -11,7 +11,7 @@ namespace quorvel::platform {
 enum class SystemColor : int {
     ButtonFace = 15,     // QPalette::Button
     ButtonText = 18,     // QPalette::ButtonText
-    Shadow = 21,         // QPalette::Dark
+    Shadow = 16,         // QPalette::Dark (button shadow)
     Highlight = 20,      // QPalette::Light
     MenuHighlight = 29,  // QPalette::Highlight
 };

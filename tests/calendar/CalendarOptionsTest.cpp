@@ -1,6 +1,7 @@
 // Calendar option classes: defaults, the stored layout of sets and enumerations, and the
 // two window setters that also run while loading.
 #include "calendar/CalendarOptions.h"
+#include "platform/SystemAppearance.h"
 #include "tests/support/TestEnv.h"
 
 #include <QGuiApplication>
@@ -52,6 +53,18 @@ TEST(CalendarOptions, Defaults)
         EXPECT_EQ(c.element->Color, c.color) << c.name;
         EXPECT_TRUE(c.element->Visible) << c.name;
     }
+    // The same colours by their system colour numbers, as a stored negative colour names them.
+    const struct {
+        const char *name;
+        const TMonthCalElementOptions *element;
+        quint32 index;
+    } systemColors[] = {
+        {"base", m.BaseElements, 18},          {"last month", m.LastMonthElements, 16},
+        {"today", m.TodayElement, 20},         {"week number", m.WeekNumberElements, 29},
+        {"day name", m.DayNameElements, 18},   {"background", m.BackgroundElement, 15},
+    };
+    for (const auto &c : systemColors)
+        EXPECT_EQ(c.element->Color, argbFromColorRef(resolveColorRef(qint32(0x80000000u | c.index)))) << c.name;
     EXPECT_TRUE(m.MarkToday);
     EXPECT_EQ(m.WeeksLayout, TMonthCalOptions::wlHorizontal);
     EXPECT_EQ(int(m.HighlightedDays), 96);
