@@ -68,7 +68,16 @@ LoadResult TProgramOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, b
     LoadResult result = TZintOptions::LoadFromRegistry(RootKey, Key, Notify);
     if (!result.aborted) {  // an unreadable store was reported once already
         UnregisterHotkeys();
-        const LoadResult hotkeys = m_SysHotkeys->LoadFromRegistry(RootKey, hotkeysKey(Key), true);
+        LoadResult hotkeys = m_SysHotkeys->LoadFromRegistry(RootKey, hotkeysKey(Key), true);
+        // A stored list shorter than one item per action would leave the missing actions
+        // without a hotkey that can ever be edited: they get a disabled one, and the
+        // damage is reported.
+        if (m_SysHotkeys->Count() < TSysHotkeysOptions::kHotkeyCount) {
+            hotkeys.errors << QStringLiteral("registry key %1 holds %2 hotkeys instead of %3")
+                                  .arg(hotkeysKey(Key)).arg(m_SysHotkeys->Count()).arg(TSysHotkeysOptions::kHotkeyCount);
+            while (m_SysHotkeys->Count() < TSysHotkeysOptions::kHotkeyCount)
+                m_SysHotkeys->Add(Create<TSysHotkeyOptions>());
+        }
         RegisterHotkeys();
         result.absorb(hotkeys);
         result.aborted = hotkeys.aborted;

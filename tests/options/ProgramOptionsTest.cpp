@@ -109,6 +109,21 @@ TEST(ProgramOptions, StoredLayoutAndRoundTrip)
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.errors.first().contains("SysHotkeys")) << r.errors.first().toStdString();
     EXPECT_EQ(damaged->SysHotkeys()->Count(), 9);
+
+    // A list of fewer than nine keeps what it holds, gains disabled hotkeys for the rest,
+    // and the damage is reported.
+    auto three = TZintOptions::CreateAt<TProgramOptions>(HKEY_CURRENT_USER, kProgram);
+    Registry::current().deleteTree(HKEY_CURRENT_USER, kProgram + "SysHotkeys");
+    auto list = Registry::current().createKey(HKEY_CURRENT_USER, kProgram + "SysHotkeys", platform::KEY_ALL_ACCESS);
+    list->setValue(RegValue::dword("Count", 2));
+    Registry::current().createKey(HKEY_CURRENT_USER, kProgram + "SysHotkeys\\1", platform::KEY_ALL_ACCESS)
+        ->setValue(RegValue::dword("VirtualKeyCode", 0x51));
+    Registry::current().createKey(HKEY_CURRENT_USER, kProgram + "SysHotkeys\\0", platform::KEY_ALL_ACCESS);
+    const LoadResult shortList = three->Load();
+    EXPECT_FALSE(shortList.ok());
+    ASSERT_EQ(three->SysHotkeys()->Count(), 9);
+    EXPECT_EQ(three->SysHotkeys()->Hotkey(paShowCalendar)->VirtualKeyCode, 0x51);
+    EXPECT_FALSE(three->SysHotkeys()->Hotkey(paAbout)->HotkeyEnabled);
 }
 
 TEST(ProgramOptions, CopyAndResetIncludeTheHotkeys)
