@@ -153,7 +153,8 @@ TEST(LocalZone, FindsTheSystemZoneInTheCatalogue)
     const LocalCase cases[] = {
         {"Europe/Berlin", "W. Europe Standard Time"},
         {"Europe/Vienna", "W. Europe Standard Time"},
-        {"America/Vancouver", "Pacific Standard Time"},
+        {"Australia/Melbourne", "AUS Eastern Standard Time"},
+        {"America/Los_Angeles", "Pacific Standard Time"},
         {"Australia/Sydney", "AUS Eastern Standard Time"},
         {"Etc/UTC", "UTC"},
     };
