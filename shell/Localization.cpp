@@ -62,9 +62,11 @@ int MergeCommonSection(const IniFile &ini)
     int merged = 0;
     for (const IniFile::Entry &e : ini.entries(kCommon)) {
         const int id = parseId(e.key);
-        if (id <= 0 || e.value.isEmpty())
+        // A key written twice reads as its first value, as every lookup by key does.
+        const QString value = ini.value(kCommon, e.key);
+        if (id <= 0 || value.isEmpty())
             continue;
-        SetLocalizedString(id, e.value);
+        SetLocalizedString(id, value);
         ++merged;
     }
     return merged;

@@ -107,7 +107,8 @@ TEST_F(Localization, LanguageFileOverridesAsWritten)
                  "abc=ignored\n0=ignored\n-5=ignored\n00x1=ignored\n"
                  "203=Anwenden\\tjetzt\n"
                  "60000=neu\n"
-                 "00201=OK\n00201=second value\n");
+                 "00201=OK\n00201=second value\n"
+                 "00202=\n00202=Abbrechen\n");
     EXPECT_TRUE(LanguageFileLoaded());
     const struct {
         int id;
@@ -119,7 +120,9 @@ TEST_F(Localization, LanguageFileOverridesAsWritten)
         {203, "Anwenden\tjetzt"},
         {60000, "neu"},
         {50000, "kept"},
-        {201, "second value"},  // lines apply in file order
+        // A key that appears twice has its first value, as any lookup by key.
+        {201, "OK"},
+        {202, "Cancel"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(GetLocalizedString(c.id), QString::fromUtf8(c.text)) << c.id;
