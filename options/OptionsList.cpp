@@ -226,7 +226,11 @@ LoadResult TNamedOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key,
     Registry &store = Registry::current();
     Registry::Transaction tx(store, Registry::Transaction::Read);
     LoadResult result = TZintOptionsList::LoadFromRegistry(RootKey, Key, Notify);
-    if (result.aborted)
+    // A load that stopped before clearing left items and names as they were; one that
+    // stopped after it (clearing drops the names) still reads the names of the items it
+    // loaded, so that names and items stay parallel.
+    const bool stopped = result.aborted;
+    if (stopped && m_Names.size() == Count())
         return result;
     platform::RegStatus st = tx.status();
     const auto key = st.ok() ? store.openKey(RootKey, Key, platform::KEY_READ, &st) : std::nullopt;
@@ -242,7 +246,7 @@ LoadResult TNamedOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key,
     if (!st.ok() && st.error != RegError::NotFound)
         result.abort(st.message);
     tx.commit();
-    if (Notify)
+    if (Notify && !stopped)
         Changed();
     return result;
 }

@@ -161,6 +161,42 @@ TEST(OptionsList, ReadErrorsAreReportedAndNeverOverAllocate)
     }
 }
 
+// A load that stops at a damaged item keeps the names parallel to the items it loaded;
+// one that stops before touching the list keeps both as they were.
+TEST(OptionsList, NamedListStaysParallelWhenItsLoadStops)
+{
+    ScopedUserDirs dirs;
+    const struct {
+        const char *what;
+        bool withCount;
+        int items;          // items after the load
+        QStringList names;  // names after the load
+    } cases[] = {
+        {"second item damaged", true, 1, {"x"}},
+        {"no Count", false, 3, {"a", "b", "c"}},
+    };
+    for (const auto &c : cases) {
+        Registry::current().deleteTree(HKEY_CURRENT_USER, "Software");
+        if (c.withCount)
+            put(kKey, RegValue::dword("Count", 2));
+        put(kKey, RegValue::string("0", "x"));
+        put(kKey, RegValue::string("1", "y"));
+        put(kKey + "0", RegValue::dword("Count", 0));
+        put(kKey + "1", RegValue::string("Unrelated", "no Count here"));
+
+        auto list = TNamedOptionsList::CreateForClass(&TSampleFontList::staticMetaObject);
+        for (const char *name : {"a", "b", "c"})
+            ASSERT_GE(list->AddNamed(TZintOptions::Create<TSampleFontList>(), name), 0);
+        const LoadResult r = list->LoadFromRegistry(HKEY_CURRENT_USER, kKey, true);
+        EXPECT_TRUE(r.aborted) << c.what;
+        EXPECT_EQ(list->Count(), c.items) << c.what;
+        EXPECT_EQ(list->Names(), c.names) << c.what;
+        const int added = list->AddNamed(TZintOptions::Create<TSampleFontList>(), "new");
+        EXPECT_EQ(list->IndexOfName("new"), added) << c.what;
+        EXPECT_EQ(added, c.items) << c.what;
+    }
+}
+
 struct SchemaEvents {
     QList<bool> replaced;
     void attach(TOptionsSchema &s)
