@@ -80,18 +80,30 @@ int lookupElement(QStringView word)
     return kNoElement;
 }
 
-// Biel Mean Time (UTC+1, no daylight saving), for Internet time, split into its day and
-// the fraction of that day. Counted in whole microseconds so that midnight is exact.
+// Biel Mean Time (UTC+1, no daylight saving), for Internet time: its day and the whole
+// microseconds into that day. Integers keep midnight exact and let half beats (and half
+// thousandths of a beat) be seen as the ties they are.
 struct BielMoment {
     Instant day;
-    double fraction;
+    int64_t usOfDay;
 };
 BielMoment bielMeanTime(Instant utc)
 {
-    constexpr double usPerDay = 86400.0 * 1e6;
-    const double us = std::nearbyint((utc + 1.0 / 24.0) * usPerDay);
-    const double day = std::floor(us / usPerDay);
-    return {day, (us - day * usPerDay) / usPerDay};
+    constexpr int64_t usPerDay = 86400LL * 1000000;
+    const int64_t us = std::llrint((utc + 1.0 / 24.0) * double(usPerDay));
+    int64_t day = us / usPerDay, rest = us % usPerDay;
+    if (rest < 0) {
+        rest += usPerDay;
+        --day;
+    }
+    return {double(day), rest};
+}
+
+// n / d rounded to the nearest integer, ties to even (n >= 0, d > 0).
+int64_t divideRoundingTiesToEven(int64_t n, int64_t d)
+{
+    const int64_t q = n / d, twiceRest = 2 * (n % d);
+    return q + ((twiceRest > d || (twiceRest == d && q % 2 != 0)) ? 1 : 0);
 }
 
 } // namespace
@@ -319,15 +331,16 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
     }
     case eBeats:
     case eBeatsLong: {
-        const double fraction = bielMeanTime(m.utc).fraction;
+        // A beat is 86.4 s, a thousandth of a beat 86.4 ms (86400 us).
+        const int64_t us = bielMeanTime(m.utc).usOfDay;
         out += QLatin1Char('@');
         if (element == eBeats) {
-            platform::appendPaddedNumber(out, std::llrint(fraction * 1000.0), 3);
+            platform::appendPaddedNumber(out, divideRoundingTiesToEven(us, 86400000), 3);
         } else {
-            const long long micro = std::llrint(fraction * 1000.0 * 1000.0);  // beats to 3 places
-            platform::appendPaddedNumber(out, micro / 1000, 3);
+            const int64_t milliBeats = divideRoundingTiesToEven(us, 86400);
+            platform::appendPaddedNumber(out, milliBeats / 1000, 3);
             out += QLatin1Char('.');
-            platform::appendPaddedNumber(out, micro % 1000, 3);
+            platform::appendPaddedNumber(out, milliBeats % 1000, 3);
         }
         return;
     }
