@@ -11,12 +11,18 @@ namespace quorvel {
 
 namespace {
 
-int currentYear() { return QDate::currentDate().year(); }
+// The year the catalogue's rules are derived for: the year of its first use. The system's
+// own record is derived for the same year, so that the two still match after New Year.
+int catalogueYear()
+{
+    static const int year = QDate::currentDate().year();
+    return year;
+}
 
 const QList<platform::ZoneCatalogueEntry> &catalogue()
 {
     // Read once: the list of zones does not change while the program runs.
-    static const QList<platform::ZoneCatalogueEntry> zones = platform::loadZoneCatalogue(currentYear());
+    static const QList<platform::ZoneCatalogueEntry> zones = platform::loadZoneCatalogue(catalogueYear());
     return zones;
 }
 
@@ -60,22 +66,19 @@ int findIndex(auto matches)
 
 struct SystemZoneCache {
     QByteArray id;
-    int year = 0;
     std::optional<TIME_ZONE_INFORMATION> rules;
 };
 
 // Deriving a record walks the zone's transitions; the result only changes with the
-// system zone or the year, so it is kept until one of them does. Used from the GUI
-// thread only, like the rest of the clock text engine.
+// system zone, so it is kept until that changes. Used from the GUI thread only, like the
+// rest of the clock text engine.
 std::optional<TIME_ZONE_INFORMATION> systemRecord()
 {
     static SystemZoneCache cache;
     const QByteArray id = QTimeZone::systemTimeZoneId();
-    const int year = currentYear();
-    if (id != cache.id || year != cache.year || cache.id.isEmpty()) {
-        cache.rules = platform::systemZoneRecord(year);
+    if (id != cache.id || cache.id.isEmpty()) {
+        cache.rules = platform::systemZoneRecord(catalogueYear());
         cache.id = id;
-        cache.year = year;
     }
     return cache.rules;
 }
