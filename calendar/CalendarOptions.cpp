@@ -13,7 +13,7 @@ void TMonthCalFontOptions::SetDefaults()
 {
     const platform::SystemFontInfo gui = platform::systemFont(platform::SystemFont::Gui);
     TypefaceName = gui.family;
-    FontSize = ushort(std::clamp(platform::pixelsToPoints(gui.pixelHeight), 0, 0xffff));
+    FontSize = platform::fontPointSize(gui);
     Bold = gui.weight == 700;
     Italic = gui.italic;
 }

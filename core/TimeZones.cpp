@@ -6,6 +6,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace quorvel {
 
@@ -64,30 +65,41 @@ int findIndex(auto matches)
     return -1;
 }
 
-struct SystemZoneCache {
-    QByteArray id;
-    std::optional<TIME_ZONE_INFORMATION> rules;
-};
-
-// Deriving a record walks the zone's transitions; the result only changes with the
-// system zone, so it is kept until that changes. Used from the GUI thread only, like the
-// rest of the clock text engine.
-std::optional<TIME_ZONE_INFORMATION> systemRecord()
+// A name field up to its first NUL (all 32 units when it has none), without copying it.
+std::u16string_view nameView(const char16_t (&name)[32])
 {
-    static SystemZoneCache cache;
-    const QByteArray id = QTimeZone::systemTimeZoneId();
-    if (id != cache.id || cache.id.isEmpty()) {
-        cache.rules = platform::systemZoneRecord(catalogueYear());
-        cache.id = id;
-    }
-    return cache.rules;
+    return std::u16string_view(name, size_t(std::find(std::begin(name), std::end(name), u'\0') - std::begin(name)));
 }
 
 bool sameRules(const TIME_ZONE_INFORMATION &a, const TIME_ZONE_INFORMATION &b)
 {
     return a.Bias == b.Bias && a.StandardBias == b.StandardBias && a.DaylightBias == b.DaylightBias &&
            a.StandardDate == b.StandardDate && a.DaylightDate == b.DaylightDate &&
-           zoneNameText(a.StandardName) == zoneNameText(b.StandardName);
+           nameView(a.StandardName) == nameView(b.StandardName);
+}
+
+// The system zone's record and the catalogue zone it matches (-1: none).
+struct SystemZone {
+    std::optional<TIME_ZONE_INFORMATION> rules;
+    int catalogueIndex = -1;
+};
+
+// Deriving the record walks the zone's transitions and matching it walks the catalogue;
+// both only change with the system zone, so they are kept until that changes (local
+// clocks ask every second). Used from the GUI thread only, like the rest of the engine.
+const SystemZone &systemZone()
+{
+    static QByteArray cachedId;
+    static SystemZone cached;
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    if (id != cachedId || cachedId.isEmpty()) {
+        cached.rules = platform::systemZoneRecord(catalogueYear());
+        cached.catalogueIndex = cached.rules
+            ? findIndex([&](const platform::ZoneCatalogueEntry &z) { return sameRules(z.rules, *cached.rules); })
+            : -1;
+        cachedId = id;
+    }
+    return cached;
 }
 
 } // namespace
@@ -175,10 +187,7 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules)
 {
     keyName.clear();
     rules = {};
-    const auto system = systemRecord();
-    if (!system)
-        return false;
-    const int i = findIndex([&](const platform::ZoneCatalogueEntry &z) { return sameRules(z.rules, *system); });
+    const int i = systemZone().catalogueIndex;
     if (i < 0)
         return false;
     keyName = catalogue()[i].keyName;
@@ -186,6 +195,6 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules)
     return true;
 }
 
-TIME_ZONE_INFORMATION SystemZoneRules() { return systemRecord().value_or(TIME_ZONE_INFORMATION{}); }
+TIME_ZONE_INFORMATION SystemZoneRules() { return systemZone().rules.value_or(TIME_ZONE_INFORMATION{}); }
 
 } // namespace quorvel

@@ -15,7 +15,7 @@ void TFontOptions::SetDefaults()
     // The caption font, taken with its weight forced to regular: never bold.
     const platform::SystemFontInfo caption = platform::systemFont(platform::SystemFont::Caption);
     TypefaceName = caption.family;
-    FontSize = ushort(std::clamp(platform::pixelsToPoints(caption.pixelHeight), 0, 0xffff));
+    FontSize = platform::fontPointSize(caption);
     Bold = false;
     Italic = caption.italic;
     Alignment = taCenter;

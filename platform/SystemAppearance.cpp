@@ -103,6 +103,11 @@ int screenDpiY()
     return dpi > 0 ? dpi : 96;
 }
 
+ushort fontPointSize(const SystemFontInfo &font)
+{
+    return ushort(std::clamp(pixelsToPoints(font.pixelHeight), 0, 0xffff));
+}
+
 int pixelsToPoints(int pixelHeight)
 {
     return int(std::lround(double(pixelHeight) * 72.0 / screenDpiY()));

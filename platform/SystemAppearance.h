@@ -53,5 +53,7 @@ int screenDpiY();
 
 // Points from a pixel height at the screen's resolution, rounded to nearest.
 int pixelsToPoints(int pixelHeight);
+// A system font's size in points as the settings store it (0..65535).
+ushort fontPointSize(const SystemFontInfo &font);
 
 } // namespace quorvel::platform
