@@ -108,8 +108,11 @@ protected:
         for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it)
             if (it->combination == c) {
                 ungrabKey(it->keycode, it->modifiers);
-                xcb_flush(m_conn);
+                // A round trip, so that the combination is free for other clients once
+                // this returns (a flush only sends the request).
+                std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
                 m_grabs.erase(it);
+                scheduleDrain();
                 return;
             }
     }
