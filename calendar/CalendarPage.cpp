@@ -1,7 +1,7 @@
 #include "calendar/CalendarPage.h"
 
 #include "calendar/MonthCalendarDrawer.h"
-#include "platform/SystemAppearance.h"
+#include "platform/desktop/SystemAppearance.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // each month block goes, and the painted page (background, blocks, gaps, margins).
 #pragma once
 
-#include "calendar/CalendarOptions.h"
+#include "options/CalendarOptions.h"
 
 #include <QDate>
 #include <QImage>
@@ -13,6 +13,8 @@
 class QPainter;
 
 namespace quorvel::calendar {
+
+using options::TCalendarOptions;
 
 class TMonthCalendarDrawer;
 

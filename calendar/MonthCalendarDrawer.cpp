@@ -1,7 +1,7 @@
 #include "calendar/MonthCalendarDrawer.h"
 
 #include "calendar/CalendarMath.h"
-#include "platform/SystemAppearance.h"
+#include "platform/desktop/SystemAppearance.h"
 
 #include <QFontMetrics>
 #include <QLocale>

@@ -3,7 +3,7 @@
 // once per Prepare; the drawer never fills a background.
 #pragma once
 
-#include "calendar/CalendarOptions.h"
+#include "options/CalendarOptions.h"
 
 #include <QBrush>
 #include <QDate>
@@ -14,6 +14,11 @@
 class QPainter;
 
 namespace quorvel::calendar {
+
+using options::TMonthCalElementOptions;
+using options::TMonthCalFontOptions;
+using options::TZintOptions;
+using options::TMonthCalOptions;
 
 class TMonthCalendarDrawer {
 public:

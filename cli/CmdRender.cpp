@@ -10,7 +10,7 @@
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
 #include "platform/DataFolder.h"
-#include "platform/ImageFile.h"
+#include "platform/desktop/ImageFile.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 
@@ -203,10 +203,10 @@ Picture drawCalendar(const Request &r)
         selected = QDate(*year, *month, 1);
     }
     QString error;
-    const auto schema = loadSchema<calendar::TCalendarSchema>(QStringLiteral("CalendarSchema"), error);
+    const auto schema = loadSchema<options::TCalendarSchema>(QStringLiteral("CalendarSchema"), error);
     if (!error.isEmpty())
         return {{}, error};
-    const calendar::TCalendarOptions &o = *schema->CurrentAs<calendar::TCalendarOptions>();
+    const options::TCalendarOptions &o = *schema->CurrentAs<options::TCalendarOptions>();
     calendar::TMonthCalendarDrawer drawer;
     drawer.Prepare(o.MonthCalendar);
     return {calendar::RenderPage(drawer, calendar::LayoutPage(drawer, o, selected), today), {}};

@@ -1,6 +1,6 @@
 // quorvelctl strings [--language FILE] ID...: prints localised texts, one a line.
 #include "cli/Commands.h"
-#include "shell/Localization.h"
+#include "strings/Localization.h"
 
 #include <QFileInfo>
 
@@ -18,7 +18,7 @@ QString languagePath(const QString &arg)
 {
     if (arg.contains(QLatin1Char('/')) || arg.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive))
         return arg;
-    return LanguageFilePath(arg);
+    return strings::LanguageFilePath(arg);
 }
 
 } // namespace
@@ -52,19 +52,19 @@ int runStrings(const QStringList &args)
         return 1;
     }
     try {
-        InitDefaultStrings();
+        strings::InitDefaultStrings();
         if (!language.isEmpty())
-            LoadLanguageFile(language);
+            strings::LoadLanguageFile(language);
         QString text;
         for (int id : ids)
-            text += GetLocalizedString(id) + QLatin1Char('\n');
+            text += strings::GetLocalizedString(id) + QLatin1Char('\n');
         out(text);
     } catch (const std::exception &e) {
-        FreeStrings();
+        strings::FreeStrings();
         err(QStringLiteral("quorvelctl: %1\n").arg(QString::fromUtf8(e.what())));
         return 1;
     }
-    FreeStrings();
+    strings::FreeStrings();
     return 0;
 }
 

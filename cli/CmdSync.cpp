@@ -5,7 +5,7 @@
 #include "options/SyncOptions.h"
 #include "platform/Environment.h"
 #include "platform/Registry.h"
-#include "shell/Localization.h"
+#include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 
 #include <QCoreApplication>
@@ -193,7 +193,7 @@ void loadLanguage()
     auto program = TZintOptions::CreateAt<options::TProgramOptions>(HKEY_CURRENT_USER, kProgramKey);
     warnAbout(program->Load());
     if (!program->LanguageFile.isEmpty())
-        LoadLanguageFile(LanguageFilePath(program->LanguageFile));
+        strings::LoadLanguageFile(strings::LanguageFilePath(program->LanguageFile));
 }
 
 // The stored settings; a list the program never seeded is its built-in default, in memory.
@@ -267,16 +267,16 @@ int runSync(const QStringList &args)
             out(QString::fromLatin1(kUsage));
         return status;
     }
-    InitDefaultStrings();
+    strings::InitDefaultStrings();
     loadLanguage();
     auto settings = storedSettings();
     apply(request, *settings);
     if (request.proxy && settings->ExactTimeSource == TSyncEngineOptions::etsSNTPServer) {
-        FreeStrings();
+        strings::FreeStrings();
         return usageError(QStringLiteral("--proxy serves the Time protocol only: add --source time or lan"));
     }
     const int status = runEngine(*settings, request.adjust);
-    FreeStrings();
+    strings::FreeStrings();
     return status;
 }
 

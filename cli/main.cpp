@@ -1,5 +1,6 @@
 // quorvelctl entry point: dispatches to the subcommand named by the first argument.
 #include "cli/Commands.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -74,6 +75,7 @@ int main(int argc, char **argv)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
+        quorvel::platform::installDesktopPlatform();
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

@@ -1,4 +1,4 @@
-# Shared build settings and helpers for every subsystem folder.
+# Shared build settings and the helper that every library folder calls.
 
 add_library(quorvel_warnings INTERFACE)
 target_compile_options(quorvel_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
@@ -15,38 +15,25 @@ if(QUORVEL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# quorvel_library(NAME SOURCES ... [DEPS ...])
+# The libraries in dependency order, lowest first, with their layer. A library may link only
+# libraries before it, and a headless one neither Qt Gui nor Qt Widgets nor a desktop library
+# (checked by quorvel_check_layering once every folder is read).
+set(QUORVEL_HEADLESS_LIBRARIES platform core resources strings options sync settings)
+set(QUORVEL_DESKTOP_LIBRARIES platform_desktop trayclock calendar deskclock shell)
+set(QUORVEL_LIBRARY_ORDER ${QUORVEL_HEADLESS_LIBRARIES} ${QUORVEL_DESKTOP_LIBRARIES})
+
+# quorvel_library(NAME SOURCES ... [PUBLIC ...] [PRIVATE ...])
 # One static library per subsystem folder, named quorvel_<NAME>, alias Quorvel::<NAME>.
+# PUBLIC: what its headers expose; PRIVATE: what only its sources use.
 function(quorvel_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  if(NOT name IN_LIST QUORVEL_LIBRARY_ORDER)
+    message(FATAL_ERROR "quorvel_library(${name}): add it to QUORVEL_HEADLESS_LIBRARIES or QUORVEL_DESKTOP_LIBRARIES")
+  endif()
   add_library(quorvel_${name} STATIC ${ARG_SOURCES})
   add_library(Quorvel::${name} ALIAS quorvel_${name})
   target_include_directories(quorvel_${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(quorvel_${name} PUBLIC ${ARG_DEPS} PRIVATE quorvel_warnings)
+  target_link_libraries(quorvel_${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} quorvel_warnings)
 endfunction()
 
-# quorvel_subsystem(NAME [DEPS ...])
-# Called from a subsystem folder's CMakeLists.txt: every .cpp/.h/.qrc below the folder
-# (except hooklib/ and tools/, which build their own executables) joins the library quorvel_<NAME>, and every *.cmake fragment in the
-# folder is included afterwards, so that a piece can add its own dependencies without
-# editing a shared file.
-function(quorvel_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  list(FILTER srcs EXCLUDE REGEX "/(hooklib|tools)/")
-  quorvel_library(${name} SOURCES ${srcs} DEPS ${ARG_DEPS})
-  file(GLOB frags CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
-  foreach(f ${frags})
-    include(${f})
-  endforeach()
-endfunction()
-
-# quorvel_test_folder(): in a tests/<subsystem>/ folder, includes every *.cmake fragment,
-# each of which declares its own quorvel_test() executables.
-macro(quorvel_test_folder)
-  file(GLOB _frags CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
-  foreach(_f ${_frags})
-    include(${_f})
-  endforeach()
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/Layering.cmake)

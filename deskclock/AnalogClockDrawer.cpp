@@ -2,7 +2,7 @@
 
 #include "core/Instant.h"
 #include "deskclock/SkinFile.h"
-#include "platform/ImageFile.h"
+#include "platform/desktop/ImageFile.h"
 
 #include <QPainter>
 #include <cmath>

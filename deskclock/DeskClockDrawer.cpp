@@ -1,7 +1,7 @@
 #include "deskclock/DeskClockDrawer.h"
 
 #include "core/TimeZones.h"
-#include "platform/SystemAppearance.h"
+#include "platform/desktop/SystemAppearance.h"
 
 #include <QFontMetrics>
 #include <QPainter>

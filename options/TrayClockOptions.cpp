@@ -1,6 +1,6 @@
 #include "options/TrayClockOptions.h"
 
-#include "platform/SystemAppearance.h"
+#include "platform/Appearance.h"
 
 #include <algorithm>
 #include <limits>

@@ -67,12 +67,40 @@ void GlobalHotkeys::pressed(Combination combination)
         }
 }
 
+namespace {
+
+class UnavailableHotkeys : public GlobalHotkeys {
+public:
+    explicit UnavailableHotkeys(QString reason) : m_reason(std::move(reason)) {}
+    QString unavailableReason() const override { return m_reason; }
+
+protected:
+    HotkeyResult grab(Combination) override { return {HotkeyStatus::Unavailable, m_reason}; }
+    void ungrab(Combination) override {}
+
+private:
+    QString m_reason;
+};
+
+GlobalHotkeysFactory g_factory = nullptr;
+
+} // namespace
+
+std::unique_ptr<GlobalHotkeys> createUnavailableHotkeys(QString reason)
+{
+    return std::make_unique<UnavailableHotkeys>(std::move(reason));
+}
+
+void setGlobalHotkeysFactory(GlobalHotkeysFactory factory) { g_factory = factory; }
+
 GlobalHotkeys &globalHotkeys()
 {
     // Parented to the application so that its connection closes with the event loop's objects.
     static QPointer<GlobalHotkeys> instance;
     if (!instance) {
-        instance = createGlobalHotkeys().release();
+        instance = (g_factory ? g_factory()
+                               : createUnavailableHotkeys(QStringLiteral("System-wide hotkeys are not available in this program")))
+                       .release();
         instance->setParent(QCoreApplication::instance());
     }
     return *instance;

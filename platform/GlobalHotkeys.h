@@ -74,10 +74,14 @@ private:
     std::map<std::pair<HotkeyWindow, int>, Combination> m_byId;
 };
 
-// Hotkeys through the X server of $DISPLAY on a connection of their own. In a Wayland
-// session ($WAYLAND_DISPLAY set) a grab would reach X clients only, so none is made and
-// every registration says so; without a reachable X server likewise.
-std::unique_ptr<GlobalHotkeys> createGlobalHotkeys();
+// A service that registers nothing and says why.
+std::unique_ptr<GlobalHotkeys> createUnavailableHotkeys(QString reason);
+
+// Makes the session's hotkey service. The desktop layer installs the X11 one
+// (installDesktopPlatform); without a factory every registration says that this process
+// has no system-wide hotkeys.
+using GlobalHotkeysFactory = std::unique_ptr<GlobalHotkeys> (*)();
+void setGlobalHotkeysFactory(GlobalHotkeysFactory factory);
 
 // The process's hotkeys, created on first use on the GUI thread.
 GlobalHotkeys &globalHotkeys();

@@ -29,11 +29,15 @@ ensure_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_tree DIR CMAKE-ARGS...: configures DIR once and builds it with all cores.
+# build_tree DIR CMAKE-ARGS...: configures DIR when it is new or its options changed since
+# the last configuration, then builds it with all cores.
 build_tree() {
   local dir=$1; shift
-  if [ ! -f "$dir/build.ninja" ]; then
+  local stamp="$dir/.quorvel-configure-args" wanted
+  wanted="${CC:-} ${CXX:-} $*"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
     cmake -S "$QUORVEL_ROOT" -B "$dir" -G Ninja "$@"
+    printf '%s' "$wanted" > "$stamp"
   fi
   cmake --build "$dir" -j "$JOBS"
 }

@@ -1,15 +1,14 @@
 #include "settings/SettingsRoot.h"
 
-#include "calendar/CalendarOptions.h"
+#include "options/CalendarOptions.h"
 #include "options/ProgramOptions.h"
 #include "options/SyncOptions.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
 #include "platform/Autorun.h"
-#include "shell/Localization.h"
+#include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 
-#include <QGuiApplication>
 #include <memory>
 #include <stdexcept>
 
@@ -28,7 +27,7 @@ struct Root {
     std::unique_ptr<options::TTrayClockLayoutSchema> layout;
     std::unique_ptr<options::TTextElementSchema> tooltip;
     std::unique_ptr<options::TTextElementSchema> clipboard;
-    std::unique_ptr<calendar::TCalendarSchema> calendar;
+    std::unique_ptr<options::TCalendarSchema> calendar;
     std::unique_ptr<options::TTextElementSchema> deskClock;
     std::unique_ptr<options::TSyncEngineOptions> sync;
     std::unique_ptr<options::TTrayClockDefaultOptions> defaults;
@@ -124,11 +123,7 @@ InitReport InitializeSettings()
         return report;
     try {
         migrateEarlierProduct(report);
-        // The drawing library needs nothing started beyond Qt's GUI application, whose
-        // fonts and palette the defaults come from.
-        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            throw std::logic_error("the settings need a QGuiApplication");
-        InitDefaultStrings();
+        strings::InitDefaultStrings();
         if (const options::SaveResult seeded = options::SeedDefaultServerLists(HKEY_CURRENT_USER, SettingsKey(QStringLiteral("SyncEngine")));
             !seeded.ok())
             report.problems << QStringLiteral("The default time servers could not be stored: %1").arg(seeded.message);
@@ -138,7 +133,7 @@ InitReport InitializeSettings()
         r->layout = createLoaded<options::TTrayClockLayoutSchema>(QStringLiteral("TrayClock\\LayoutSchema"), true, report);
         r->tooltip = createLoaded<options::TTextElementSchema>(QStringLiteral("TrayClock\\TooltipSchema"), true, report);
         r->clipboard = createLoaded<options::TTextElementSchema>(QStringLiteral("CopyToClipboardSchema"), true, report);
-        r->calendar = createLoaded<calendar::TCalendarSchema>(QStringLiteral("CalendarSchema"), true, report);
+        r->calendar = createLoaded<options::TCalendarSchema>(QStringLiteral("CalendarSchema"), true, report);
         r->deskClock = createLoaded<options::TTextElementSchema>(QStringLiteral("DeskClockSchema"), true, report);
         r->sync = createLoaded<options::TSyncEngineOptions>(QStringLiteral("SyncEngine"), true, report);
         // The hook library reports these; they are read when it says so.
@@ -149,10 +144,10 @@ InitReport InitializeSettings()
         g_root = std::move(r);
 
         if (!g_root->program->LanguageFile.isEmpty())
-            LoadLanguageFile(LanguageFilePath(g_root->program->LanguageFile));
+            strings::LoadLanguageFile(strings::LanguageFilePath(g_root->program->LanguageFile));
     } catch (...) {
         g_root.reset();
-        FreeStrings();
+        strings::FreeStrings();
         g_nesting = 0;
         throw;
     }
@@ -177,7 +172,7 @@ void FinalizeSettings()
         r.engine.reset();   // aborts a run and waits for its worker
         g_root.reset();
     }
-    FreeStrings();
+    strings::FreeStrings();
 }
 
 bool SettingsInitialized() { return g_root != nullptr; }
@@ -186,7 +181,7 @@ options::TProgramOptions &Program() { return *root().program; }
 options::TTrayClockLayoutSchema &TrayClockLayoutSchema() { return *root().layout; }
 options::TTextElementSchema &TooltipSchema() { return *root().tooltip; }
 options::TTextElementSchema &CopyToClipboardSchema() { return *root().clipboard; }
-calendar::TCalendarSchema &CalendarSchema() { return *root().calendar; }
+options::TCalendarSchema &CalendarSchema() { return *root().calendar; }
 options::TTextElementSchema &DeskClockSchema() { return *root().deskClock; }
 options::TSyncEngineOptions &SyncEngineOptions() { return *root().sync; }
 options::TTrayClockDefaultOptions &TrayClockDefaults() { return *root().defaults; }

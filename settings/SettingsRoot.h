@@ -16,11 +16,8 @@ class TTextElementSchema;
 class TSyncEngineOptions;
 class TTrayClockDefaultOptions;
 class TTrayClockPositionOptions;
-} // namespace quorvel::options
-
-namespace quorvel::calendar {
 class TCalendarSchema;
-}
+} // namespace quorvel::options
 
 namespace quorvel::sync {
 class TTimeSyncEngine;
@@ -44,8 +41,9 @@ struct InitReport {
     bool ok() const { return problems.isEmpty(); }
 };
 
-// Runs once; later calls only count (each needs its FinalizeSettings). Needs the Qt GUI
-// application object, since defaults come from the system fonts and palette.
+// Runs once; later calls only count (each needs its FinalizeSettings). Defaults that come
+// from the system fonts and palette are the desktop's where the process installed the
+// desktop platform, else the headless ones.
 InitReport InitializeSettings();
 // The counterpart: frees everything once the last caller finalises.
 void FinalizeSettings();
@@ -56,7 +54,7 @@ options::TProgramOptions &Program();
 options::TTrayClockLayoutSchema &TrayClockLayoutSchema();
 options::TTextElementSchema &TooltipSchema();
 options::TTextElementSchema &CopyToClipboardSchema();
-calendar::TCalendarSchema &CalendarSchema();
+options::TCalendarSchema &CalendarSchema();
 options::TTextElementSchema &DeskClockSchema();
 options::TSyncEngineOptions &SyncEngineOptions();
 options::TTrayClockDefaultOptions &TrayClockDefaults();

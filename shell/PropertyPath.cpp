@@ -15,7 +15,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
-namespace quorvel {
+namespace quorvel::shell {
 
 namespace {
 
@@ -209,4 +209,4 @@ bool setPropertyByPath(QObject *root, const QString &path, const QString &text)
     return !propertyName.isEmpty() && setNamedProperty(current, propertyName, text);
 }
 
-} // namespace quorvel
+} // namespace quorvel::shell

@@ -1,7 +1,7 @@
 #include "sync/TimeSyncEngine.h"
 
-#include "shell/ActiveParts.h"
-#include "shell/Localization.h"
+#include "strings/ActiveParts.h"
+#include "strings/Localization.h"
 #include "sync/Difference.h"
 
 namespace quorvel::sync {
@@ -46,11 +46,11 @@ AdjustScope scopeOf(TSyncEngineOptions::TTimeAdjustMethod method)
 template <typename... Args>
 QString engineText(int id, const Args &...args)
 {
-    const QList<FormatArg> list{FormatArg(args)...};
+    const QList<strings::FormatArg> list{strings::FormatArg(args)...};
     try {
-        return FormatLocalizedList(id, list);
-    } catch (const EscapeError &) {
-        return formatText(decodeEscapes(DefaultLocalizedString(id).value_or(QString())), list);
+        return strings::FormatLocalizedList(id, list);
+    } catch (const strings::EscapeError &) {
+        return strings::formatText(strings::decodeEscapes(strings::DefaultLocalizedString(id).value_or(QString())), list);
     }
 }
 
@@ -144,7 +144,7 @@ TTimeSyncEngine::~TTimeSyncEngine()
     Abort();
     DetachWorker();
     if (m_busy)
-        shell::RemoveActivePart(shell::apSyncRun);
+        strings::RemoveActivePart(strings::apSyncRun);
 }
 
 void TTimeSyncEngine::DetachWorker()
@@ -186,7 +186,7 @@ void TTimeSyncEngine::Start(bool adjustWhenDone)
         if (!m_servers->Server(i)->Active)
             m_servers->Delete(i);
     m_serverIndex = 0;
-    shell::AddActivePart(shell::apSyncRun);
+    strings::AddActivePart(strings::apSyncRun);
     NextServer();
 }
 
@@ -225,7 +225,7 @@ void TTimeSyncEngine::EndRun()
         AdjustTime();
         m_adjustWhenDone = false;
     }
-    shell::RemoveActivePart(shell::apSyncRun);
+    strings::RemoveActivePart(strings::apSyncRun);
     emit RunEnded();
 }
 

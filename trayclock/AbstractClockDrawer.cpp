@@ -1,8 +1,8 @@
 #include "trayclock/AbstractClockDrawer.h"
 
 #include "options/TrayClockOptions.h"
-#include "platform/ImageFile.h"
-#include "platform/SystemAppearance.h"
+#include "platform/desktop/ImageFile.h"
+#include "platform/desktop/SystemAppearance.h"
 
 #include <QLinearGradient>
 #include <QPainter>

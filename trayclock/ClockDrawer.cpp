@@ -1,7 +1,7 @@
 #include "trayclock/ClockDrawer.h"
 
 #include "options/TextElementOptions.h"
-#include "platform/SystemAppearance.h"
+#include "platform/desktop/SystemAppearance.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

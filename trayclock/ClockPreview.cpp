@@ -1,7 +1,7 @@
 #include "trayclock/ClockPreview.h"
 
-#include "platform/ImageFile.h"
-#include "platform/SystemAppearance.h"
+#include "platform/desktop/ImageFile.h"
+#include "platform/desktop/SystemAppearance.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,5 +1,6 @@
 // Drawing one analog clock frame from each shipped skin (the desktop clock redraws every
 // second), and loading a skin.
+#include "platform/desktop/DesktopPlatform.h"
 #include "deskclock/AnalogClockDrawer.h"
 
 #include <QGuiApplication>
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    quorvel::platform::installDesktopPlatform();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace quorvel::calendar;
+using namespace quorvel::options;
 
 namespace {
 void BM_CalendarYearPage(benchmark::State &state)

@@ -1,6 +1,7 @@
 // Preparing and drawing a two-clock tray layout with a gradient background, per frame,
 // as the preview and the panel do once a second. Goal: under 1 ms per frame.
-#include "platform/SystemAppearance.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/SystemAppearance.h"
 #include "trayclock/TrayClockDrawer.h"
 
 #include <QFontDatabase>
@@ -69,6 +70,7 @@ BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    quorvel::platform::installDesktopPlatform();
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel::calendar;
+using namespace quorvel::options;
 using quorvel::options::TZintOptions;
 
 namespace {

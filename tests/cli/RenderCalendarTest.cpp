@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel::calendar;
+using namespace quorvel::options;
 using quorvel::options::HKEY_CURRENT_USER;
 using quorvel::options::TZintOptions;
 using quorvel::test::runProgram;

@@ -1,6 +1,6 @@
 // quorvelctl render: the picture for a moment in the local time zone, the unknown moment,
 // and the messages and status 2 for unusable inputs and outputs.
-#include "tests/deskclock/SkinFixture.h"
+#include "tests/support/SkinFixture.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 

@@ -2,7 +2,7 @@
 // moment, the size rules, and clear messages with status 2 for what cannot be drawn.
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
-#include "platform/SystemAppearance.h"
+#include "platform/desktop/SystemAppearance.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 

@@ -3,6 +3,7 @@
 
 #include "core/ClockText.h"
 #include "core/TimeZones.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QString>
 #include <QTimeZone>
@@ -30,29 +31,5 @@ inline Instant utcAt(const char *iso)
     EXPECT_TRUE(dt.isValid()) << iso;
     return instantFromDateTime(dt);
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const char *value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 } // namespace quorvel::test

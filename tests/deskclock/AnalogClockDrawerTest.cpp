@@ -2,7 +2,7 @@
 // pixels of small solid-colour skins, the "unknown" image and failed images.
 #include "deskclock/AnalogClockDrawer.h"
 #include "deskclock/SkinFile.h"
-#include "tests/deskclock/SkinFixture.h"
+#include "tests/support/SkinFixture.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDateTime>

@@ -1,14 +1,14 @@
-// fuzz-libs: shell resources core platform
 // The escape decoder and the placeholder formatter over arbitrary text: decoding never
 // grows a text and fails only with its one error; a pattern filled with arguments of its
 // own placeholder kinds always formats.
-#include "shell/TextEscapes.h"
-#include "shell/TextFormat.h"
+#include "strings/TextEscapes.h"
+#include "strings/TextFormat.h"
 
 #include <cstdlib>
 #include <cstring>
 
 using namespace quorvel;
+using namespace quorvel::strings;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

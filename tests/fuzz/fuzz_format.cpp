@@ -1,4 +1,3 @@
-// fuzz-libs: core platform
 // The clock text engine over arbitrary formats, zone rules and moments.
 #include "core/ClockText.h"
 #include "core/TimeZones.h"

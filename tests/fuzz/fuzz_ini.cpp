@@ -1,13 +1,13 @@
-// fuzz-libs: shell resources core platform
 // The INI reader over arbitrary bytes, and those bytes merged as a language file: no
 // crash, and a merged text either decodes or reports its escape error, while a caller
 // that passes the arguments of the built-in text always gets a formatted text.
 #include "core/IniFile.h"
-#include "shell/Localization.h"
+#include "strings/Localization.h"
 
 #include <cstdlib>
 
 using namespace quorvel;
+using namespace quorvel::strings;
 
 namespace {
 

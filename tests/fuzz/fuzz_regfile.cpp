@@ -1,4 +1,3 @@
-// fuzz-libs: platform
 // The ".reg" reader on arbitrary bytes: it never crashes, and whatever it accepts is
 // written back into text that reads as the same document.
 #include "platform/RegFile.h"

@@ -1,7 +1,7 @@
-// fuzz-libs: deskclock core platform
 // The skin reader with its image loading and drawing. The input is a skin text, then a NUL
 // byte, then the bytes of an image file named "img" beside the skin (so that "face=img"
 // and friends reach the image decoders).
+#include "platform/desktop/DesktopPlatform.h"
 #include "deskclock/AnalogClockDrawer.h"
 
 #include <QFile>
@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    quorvel::platform::installDesktopPlatform();
     dir = new QTemporaryDir;
     return dir->isValid() ? 0 : 1;
 }

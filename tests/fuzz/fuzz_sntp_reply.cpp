@@ -1,4 +1,3 @@
-// fuzz-libs: sync platform
 // SNTP reply checks over arbitrary bytes: the first eight bytes are the transmit timestamp we
 // "sent", the rest is the reply. A reply that passes must be self-consistent.
 #include "sync/Eras.h"

@@ -1,4 +1,3 @@
-// fuzz-libs: sync platform
 // RFC 868 reply checks over arbitrary bytes, and the era read against a reference taken
 // from the input: only exactly four non-zero bytes pass, and the instant lies in the
 // nearest era.

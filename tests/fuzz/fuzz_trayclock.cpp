@@ -1,7 +1,7 @@
-// fuzz-libs: trayclock options core platform
 // The tray clock drawers on damaged settings: the input fills every integer, enumeration,
 // Boolean and format string of a layout (any value, in or out of its type's range) and the
 // number of listed clocks; preparing must bound the required size and drawing must not crash.
+#include "platform/desktop/DesktopPlatform.h"
 #include "trayclock/TrayClockDrawer.h"
 
 #include <QGuiApplication>
@@ -84,6 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    quorvel::platform::installDesktopPlatform();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // window, loading, copying, testing and editing; the autorun entry.
 #include "options/ProgramOptions.h"
 #include "platform/DataFolder.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "tests/platform/HotkeyPress.h"
 #include "tests/support/TestEnv.h"
 

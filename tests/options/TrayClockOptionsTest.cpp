@@ -2,7 +2,7 @@
 // stored layout (value names and types) and what loads back; the text element helpers.
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
-#include "platform/SystemAppearance.h"
+#include "platform/desktop/SystemAppearance.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFontDatabase>

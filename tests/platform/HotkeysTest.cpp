@@ -1,8 +1,9 @@
 // Global hotkeys against a real X server: grabs seen by other clients, key presses sent
 // with xdotool, the combinations this process holds, and sessions without X hotkeys.
-#include "platform/GlobalHotkeys.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "platform/VirtualKeys.h"
 #include "tests/platform/HotkeyPress.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace quorvel::platform {
 namespace {
+
+using test::ScopedEnv;
 
 constexpr quint16 VK_F4 = 0x73, VK_F6 = 0x75, VK_F7 = 0x76, VK_K = 0x4B;
 
@@ -147,20 +150,6 @@ TEST(HotkeysX11, CombinationsThisProcessHoldsAreBusy)
     EXPECT_TRUE(hotkeys->holds(mods, VK_F6));
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const char *value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)),
-                                                     m_old(qgetenv(name))
-    {
-        value ? qputenv(name, value) : qunsetenv(name);
-    }
-    ~ScopedEnv() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 TEST(Hotkeys, SessionsWithoutX11HotkeysSaySo)
 {

@@ -1,5 +1,5 @@
 // Picture decoding: what loads, and files that are refused (missing, garbage, too large).
-#include "platform/ImageFile.h"
+#include "platform/desktop/ImageFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
 // The settings root: first start, the earlier product's settings, language file, nesting.
 #include "settings/SettingsRoot.h"
 
-#include "calendar/CalendarOptions.h"
+#include "options/CalendarOptions.h"
 #include "options/ProgramOptions.h"
 #include "options/SyncOptions.h"
 #include "options/TextElementOptions.h"
 #include "platform/Autorun.h"
-#include "shell/Localization.h"
+#include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel;
+using namespace quorvel::strings;
 using platform::HKEY_CURRENT_USER;
 using platform::KEY_ALL_ACCESS;
 using platform::Registry;

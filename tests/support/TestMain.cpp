@@ -1,13 +1,11 @@
-// GoogleTest entry point with a Qt application object, so that tests may use
-// fonts, images and event loops (offscreen platform unless DISPLAY says otherwise).
-#include <QApplication>
+// GoogleTest entry point for tests of the headless libraries: a Qt Core application object
+// only, so that these tests run as the headless tools do, with no GUI library loaded.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

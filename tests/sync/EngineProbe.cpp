@@ -6,7 +6,7 @@
 //                            clock recorder preloaded.
 //   exit ADDRESS             starts a run against ADDRESS and ends the program 300 ms later,
 //                            mid-query; prints "exited" once the engine is gone.
-#include "shell/Localization.h"
+#include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 #include "tests/support/peers/HostilePeer.h"
 #include "tests/sync/EngineSupport.h"
@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 using namespace quorvel;
+using namespace quorvel::strings;
 using options::TSyncEngineOptions;
 
 namespace {

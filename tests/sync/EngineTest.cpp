@@ -1,7 +1,7 @@
 // The engine's runs against peers on loopback: which servers are asked, what is reported and
 // logged, aborting, setting the clock through a recording clock, and going away mid-query.
-#include "shell/ActiveParts.h"
-#include "shell/Localization.h"
+#include "strings/ActiveParts.h"
+#include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/peers/HostilePeer.h"
@@ -19,6 +19,7 @@
 #include <cmath>
 
 using namespace quorvel;
+using namespace quorvel::strings;
 using namespace quorvel::test;
 using namespace std::chrono_literals;
 using options::TSyncEngineOptions;
@@ -61,8 +62,8 @@ protected:
     {
         engine.reset();
         FreeStrings();
-        shell::SetCloseMainWindow({});
-        shell::SetLoaderMode(false);
+        strings::SetCloseMainWindow({});
+        strings::SetLoaderMode(false);
     }
 
     // A fresh engine on settings; every report lands in messages.
@@ -75,7 +76,7 @@ protected:
         engine->SetOptions(options.get());
         engine->OnMessage = [this](const QString &text) {
             messages << text;
-            syncRunDuringReport << shell::ActiveParts().contains(shell::apSyncRun);
+            syncRunDuringReport << strings::ActiveParts().contains(strings::apSyncRun);
         };
     }
 
@@ -167,7 +168,7 @@ TEST_F(EngineTest, DeadFirstServerThenLiveSecondAndTheThirdIsNotAsked)
     EXPECT_NEAR(engine->TimeDifference() * 86400, 4.5, 0.6);
     EXPECT_TRUE(clock->requests.empty()) << "Start(false) must not set the clock";
     EXPECT_EQ(syncRunDuringReport, QList<bool>({true, true, true}));
-    EXPECT_FALSE(shell::ActiveParts().contains(shell::apSyncRun));
+    EXPECT_FALSE(strings::ActiveParts().contains(strings::apSyncRun));
 }
 
 TEST_F(EngineTest, NoActiveServerFailsAtOnceAndLetsAnIdleLoaderClose)
@@ -185,14 +186,14 @@ TEST_F(EngineTest, NoActiveServerFailsAtOnceAndLetsAnIdleLoaderClose)
         messages.clear();
         syncRunDuringReport.clear();
         makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, c.servers));
-        shell::SetLoaderMode(true);
+        strings::SetLoaderMode(true);
         int closes = 0;
-        shell::SetCloseMainWindow([&] { ++closes; });
+        strings::SetCloseMainWindow([&] { ++closes; });
         engine->Start(true);
         EXPECT_FALSE(engine->Busy()) << c.name;
         EXPECT_EQ(messages, QStringList{"Failed to get atomic time"}) << c.name;
         EXPECT_EQ(syncRunDuringReport, QList<bool>{true}) << c.name << ": apSyncRun held while reporting";
-        EXPECT_FALSE(shell::ActiveParts().contains(shell::apSyncRun)) << c.name;
+        EXPECT_FALSE(strings::ActiveParts().contains(strings::apSyncRun)) << c.name;
         EXPECT_EQ(closes, 1) << c.name;
         EXPECT_FALSE(engine->HasResult()) << c.name;
         EXPECT_TRUE(clock->requests.empty()) << c.name;
@@ -426,7 +427,7 @@ TEST_F(EngineTest, EngineGoneDuringAQueryHearsNothingMore)
     loop.exec();
     EXPECT_EQ(messages, QStringList{processing(silent.address())});
     EXPECT_EQ(silent.requests(), 1);
-    EXPECT_FALSE(shell::ActiveParts().contains(shell::apSyncRun));
+    EXPECT_FALSE(strings::ActiveParts().contains(strings::apSyncRun));
 }
 
 // A bad first reply counts as no answer: the next server is asked and its answer taken.

@@ -2,7 +2,7 @@
 // centring of clocks, backgrounds to the pixel, the preview placement, damaged settings
 // and an unreadable processor sampler.
 #include "core/ClockText.h"
-#include "platform/SystemAppearance.h"
+#include "platform/desktop/SystemAppearance.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 

@@ -1,1 +1,0 @@
-target_link_libraries(quorvel_deskclock PUBLIC Quorvel::options)

@@ -1,0 +1,30 @@
+#include "shell/ComponentLocalization.h"
+
+#include "core/IniFile.h"
+#include "resources/Resources.h"
+#include "shell/PropertyPath.h"
+#include "strings/Localization.h"
+
+namespace quorvel::shell {
+
+bool LocalizeComponent(QObject *root, const QString &resourceName)
+{
+    if (!strings::LanguageFileLoaded() || !strings::StringsInitialised())
+        return false;
+    const QString common = QStringLiteral("Common");
+    const IniFile form = IniFile::parse(resourceText(resourceName));
+    if (!form.hasSection(common))
+        return false;
+    for (const IniFile::Entry &e : form.entries(common)) {
+        bool isId = false;
+        const int id = e.value.toInt(&isId, 10);
+        if (!isId || id <= 0)
+            continue;
+        const QString text = strings::GetLocalizedString(id);
+        if (!text.isEmpty())
+            setPropertyByPath(root, e.key, text);
+    }
+    return true;
+}
+
+} // namespace quorvel::shell

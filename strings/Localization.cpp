@@ -1,0 +1,162 @@
+#include "strings/Localization.h"
+
+#include "core/IniFile.h"
+#include "platform/DataFolder.h"
+#include "resources/Resources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <memory>
+
+namespace quorvel::strings {
+
+namespace {
+
+const QString kCommon = QStringLiteral("Common");
+
+struct StringTable {
+    QList<TLocalizedString> entries;   // file order, ids unique
+    QHash<qint32, qsizetype> index;    // id -> position in entries
+    QHash<qint32, QString> builtIn;    // the "DefStrings" texts, for checking translations
+};
+
+// The one table of the process, as the shell's lifecycle defines it.
+std::unique_ptr<StringTable> g_table;
+bool g_languageFileLoaded = false;
+
+// A decimal id; -1 when the text is not a decimal number.
+int parseId(const QString &text)
+{
+    bool ok = false;
+    const int id = text.toInt(&ok, 10);
+    return ok ? id : -1;
+}
+
+const QString *rawText(int id)
+{
+    if (!g_table)
+        return nullptr;
+    const auto it = g_table->index.constFind(id);
+    return it == g_table->index.cend() ? nullptr : &g_table->entries[*it].text;
+}
+
+} // namespace
+
+void InitDefaultStrings()
+{
+    g_table.reset();
+    g_languageFileLoaded = false;
+    const IniFile defaults = IniFile::parse(resourceText(QStringLiteral("DefStrings")));
+    g_table = std::make_unique<StringTable>();
+    MergeCommonSection(defaults);
+    for (const TLocalizedString &s : g_table->entries)
+        g_table->builtIn.insert(s.id, s.text);
+}
+
+int MergeCommonSection(const IniFile &ini)
+{
+    if (!g_table || !ini.hasSection(kCommon))
+        return 0;
+    int merged = 0;
+    for (const IniFile::Entry &e : ini.entries(kCommon)) {
+        const int id = parseId(e.key);
+        // A key written twice reads as its first value, as every lookup by key does.
+        const QString value = ini.value(kCommon, e.key);
+        if (id <= 0 || value.isEmpty())
+            continue;
+        SetLocalizedString(id, value);
+        ++merged;
+    }
+    return merged;
+}
+
+bool LoadLanguageFile(const QString &fullPath)
+{
+    if (!g_table)
+        return false;
+    QFile file(fullPath);
+    if (file.open(QIODevice::ReadOnly)) {
+        MergeCommonSection(IniFile::parse(file.readAll()));
+    }
+    g_languageFileLoaded = true;
+    return true;
+}
+
+QString GetLocalizedString(int id)
+{
+    const QString *text = rawText(id);
+    return text ? decodeEscapes(*text) : QString();
+}
+
+bool SetLocalizedString(int id, const QString &text)
+{
+    if (!g_table)
+        return false;
+    const auto it = g_table->index.constFind(id);
+    if (it != g_table->index.cend()) {
+        g_table->entries[*it].text = text;
+    } else {
+        g_table->index.insert(id, g_table->entries.size());
+        g_table->entries.append(TLocalizedString{id, text});
+    }
+    return true;
+}
+
+void FreeStrings()
+{
+    g_table.reset();
+    g_languageFileLoaded = false;
+}
+
+bool LanguageFileLoaded() { return g_languageFileLoaded; }
+bool StringsInitialised() { return bool(g_table); }
+QList<TLocalizedString> LocalizedStrings() { return g_table ? g_table->entries : QList<TLocalizedString>{}; }
+
+std::optional<QString> DefaultLocalizedString(int id)
+{
+    if (!g_table)
+        return std::nullopt;
+    const auto it = g_table->builtIn.constFind(id);
+    return it == g_table->builtIn.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
+QString FormatLocalizedList(int id, const QList<FormatArg> &args)
+{
+    // Placeholders are compared after decoding, so that an escape such as "\x25" cannot
+    // bring in a placeholder the built-in text does not have.
+    const std::optional<QString> builtIn = DefaultLocalizedString(id);
+    const QString *current = rawText(id);
+    if (current && (!builtIn || *current == *builtIn)) {
+        return formatText(decodeEscapes(*current), args);
+    }
+    const QString fallback = decodeEscapes(builtIn.value_or(QString()));
+    if (current) {
+        const QString translated = decodeEscapes(*current);
+        if (placeholderKinds(translated) == placeholderKinds(fallback))
+            return formatText(translated, args);
+    }
+    return formatText(fallback, args);
+}
+
+QStringList LanguageList(const QString &folder)
+{
+    QStringList list{GetLocalizedString(21002)};
+    const QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.lng")},
+                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString &f : files)
+        list << QFileInfo(f).completeBaseName();
+    return list;
+}
+
+QStringList LanguageList() { return LanguageList(platform::dataFolder()); }
+
+QString LanguageFilePath(const QString &languageFile)
+{
+    // The setting names a language, not a path: a stored "../x" stays inside the folder.
+    const QString name = QFileInfo(languageFile).fileName();
+    return QDir(platform::dataFolder()).filePath(name + QStringLiteral(".lng"));
+}
+
+} // namespace quorvel::strings

@@ -1,0 +1,78 @@
+// The process-wide localisation table: every text that code shows is fetched by id.
+// Filled at start from the built-in "DefStrings" resource, then overridden from the
+// chosen language file ("<data folder>/<language>.lng"). Qt Core only: the walk that
+// applies form resources to widgets lives with the windows (shell/ComponentLocalization.h).
+#pragma once
+
+#include "strings/TextEscapes.h"
+#include "strings/TextFormat.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace quorvel {
+class IniFile;
+}
+
+namespace quorvel::strings {
+
+struct TLocalizedString {
+    qint32 id = 0;
+    QString text;  // as stored: escapes are decoded when the text is fetched
+};
+
+// Discards any table, creates one from the "DefStrings" resource and clears
+// LanguageFileLoaded. Throws ResourceError when the resource is missing.
+void InitDefaultStrings();
+
+// Merges the "Common" section of the INI file at fullPath into the table and sets
+// LanguageFileLoaded, even when the file is missing or has no such section (the
+// defaults then stay in force). False when there is no table.
+bool LoadLanguageFile(const QString &fullPath);
+
+// Merges the "Common" section of ini: keys are decimal ids (others and ids below 1 are
+// skipped), empty values keep the text in force. Returns the number of texts merged.
+int MergeCommonSection(const IniFile &ini);
+
+// The text with that id after escape decoding, or "" when there is none. Throws
+// EscapeError ("Numeric constant too large.") when the text cannot be decoded.
+QString GetLocalizedString(int id);
+
+// Replaces the text of id or appends it; false when there is no table.
+bool SetLocalizedString(int id, const QString &text);
+
+// Frees the table and clears LanguageFileLoaded.
+void FreeStrings();
+
+bool LanguageFileLoaded();
+// Whether a table exists (between InitDefaultStrings and FreeStrings).
+bool StringsInitialised();
+// The table in its order (empty when there is none).
+QList<TLocalizedString> LocalizedStrings();
+
+// The built-in text of id (before any language file), or nothing.
+std::optional<QString> DefaultLocalizedString(int id);
+
+// The text of id with its placeholders filled. A translation whose placeholders differ
+// in number or kind from those of the built-in text is not used: the built-in text is.
+// Throws std::invalid_argument when the arguments do not fit the built-in text (a fault
+// of the caller), or, for an id without built-in text, the text in force.
+QString FormatLocalizedList(int id, const QList<FormatArg> &args);
+template <typename... Args>
+QString FormatLocalized(int id, const Args &...args)
+{
+    return FormatLocalizedList(id, QList<FormatArg>{FormatArg(args)...});
+}
+
+// The entries of the language choice: text 21002 ("<Default Language>") first, then the
+// name without extension of every "*.lng" file in folder, in directory order.
+QStringList LanguageList(const QString &folder);
+// The same for the program's data folder.
+QStringList LanguageList();
+
+// The file that a LanguageFile setting names: data folder + name + ".lng".
+QString LanguageFilePath(const QString &languageFile);
+
+} // namespace quorvel::strings

@@ -1,1 +1,0 @@
-quorvel_test(calendar_math_tests SOURCES CalendarMathTest.cpp LIBS Quorvel::calendar)

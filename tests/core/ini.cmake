@@ -1,1 +1,0 @@
-quorvel_test(core_ini_tests SOURCES IniFileTest.cpp LIBS Quorvel::core)

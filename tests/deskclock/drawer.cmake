@@ -1,2 +1,0 @@
-quorvel_test(deskclock_drawer_tests SOURCES AnalogClockDrawerTest.cpp SkinFixture.cpp LIBS Quorvel::deskclock)
-add_dependencies(deskclock_drawer_tests quorvel_images)

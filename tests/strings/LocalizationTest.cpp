@@ -1,0 +1,234 @@
+// The localisation table: defaults, language-file merging, escapes, placeholder checks,
+// the language list.
+#include "strings/Localization.h"
+
+#include "resources/Resources.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace quorvel::strings;
+using namespace quorvel;
+
+namespace {
+
+class Localization : public ::testing::Test {
+protected:
+    void SetUp() override { InitDefaultStrings(); }
+    void TearDown() override { FreeStrings(); }
+
+    // Writes a language file into the temporary folder and returns its path.
+    QString writeLanguage(const QString &name, const QByteArray &text)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+    void loadLanguage(const QByteArray &text) { ASSERT_TRUE(LoadLanguageFile(writeLanguage("Test.lng", text))); }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(Localization, DefaultsComeFromTheBuiltInResource)
+{
+    EXPECT_TRUE(StringsInitialised());
+    EXPECT_FALSE(LanguageFileLoaded());
+    const struct {
+        int id;
+        const char *text;
+    } cases[] = {
+        {101, "Monday"},
+        {107, "Sunday"},
+        {110, "Hook Library Load Error. Code = %d"},
+        {203, "Apply"},
+        {302, "Time Difference = %s.%s s"},
+        {12005, "Additional Clock %d"},
+        {12014, "Format String\nText\nBackground\nMargin"},
+        {13015, "Are you sure to delete current schema?"},
+        {21002, "<Default Language>"},
+        {21025, "About ..."},
+        {24008, "Choosed Hotkey already busy"},
+        {99999, ""},
+        {0, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GetLocalizedString(c.id), QString::fromUtf8(c.text)) << c.id;
+    // 401 ends in the escape "\n\n": two line feeds once fetched.
+    EXPECT_TRUE(GetLocalizedString(401).endsWith("site\n\n"));
+    EXPECT_TRUE(GetLocalizedString(402).startsWith("\nWe strongly"));
+}
+
+TEST_F(Localization, LanguageFileOverridesAsWritten)
+{
+    SetLocalizedString(50000, "kept");
+    loadLanguage("; comment 00101 = Nope\n"
+                 "[Other]\n00102=wrong section\n"
+                 "[Common]\n"
+                 "00101 = Montag\n"
+                 "110=\n"                 // empty: the default stays
+                 "abc=ignored\n0=ignored\n-5=ignored\n00x1=ignored\n"
+                 "203=Anwenden\\tjetzt\n"
+                 "60000=neu\n"
+                 "00201=OK\n00201=second value\n"
+                 "00202=\n00202=Abbrechen\n");
+    EXPECT_TRUE(LanguageFileLoaded());
+    const struct {
+        int id;
+        const char *text;
+    } cases[] = {
+        {101, "Montag"},
+        {102, "Tuesday"},
+        {110, "Hook Library Load Error. Code = %d"},
+        {203, "Anwenden\tjetzt"},
+        {60000, "neu"},
+        {50000, "kept"},
+        // A key that appears twice has its first value, as any lookup by key.
+        {201, "OK"},
+        {202, "Cancel"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GetLocalizedString(c.id), QString::fromUtf8(c.text)) << c.id;
+    for (const TLocalizedString &s : LocalizedStrings())
+        EXPECT_GT(s.id, 0);
+    // Escapes are stored as written and decoded on every fetch.
+    const auto all = LocalizedStrings();
+    const auto it = std::find_if(all.begin(), all.end(), [](const TLocalizedString &s) { return s.id == 203; });
+    ASSERT_NE(it, all.end());
+    EXPECT_EQ(it->text, "Anwenden\\tjetzt");
+}
+
+TEST_F(Localization, TooLargeCodeIsReportedWhenFetched)
+{
+    loadLanguage("[Common]\n00303=Fehler \\777\n");
+    try {
+        GetLocalizedString(303);
+        ADD_FAILURE() << "no error";
+    } catch (const EscapeError &e) {
+        EXPECT_STREQ(e.what(), "Numeric constant too large.");
+    }
+    EXPECT_EQ(GetLocalizedString(304), "Local time was successfully adjusted");
+}
+
+TEST_F(Localization, MissingFileOrSectionKeepsDefaultsButCountsAsLoaded)
+{
+    for (const QByteArray &text : {QByteArray("00101=Montag\n"), QByteArray()}) {
+        InitDefaultStrings();
+        ASSERT_TRUE(LoadLanguageFile(writeLanguage("Empty.lng", text)));
+        EXPECT_TRUE(LanguageFileLoaded());
+        EXPECT_EQ(GetLocalizedString(101), "Monday");
+    }
+    InitDefaultStrings();
+    ASSERT_TRUE(LoadLanguageFile(writeLanguage("Bom.lng", "\xEF\xBB\xBF[Common]\r\n00101=Montag\r\n")));
+    EXPECT_EQ(GetLocalizedString(101), "Montag");
+    InitDefaultStrings();
+    EXPECT_TRUE(LoadLanguageFile(m_dir.filePath("Missing.lng")));
+    EXPECT_TRUE(LanguageFileLoaded());
+}
+
+TEST_F(Localization, NoTableMeansNoChanges)
+{
+    FreeStrings();
+    EXPECT_FALSE(StringsInitialised());
+    EXPECT_FALSE(LoadLanguageFile(writeLanguage("X.lng", "[Common]\n101=x\n")));
+    EXPECT_FALSE(LanguageFileLoaded());
+    EXPECT_FALSE(SetLocalizedString(101, "x"));
+    EXPECT_EQ(GetLocalizedString(101), "");
+    InitDefaultStrings();  // and a new table starts from the defaults again
+    EXPECT_EQ(GetLocalizedString(101), "Monday");
+}
+
+TEST_F(Localization, TranslationWithOtherPlaceholdersIsNotUsed)
+{
+    const struct {
+        int id;
+        const char *translation;
+        QList<FormatArg> args;
+        const char *out;
+    } cases[] = {
+        {12005, "Weitere Uhr %d", {3}, "Weitere Uhr 3"},
+        {12005, "Weitere Uhr %.2d", {3}, "Weitere Uhr 03"},
+        {12005, "Weitere Uhr %s", {3}, "Additional Clock 3"},
+        {12005, "Uhr %d von %d", {3}, "Additional Clock 3"},
+        {12005, "Weitere Uhr", {3}, "Additional Clock 3"},
+        {12005, "Weitere Uhr \\x25s", {3}, "Additional Clock 3"},  // "%s" brought in by an escape
+        {12005, "Weitere Uhr %d%%", {3}, "Weitere Uhr 3%"},
+        {302, "Zeitunterschied = %s,%s s", {"+1", "250"}, "Zeitunterschied = +1,250 s"},
+        {302, "Zeitunterschied = %d s", {"+1", "250"}, "Time Difference = +1.250 s"},
+        {110, "Fehler %n", {7}, "Hook Library Load Error. Code = 7"},
+        {101, "Montag %s", {}, "Monday"},
+    };
+    for (const auto &c : cases) {
+        InitDefaultStrings();
+        ASSERT_TRUE(SetLocalizedString(c.id, QString::fromUtf8(c.translation)));
+        EXPECT_EQ(FormatLocalizedList(c.id, c.args), QString::fromUtf8(c.out)) << c.translation;
+    }
+    EXPECT_EQ(FormatLocalized(13003, 2), "Additional Item 2");
+    EXPECT_EQ(FormatLocalized(301, QString("127.0.0.1:1234")), "Processing server 127.0.0.1:1234");
+    EXPECT_EQ(DefaultLocalizedString(12005), "Additional Clock %d");
+}
+
+TEST_F(Localization, CallerArgumentsMustFitTheBuiltInText)
+{
+    EXPECT_THROW(FormatLocalized(12005, QString("x")), std::invalid_argument);
+    EXPECT_THROW(FormatLocalized(302, 1, 2), std::invalid_argument);
+    EXPECT_THROW(FormatLocalized(101, 1), std::invalid_argument);
+    // An id without a built-in text is formatted as it stands, checked against the arguments.
+    SetLocalizedString(70000, "Nur %d");
+    EXPECT_EQ(FormatLocalized(70000, 5), "Nur 5");
+    EXPECT_THROW(FormatLocalized(70000, "5"), std::invalid_argument);
+}
+
+TEST_F(Localization, GermanLanguageFileEndToEnd)
+{
+    const QString german = QDir(test::binDir()).filePath("German.lng");
+    ASSERT_TRUE(QFile::exists(german)) << german.toStdString();
+    ASSERT_TRUE(LoadLanguageFile(german));
+    EXPECT_EQ(GetLocalizedString(106), "Samstag");
+    EXPECT_EQ(GetLocalizedString(203), QString::fromUtf8("\xc3\x9c" "bernehmen"));
+    EXPECT_EQ(FormatLocalized(12005, 2), "Weitere Uhr 2");
+    EXPECT_EQ(FormatLocalized(302, "-0", "004"), "Zeitunterschied = -0.004 s");
+    EXPECT_TRUE(GetLocalizedString(401).endsWith("bereit\n\n"));
+
+    // Every built-in id has a German text with the same placeholders; only a few words
+    // are the same in both languages.
+    const QList<int> sameWord = {12012, 15013, 16004, 16006};
+    for (const TLocalizedString &s : LocalizedStrings()) {
+        const auto builtIn = DefaultLocalizedString(s.id);
+        ASSERT_TRUE(builtIn) << s.id;
+        if (!sameWord.contains(s.id)) {
+            EXPECT_NE(s.text, *builtIn) << s.id;
+        }
+        EXPECT_EQ(placeholderKinds(decodeEscapes(s.text)), placeholderKinds(decodeEscapes(*builtIn))) << s.id;
+    }
+}
+
+TEST_F(Localization, LanguageListNamesTheLngFiles)
+{
+    QDir dir(m_dir.path());
+    for (const char *name : {"German.lng", "Fran.cais.lng", ".Hidden.lng", "UPPER.LNG", "notes.txt", "German.lng.bak"})
+        writeLanguage(QLatin1String(name), "[Common]\n");
+    dir.mkdir("Folder.lng");
+    QStringList list = LanguageList(m_dir.path());
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(list.takeFirst(), "<Default Language>");
+    list.sort();
+    EXPECT_EQ(list, QStringList({".Hidden", "Fran.cais", "German", "UPPER"}));
+
+    loadLanguage("[Common]\n21002=<Standardsprache>\n");
+    EXPECT_EQ(LanguageList(QDir(m_dir.path()).filePath("none")), QStringList{"<Standardsprache>"});
+}
+
+TEST(LanguageFilePath, StaysInTheDataFolder)
+{
+    for (const char *setting : {"German", "../German", "/etc/German"})
+        EXPECT_TRUE(LanguageFilePath(QLatin1String(setting)).endsWith("/German.lng")) << setting;
+    EXPECT_FALSE(LanguageFilePath("../German").contains(".."));
+}
+
