@@ -136,5 +136,19 @@ TEST(RegCli, DamagedRegistryFileIsNamedAndKept)
     EXPECT_EQ(f.readAll(), junk);
 }
 
+// A store written by an earlier build (default servers, two example setups) exports to the
+// text it exported then: the store format and the export stay as they were.
+TEST(RegCli, EarlierStoreExportsAsBefore)
+{
+    ScopedUserDirs dirs;
+    const QString fixtures = sourceDir() + "/tests/cli/fixtures/";
+    ASSERT_TRUE(QFile::copy(fixtures + "store-2026.sqlite3", dirs.registryFile()));
+    QFile golden(fixtures + "store-2026.reg");
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const auto all = runProgram("quorvelctl", {"reg", "export", "HKEY_CURRENT_USER\\Software\\Quorvel"});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_EQ(all.out.toStdString(), golden.readAll().toStdString());
+}
+
 } // namespace
 } // namespace quorvel::test
