@@ -7,6 +7,7 @@
 #include "calendar/MonthCalendarDrawer.h"
 #include "deskclock/AnalogClockDrawer.h"
 #include "deskclock/DeskClockDrawer.h"
+#include "options/SettingsKeys.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
 #include "platform/DataFolder.h"
@@ -82,7 +83,7 @@ template <class Schema>
 std::unique_ptr<Schema> loadSchema(const QString &name, QString &error)
 {
     auto schema = options::TZintOptions::CreateAt<Schema>(options::HKEY_CURRENT_USER,
-                                                          QStringLiteral("Software\\Quorvel\\") + name + QLatin1Char('\\'));
+                                                          options::SettingsKey(name));
     if (const options::LoadResult loaded = schema->Load(); !loaded.ok() && error.isEmpty())
         error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.errors.join(QStringLiteral("; ")));
     return schema;
@@ -126,7 +127,7 @@ Picture drawTray(const Request &r)
     const auto schema = loadSchema<options::TTrayClockLayoutSchema>(
         QStringLiteral("TrayClock\\LayoutSchema"), error);
     auto defaults = options::TZintOptions::CreateAt<options::TTrayClockDefaultOptions>(
-        options::HKEY_CURRENT_USER, QStringLiteral("Software\\Quorvel\\TrayClock\\Defaults\\"));
+        options::HKEY_CURRENT_USER, options::SettingsKey(QStringLiteral("TrayClock\\Defaults")));
     if (const options::LoadResult loaded = defaults->Load(); !loaded.ok() && error.isEmpty())
         error = QStringLiteral("cannot read the settings \"TrayClock\\Defaults\": %1").arg(loaded.errors.join("; "));
     if (!error.isEmpty())

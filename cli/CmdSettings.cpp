@@ -22,10 +22,30 @@ const char kHelp[] =
     "init  sets the settings up as the program does at start, and frees them again: a fresh\n"
     "      store gets its default time servers, and an earlier product's settings move over.\n"
     "show  prints one process-wide settings object after loading, one \"path = value\" a line.\n"
-    "      NAME is one of: Program, TrayClock\\LayoutSchema, TrayClock\\TooltipSchema,\n"
-    "      CopyToClipboardSchema, CalendarSchema, DeskClockSchema, SyncEngine,\n"
-    "      TrayClock\\Defaults, TrayClock\\Position.\n"
+    "      NAME is one of: %1.\n"
     "Secret values (the proxy password) are shown as \"(set)\" or \"(empty)\".\n";
+
+// The names of the settings objects, wrapped below the "show" paragraph.
+QString objectNamesText()
+{
+    const QString indent = QStringLiteral("      ");
+    QString text;
+    qsizetype column = qstrlen("      NAME is one of: ");
+    const QStringList names = settings::SettingsObjectNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString word = names[i] + (i + 1 < names.size() ? QStringLiteral(",") : QString());
+        if (i > 0 && column + 1 + word.size() > 80) {
+            text += QLatin1Char('\n') + indent;
+            column = indent.size();
+        } else if (i > 0) {
+            text += QLatin1Char(' ');
+            ++column;
+        }
+        text += word;
+        column += word.size();
+    }
+    return text;
+}
 
 QString valueText(const TZintOptions &object, const QMetaProperty &p)
 {
@@ -89,7 +109,7 @@ void tellProblems(const settings::InitReport &report)
 int runSettings(const QStringList &args)
 {
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        out(QString::fromLatin1(kHelp));
+        out(QString::fromLatin1(kHelp).arg(objectNamesText()));
         return 0;
     }
     const QString action = args.value(0);

@@ -2,6 +2,7 @@
 // here), printing each event text as the engine reports it.
 #include "cli/Commands.h"
 #include "options/ProgramOptions.h"
+#include "options/SettingsKeys.h"
 #include "options/SyncOptions.h"
 #include "platform/Environment.h"
 #include "platform/Registry.h"
@@ -41,7 +42,7 @@ const char kUsage[] =
 constexpr int kNoAnswer = 1;
 constexpr int kClockNotSet = 3;
 
-const QString kProgramKey = QStringLiteral("Software\\Quorvel\\Program\\");
+const QString kProgramKey = options::SettingsKey(QStringLiteral("Program"));
 
 struct ProxySetting {
     TProxyOptions::TSocksVersion version = TProxyOptions::svSocks5;

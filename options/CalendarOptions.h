@@ -3,13 +3,14 @@
 // container stored under "CalendarSchema".
 #pragma once
 
+#include "options/SettingsKeys.h"
 #include "options/ZintOptions.h"
 
 namespace quorvel::options {
 
 // Registry keys below HKEY_CURRENT_USER.
-inline const QString kCalendarSchemaKey = QStringLiteral("Software\\Quorvel\\CalendarSchema\\");
-inline const QString kCalendarWindowKey = QStringLiteral("Software\\Quorvel\\CalendarWindow\\");
+inline const QString kCalendarSchemaKey = SettingsKey(QStringLiteral("CalendarSchema"));
+inline const QString kCalendarWindowKey = SettingsKey(QStringLiteral("CalendarWindow"));
 
 // Colours are ARGB (0xAARRGGBB), as everywhere in the settings.
 class TMonthCalFontOptions : public TZintOptions {

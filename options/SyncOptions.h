@@ -2,6 +2,7 @@
 // and automatic starts; the default server lists and their first-start seeding.
 #pragma once
 
+#include "options/SettingsKeys.h"
 #include "options/ZintOptions.h"
 
 #include <QByteArray>
@@ -9,7 +10,7 @@
 namespace quorvel::options {
 
 // The key of the engine's settings below the program's settings root.
-inline const QString kSyncEngineKey = QStringLiteral("Software\\Quorvel\\SyncEngine\\");
+inline const QString kSyncEngineKey = SettingsKey(QStringLiteral("SyncEngine"));
 
 class TProxyOptions : public TZintOptions {
     Q_OBJECT

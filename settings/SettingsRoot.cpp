@@ -21,18 +21,34 @@ using platform::RegStatus;
 
 namespace {
 
-// The process-wide objects, in creation order.
+// Positions in the table below, for the typed accessors.
+enum Slot { kProgram, kLayout, kTooltip, kClipboard, kCalendar, kDeskClock, kSync, kDefaults, kPosition, kSlotCount };
+
+const SettingsObjectInfo kTable[kSlotCount] = {
+    {"Program", &options::TProgramOptions::staticMetaObject, true},
+    {"TrayClock\\LayoutSchema", &options::TTrayClockLayoutSchema::staticMetaObject, true},
+    {"TrayClock\\TooltipSchema", &options::TTextElementSchema::staticMetaObject, true},
+    {"CopyToClipboardSchema", &options::TTextElementSchema::staticMetaObject, true},
+    {"CalendarSchema", &options::TCalendarSchema::staticMetaObject, true},
+    {"DeskClockSchema", &options::TTextElementSchema::staticMetaObject, true},
+    {"SyncEngine", &options::TSyncEngineOptions::staticMetaObject, true},
+    // The hook library reports these; they are read when it says so.
+    {"TrayClock\\Defaults", &options::TTrayClockDefaultOptions::staticMetaObject, false},
+    {"TrayClock\\Position", &options::TTrayClockPositionOptions::staticMetaObject, false},
+};
+
 struct Root {
-    std::unique_ptr<options::TProgramOptions> program;
-    std::unique_ptr<options::TTrayClockLayoutSchema> layout;
-    std::unique_ptr<options::TTextElementSchema> tooltip;
-    std::unique_ptr<options::TTextElementSchema> clipboard;
-    std::unique_ptr<options::TCalendarSchema> calendar;
-    std::unique_ptr<options::TTextElementSchema> deskClock;
-    std::unique_ptr<options::TSyncEngineOptions> sync;
-    std::unique_ptr<options::TTrayClockDefaultOptions> defaults;
-    std::unique_ptr<options::TTrayClockPositionOptions> position;
+    std::unique_ptr<TZintOptions> objects[kSlotCount];  // in table order
     std::unique_ptr<sync::TTimeSyncEngine> engine;
+
+    template <class T>
+    T &at(Slot slot) const
+    {
+        T *object = qobject_cast<T *>(objects[slot].get());
+        if (!object)
+            throw std::logic_error(std::string("the settings table does not hold a ") + T::staticMetaObject.className());
+        return *object;
+    }
 };
 
 // The settings root is process-wide by nature: one per program, like the registry.
@@ -102,11 +118,11 @@ void migrateEarlierProduct(InitReport &report)
     }
 }
 
-template <class T>
-std::unique_ptr<T> createLoaded(const QString &name, bool load, InitReport &report)
+std::unique_ptr<TZintOptions> createLoaded(const SettingsObjectInfo &info, InitReport &report)
 {
-    auto object = TZintOptions::CreateAt<T>(HKEY_CURRENT_USER, SettingsKey(name));
-    if (load)
+    const QString name = QString::fromLatin1(info.name);
+    auto object = TZintOptions::CreateAt(info.cls, HKEY_CURRENT_USER, SettingsKey(name));
+    if (info.loadedAtStart)
         if (const options::LoadResult loaded = object->Load(); !loaded.ok())
             report.problems << QStringLiteral("Settings \"%1\": %2").arg(name, loaded.errors.join(QStringLiteral("; ")));
     return object;
@@ -114,7 +130,7 @@ std::unique_ptr<T> createLoaded(const QString &name, bool load, InitReport &repo
 
 } // namespace
 
-QString SettingsKey(const QString &name) { return kRootKey + name + QLatin1Char('\\'); }
+std::span<const SettingsObjectInfo> SettingsObjectTable() { return kTable; }
 
 InitReport InitializeSettings()
 {
@@ -129,22 +145,15 @@ InitReport InitializeSettings()
             report.problems << QStringLiteral("The default time servers could not be stored: %1").arg(seeded.message);
 
         auto r = std::make_unique<Root>();
-        r->program = createLoaded<options::TProgramOptions>(QStringLiteral("Program"), true, report);
-        r->layout = createLoaded<options::TTrayClockLayoutSchema>(QStringLiteral("TrayClock\\LayoutSchema"), true, report);
-        r->tooltip = createLoaded<options::TTextElementSchema>(QStringLiteral("TrayClock\\TooltipSchema"), true, report);
-        r->clipboard = createLoaded<options::TTextElementSchema>(QStringLiteral("CopyToClipboardSchema"), true, report);
-        r->calendar = createLoaded<options::TCalendarSchema>(QStringLiteral("CalendarSchema"), true, report);
-        r->deskClock = createLoaded<options::TTextElementSchema>(QStringLiteral("DeskClockSchema"), true, report);
-        r->sync = createLoaded<options::TSyncEngineOptions>(QStringLiteral("SyncEngine"), true, report);
-        // The hook library reports these; they are read when it says so.
-        r->defaults = createLoaded<options::TTrayClockDefaultOptions>(QStringLiteral("TrayClock\\Defaults"), false, report);
-        r->position = createLoaded<options::TTrayClockPositionOptions>(QStringLiteral("TrayClock\\Position"), false, report);
+        for (int i = 0; i < kSlotCount; ++i)
+            r->objects[i] = createLoaded(kTable[i], report);
         r->engine = std::make_unique<sync::TTimeSyncEngine>();
-        r->engine->SetOptions(r->sync.get());
+        r->engine->SetOptions(&r->at<options::TSyncEngineOptions>(kSync));
         g_root = std::move(r);
 
-        if (!g_root->program->LanguageFile.isEmpty())
-            strings::LoadLanguageFile(strings::LanguageFilePath(g_root->program->LanguageFile));
+        const QString &language = g_root->at<options::TProgramOptions>(kProgram).LanguageFile;
+        if (!language.isEmpty())
+            strings::LoadLanguageFile(strings::LanguageFilePath(language));
     } catch (...) {
         g_root.reset();
         strings::FreeStrings();
@@ -160,16 +169,12 @@ void FinalizeSettings()
         return;
     if (g_root) {
         Root &r = *g_root;
-        r.defaults.reset();
-        r.position.reset();
-        r.layout.reset();
-        r.tooltip.reset();
-        r.clipboard.reset();
-        r.calendar.reset();
-        r.deskClock.reset();
-        r.sync.reset();
-        r.program.reset();  // unregisters its hotkeys
-        r.engine.reset();   // aborts a run and waits for its worker
+        // The program options last, since freeing them unregisters the hotkeys; then the
+        // engine, which aborts a run and waits for its worker.
+        for (int i = kSlotCount - 1; i > kProgram; --i)
+            r.objects[i].reset();
+        r.objects[kProgram].reset();
+        r.engine.reset();
         g_root.reset();
     }
     strings::FreeStrings();
@@ -177,15 +182,15 @@ void FinalizeSettings()
 
 bool SettingsInitialized() { return g_root != nullptr; }
 
-options::TProgramOptions &Program() { return *root().program; }
-options::TTrayClockLayoutSchema &TrayClockLayoutSchema() { return *root().layout; }
-options::TTextElementSchema &TooltipSchema() { return *root().tooltip; }
-options::TTextElementSchema &CopyToClipboardSchema() { return *root().clipboard; }
-options::TCalendarSchema &CalendarSchema() { return *root().calendar; }
-options::TTextElementSchema &DeskClockSchema() { return *root().deskClock; }
-options::TSyncEngineOptions &SyncEngineOptions() { return *root().sync; }
-options::TTrayClockDefaultOptions &TrayClockDefaults() { return *root().defaults; }
-options::TTrayClockPositionOptions &TrayClockPosition() { return *root().position; }
+options::TProgramOptions &Program() { return root().at<options::TProgramOptions>(kProgram); }
+options::TTrayClockLayoutSchema &TrayClockLayoutSchema() { return root().at<options::TTrayClockLayoutSchema>(kLayout); }
+options::TTextElementSchema &TooltipSchema() { return root().at<options::TTextElementSchema>(kTooltip); }
+options::TTextElementSchema &CopyToClipboardSchema() { return root().at<options::TTextElementSchema>(kClipboard); }
+options::TCalendarSchema &CalendarSchema() { return root().at<options::TCalendarSchema>(kCalendar); }
+options::TTextElementSchema &DeskClockSchema() { return root().at<options::TTextElementSchema>(kDeskClock); }
+options::TSyncEngineOptions &SyncEngineOptions() { return root().at<options::TSyncEngineOptions>(kSync); }
+options::TTrayClockDefaultOptions &TrayClockDefaults() { return root().at<options::TTrayClockDefaultOptions>(kDefaults); }
+options::TTrayClockPositionOptions &TrayClockPosition() { return root().at<options::TTrayClockPositionOptions>(kPosition); }
 sync::TTimeSyncEngine &SyncEngine() { return *root().engine; }
 
 RegStatus DeleteSettingsKey(const QString &name)
@@ -196,23 +201,18 @@ RegStatus DeleteSettingsKey(const QString &name)
 
 QStringList SettingsObjectNames()
 {
-    return {QStringLiteral("Program"),          QStringLiteral("TrayClock\\LayoutSchema"),
-            QStringLiteral("TrayClock\\TooltipSchema"), QStringLiteral("CopyToClipboardSchema"),
-            QStringLiteral("CalendarSchema"),   QStringLiteral("DeskClockSchema"),
-            QStringLiteral("SyncEngine"),       QStringLiteral("TrayClock\\Defaults"),
-            QStringLiteral("TrayClock\\Position")};
+    QStringList names;
+    for (const SettingsObjectInfo &info : kTable)
+        names << QString::fromLatin1(info.name);
+    return names;
 }
 
 options::TZintOptions *SettingsObject(const QString &name)
 {
     Root &r = root();
-    options::TZintOptions *const objects[] = {r.program.get(),  r.layout.get(), r.tooltip.get(),
-                                r.clipboard.get(), r.calendar.get(), r.deskClock.get(),
-                                r.sync.get(),     r.defaults.get(), r.position.get()};
-    const QStringList names = SettingsObjectNames();
-    for (qsizetype i = 0; i < names.size(); ++i)
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return objects[i];
+    for (int i = 0; i < kSlotCount; ++i)
+        if (QString::fromLatin1(kTable[i].name).compare(name, Qt::CaseInsensitive) == 0)
+            return r.objects[i].get();
     return nullptr;
 }
 

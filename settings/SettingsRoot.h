@@ -3,10 +3,12 @@
 // their release at the end.
 #pragma once
 
+#include "options/SettingsKeys.h"
 #include "platform/Registry.h"
 
 #include <QString>
 #include <QStringList>
+#include <span>
 
 namespace quorvel::options {
 class TZintOptions;
@@ -25,14 +27,20 @@ class TTimeSyncEngine;
 
 namespace quorvel::settings {
 
-// "Software\Quorvel\" below HKEY_CURRENT_USER, and the earlier product's root.
-inline const QString kRootKey = QStringLiteral("Software\\Quorvel\\");
-inline const QString kEarlierRootKey = QStringLiteral("Software\\Moretta2\\");
+using options::kEarlierRootKey;
+using options::kRootKey;
+using options::SettingsKey;
+
 // The autorun entry of the earlier product.
 inline const QString kEarlierAutorunName = QStringLiteral("Moretta 2");
 
-// The key of a process-wide object: the root, the name and a backslash.
-QString SettingsKey(const QString &name);
+// The process-wide settings objects, in creation order.
+struct SettingsObjectInfo {
+    const char *name;          // the key below the root, e.g. "TrayClock\\LayoutSchema"
+    const QMetaObject *cls;    // its option class
+    bool loadedAtStart;        // false: read when the hook library reports it
+};
+std::span<const SettingsObjectInfo> SettingsObjectTable();
 
 // What went wrong while the settings were set up: none of it stops the program (missing
 // or damaged values load as defaults), but the user should learn of it.
