@@ -1,5 +1,6 @@
 #include "options/CalendarOptions.h"
 
+#include "options/SystemFontDefaults.h"
 #include "platform/Appearance.h"
 
 #include <algorithm>
@@ -11,11 +12,7 @@ using platform::systemColorValue;
 
 void TMonthCalFontOptions::SetDefaults()
 {
-    const platform::SystemFontInfo gui = platform::systemFont(platform::SystemFont::Gui);
-    TypefaceName = gui.family;
-    FontSize = platform::fontPointSize(gui);
-    Bold = gui.weight == 700;
-    Italic = gui.italic;
+    assignSystemFont(*this, platform::SystemFont::Gui);
 }
 
 void TMonthCalElementOptions::SetDefaults()

@@ -1,5 +1,6 @@
 #include "options/TrayClockOptions.h"
 
+#include "options/SystemFontDefaults.h"
 #include "platform/Appearance.h"
 
 #include <algorithm>
@@ -13,11 +14,8 @@ using platform::systemColorValue;
 void TFontOptions::SetDefaults()
 {
     // The caption font, taken with its weight forced to regular: never bold.
-    const platform::SystemFontInfo caption = platform::systemFont(platform::SystemFont::Caption);
-    TypefaceName = caption.family;
-    FontSize = platform::fontPointSize(caption);
+    assignSystemFont(*this, platform::SystemFont::Caption);
     Bold = false;
-    Italic = caption.italic;
     Alignment = taCenter;
     TextColor = systemColorValue(SystemColor::ButtonText);
 }

@@ -1,30 +1,30 @@
-// Saving and loading a schema of 20 presets (each with nested objects and a list of 5
-// items) on a registry file in a temporary folder.
-#include "bench/options/BenchOptions.h"
+// Saving and loading a schema of 20 presets (each with a dozen values, a nested object and
+// a list of 5 items) on a registry file in a temporary folder.
+#include "options/SettingsKeys.h"
+#include "tests/support/samples/SampleOptions.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-using namespace quorvel::bench;
+using namespace quorvel::test;
 
 namespace {
 
-const QString kKey = QStringLiteral("Software\\Quorvel\\BenchSchema\\");
+const QString kKey = SettingsKey(QStringLiteral("BenchSchema"));
 
-std::unique_ptr<TBenchSchema> makeSchema(int presets)
+std::unique_ptr<TSampleSchema> makeSchema(int presets)
 {
-    auto s = TZintOptions::CreateAt<TBenchSchema>(HKEY_CURRENT_USER, kKey);
-    auto &cur = *s->CurrentAs<TBenchOptions>();
+    auto s = TZintOptions::CreateAt<TSampleSchema>(HKEY_CURRENT_USER, kKey);
+    auto &cur = *s->CurrentAs<TSampleOptions>();
     for (int p = 0; p < presets; ++p) {
         cur.Width = 100 + p;
         cur.Caption = QStringLiteral("Preset %1").arg(p);
-        cur.Items->Clear();
+        cur.Fonts->Clear();
         for (int i = 0; i < 5; ++i) {
-            auto item = TZintOptions::Create<TBenchItem>();
-            item->Format = QStringLiteral("dddd, d MMMM yyyy HH:mm:ss");
-            item->Zone = QStringLiteral("W. Europe Standard Time");
-            item->Left = i * 10;
-            cur.Items->Add(std::move(item));
+            auto item = TZintOptions::Create<TSampleFont>();
+            item->FontName = QStringLiteral("DejaVu Sans Condensed");
+            item->Size = 8 + i;
+            cur.Fonts->Add(std::move(item));
         }
         s->SaveElement(cur.Caption);
     }
@@ -49,7 +49,7 @@ void BM_LoadSchema20(benchmark::State &state)
         state.SkipWithError("save failed");
         return;
     }
-    auto s = TZintOptions::CreateAt<TBenchSchema>(HKEY_CURRENT_USER, kKey);
+    auto s = TZintOptions::CreateAt<TSampleSchema>(HKEY_CURRENT_USER, kKey);
     for (auto _ : state) {
         const auto r = s->Load();
         if (!r.ok() || s->Elements()->Count() != 20)

@@ -1,6 +1,6 @@
 // Lists, named lists and schemas: their operations, states, events, stored layout and
 // read errors, on a real registry file.
-#include "tests/options/SampleOptions.h"
+#include "tests/support/samples/SampleOptions.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>

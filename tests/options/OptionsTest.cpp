@@ -1,7 +1,7 @@
 // Option objects on a real registry file: construction, iteration, copying, reset,
 // notifications, and the stored layout with its load rules.
 #include "options/PropertyValues.h"
-#include "tests/options/SampleOptions.h"
+#include "tests/support/samples/SampleOptions.h"
 #include "tests/support/TestEnv.h"
 
 #include <QtEndian>

@@ -2,7 +2,7 @@
 // tell a whole save from a mix of two.
 #pragma once
 
-#include "tests/options/SampleOptions.h"
+#include "tests/support/samples/SampleOptions.h"
 
 #include <optional>
 

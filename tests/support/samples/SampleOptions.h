@@ -1,4 +1,5 @@
-// Option classes for the tests: every persisted kind, a nested object, a typed list, a schema.
+// Option classes shared by the tests and the benchmarks: every persisted kind, a nested
+// object, a typed list, a schema.
 #pragma once
 
 #include "options/ZintOptions.h"
