@@ -4,6 +4,7 @@
 #include "platform/DataFolder.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "tests/platform/HotkeyPress.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -160,9 +161,10 @@ TEST_F(ProgramHotkeys, EditHotkeyReregistersWhatTheEditorLeaves)
 TEST(ProgramOptionsHotkeys, WaylandSessionIsReportedNotSilent)
 {
     ScopedUserDirs dirs;
-    qputenv("WAYLAND_DISPLAY", "wayland-0");
-    auto hotkeys = platform::createGlobalHotkeys();
-    qunsetenv("WAYLAND_DISPLAY");
+    auto hotkeys = [] {
+        ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
+        return platform::createGlobalHotkeys();
+    }();
     auto o = TZintOptions::Create<TProgramOptions>();
     o->SetHotkeyService(hotkeys.get());
     setHotkey(*o, paAbout, true, VK_F8);

@@ -3,6 +3,7 @@
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
 #include "platform/desktop/SystemAppearance.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFontDatabase>
@@ -413,7 +414,7 @@ TEST(TextElement, ComposesTheShownItems)
 {
     // 2026-01-15 12:34:56 UTC; Tokyo is UTC+9 all year.
     const Instant at = encodeInstant(2026, 1, 15, 12, 34, 56);
-    qputenv("TZ", "UTC");
+    test::ScopedEnv utc("TZ", "UTC");
     struct Item {
         bool visible;
         const char *zone;  // nullptr: no zone
@@ -454,7 +455,6 @@ TEST(TextElement, ComposesTheShownItems)
         }
         EXPECT_EQ(ComposeTextElement(*element, at).toStdString(), c.expected) << c.name;
     }
-    qunsetenv("TZ");
 }
 
 TEST(SystemAppearance, ArgbValuesAndThePlatformEncoding)

@@ -1,5 +1,6 @@
 // The Windows picture language over Qt's locale data.
 #include "platform/LocaleFormat.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ TEST(LocaleFormat, NamedLocalesAndTheUserDefault)
 {
     EXPECT_TRUE(LocaleFormatter::forName("de_DE.UTF-8"));
     EXPECT_FALSE(LocaleFormatter::forName("xx_NOPE"));
-    qputenv("LC_ALL", "de_DE.UTF-8");
+    quorvel::test::ScopedEnv german("LC_ALL", "de_DE.UTF-8");
     EXPECT_EQ(LocaleFormatter::userDefaultLocale().name(), "de_DE");
-    qunsetenv("LC_ALL");
 }

@@ -3,10 +3,12 @@
 // and an unreadable processor sampler.
 #include "core/ClockText.h"
 #include "platform/desktop/SystemAppearance.h"
+#include "tests/support/ScopedEnv.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 
 #include <QDir>
+#include <optional>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -89,9 +91,10 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_GE(QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 0);
-        qputenv("TZ", "UTC");
+        s_utc.emplace("TZ", "UTC");
     }
-    static void TearDownTestSuite() { qunsetenv("TZ"); }
+    static void TearDownTestSuite() { s_utc.reset(); }
+    static inline std::optional<test::ScopedEnv> s_utc;
 };
 
 TEST_F(TrayClockDrawerTest, MetricsOfThePinnedFont)
