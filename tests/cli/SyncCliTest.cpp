@@ -112,9 +112,10 @@ TEST(CliSync, ProxyPasswordComesFromTheEnvironment)
     ScopedUserDirs dirs;
     TestUser user;
     const QString password = QStringLiteral("p:w@d/1#x%40?");
+    if (!TestUser::canCreate())
+        GTEST_SKIP() << "making a test account needs root";
     QString why;
-    if (!user.create(password, &why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(user.create(password, &why)) << why.toStdString();
     XinetdTimePeer server;
     DantePeer dante;
     START_OR_SKIP(server, "+3600");

@@ -53,7 +53,12 @@ inline double statedDifference(const QString &text)
 
 } // namespace quorvel::test
 
-// A peer that cannot start (not installed, not root) skips the test and says why.
+// A peer whose daemon is not installed skips the test and says why; a peer that is there
+// but does not start fails it, so that a broken set-up never goes quiet.
 #define START_OR_SKIP(peer, ...)                                                                                       \
-    if (!(peer).start(__VA_ARGS__))                                                                                    \
-    GTEST_SKIP() << "peer did not start: " << (peer).error().toStdString()
+    if (!(peer).start(__VA_ARGS__)) {                                                                                  \
+        if ((peer).unavailable())                                                                                      \
+            GTEST_SKIP() << "peer not installed: " << (peer).error().toStdString();                                    \
+        FAIL() << "peer did not start: " << (peer).error().toStdString();                                              \
+    }                                                                                                                  \
+    static_assert(true)

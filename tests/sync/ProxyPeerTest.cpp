@@ -59,9 +59,10 @@ TEST(TimeThroughSocks, DanteWithoutAuthentication)
 TEST(TimeThroughSocks, DanteWithUserNameAndPassword)
 {
     TestUser user;
+    if (!TestUser::canCreate())
+        GTEST_SKIP() << "making a test account needs root";
     QString why;
-    if (!user.create(kPassword, &why))
-        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(user.create(kPassword, &why)) << why.toStdString();
     XinetdTimePeer server;
     DantePeer dante;
     START_OR_SKIP(server, "+3600");

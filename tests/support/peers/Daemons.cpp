@@ -22,15 +22,12 @@ QString readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
 }
 
-QStringList fakeTimeEnv(const QString &offset, QString *error)
+// The environment of a daemon on a shifted clock; the caller checked that libfaketime is there.
+QStringList fakeTimeEnv(const QString &offset)
 {
     if (offset.isEmpty())
         return {};
     const QString lib = fakeTimeLibrary();
-    if (lib.isEmpty()) {
-        *error = QStringLiteral("libfaketime is not installed");
-        return {};
-    }
     // The daemons' timers run on the monotonic clock, which stays true; an absolute start
     // ("@2036-02-08 00:00:00") is read in UTC.
     return {"LD_PRELOAD=" + lib, "FAKETIME=" + offset, "FAKETIME_DONT_FAKE_MONOTONIC=1",
@@ -48,9 +45,17 @@ QString findProgram(const QString &name)
 
 } // namespace
 
+bool Peer::missing(const QString &what)
+{
+    fail(what + QStringLiteral(" is not installed"));
+    m_unavailable = true;
+    return false;
+}
+
 bool Peer::fail(const QString &why)
 {
     m_process.stop();
+    m_unavailable = false;
     m_error = why;
     const QString log = readAll(m_log);
     if (!log.isEmpty())
@@ -68,11 +73,11 @@ bool ChronyPeer::start(const Options &options)
 {
     const QString chronyd = findProgram("chronyd");
     if (chronyd.isEmpty())
-        return fail("chronyd is not installed");
+        return missing("chronyd");
+    if (!options.fakeOffset.isEmpty() && fakeTimeLibrary().isEmpty())
+        return missing("libfaketime");
     QString error;
-    const QStringList env = fakeTimeEnv(options.fakeOffset, &error);
-    if (!error.isEmpty())
-        return fail(error);
+    const QStringList env = fakeTimeEnv(options.fakeOffset);
     m_port = freePort(true);
     m_log = file("chronyd.log");
     QString conf = QStringLiteral("allow 127.0.0.1\nallow ::1\nbindaddress 127.0.0.1\nbindaddress ::1\n"
@@ -94,11 +99,11 @@ bool XinetdTimePeer::start(const QString &fakeOffset)
 {
     const QString xinetd = findProgram("xinetd");
     if (xinetd.isEmpty())
-        return fail("xinetd is not installed");
+        return missing("xinetd");
+    if (!fakeOffset.isEmpty() && fakeTimeLibrary().isEmpty())
+        return missing("libfaketime");
     QString error;
-    const QStringList env = fakeTimeEnv(fakeOffset, &error);
-    if (!error.isEmpty())
-        return fail(error);
+    const QStringList env = fakeTimeEnv(fakeOffset);
     m_port = freePort(false);
     m_log = file("xinetd.log");
     // UNLISTED: otherwise xinetd insists on the port of /etc/services.
@@ -122,7 +127,7 @@ bool DantePeer::start(Method method)
 {
     const QString danted = findProgram("danted");
     if (danted.isEmpty())
-        return fail("danted is not installed");
+        return missing("danted");
     m_port = freePort(false);
     m_log = file("danted.log");
     const QString conf = QStringLiteral("logoutput: %1\n"
@@ -162,6 +167,8 @@ TestUser::~TestUser()
         runToEnd({findProgram("userdel"), "-f", m_name});
 }
 
+bool TestUser::canCreate() { return ::geteuid() == 0; }
+
 bool TestUser::create(const QString &password, QString *error)
 {
     if (::geteuid() != 0) {
@@ -196,7 +203,7 @@ bool SshSocksPeer::start()
     const QString ssh = findProgram("ssh");
     const QString keygen = findProgram("ssh-keygen");
     if (sshd.isEmpty() || ssh.isEmpty() || keygen.isEmpty())
-        return fail("OpenSSH server or client is not installed");
+        return missing("OpenSSH server or client");
     QString out;
     for (const QString &key : {QStringLiteral("host_key"), QStringLiteral("client_key")}) {
         if (runToEnd({keygen, "-q", "-t", "ed25519", "-N", "", "-f", file(key)}, {}, &out) != 0)

@@ -52,9 +52,13 @@ public:
     quint16 port() const { return m_port; }
     // The reason the last start failed, with the daemon's log.
     QString error() const { return m_error; }
+    // Whether the last start failed because the daemon (or libfaketime) is not installed,
+    // rather than because it would not run: only that may skip a test.
+    bool unavailable() const { return m_unavailable; }
 
 protected:
     bool fail(const QString &why);
+    bool missing(const QString &what);
     QString file(const QString &name) const { return m_dir.filePath(name); }
     bool writeFile(const QString &name, const QString &text);
 
@@ -63,6 +67,7 @@ protected:
     quint16 m_port = 0;
     QString m_error;
     QString m_log;
+    bool m_unavailable = false;
 };
 
 // chronyd as an SNTP server on 127.0.0.1 and ::1. Without a local stratum it answers
@@ -97,6 +102,8 @@ public:
     ~TestUser();
     TestUser(const TestUser &) = delete;
     TestUser &operator=(const TestUser &) = delete;
+    // Making accounts needs root; elsewhere the tests that need one skip.
+    static bool canCreate();
     bool create(const QString &password, QString *error);
     QString name() const { return m_name; }
 
