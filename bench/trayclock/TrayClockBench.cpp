@@ -34,14 +34,27 @@ struct Layout {
     std::unique_ptr<TTrayClockLayoutOptions> layout;
 };
 
+// A drawer that could not prepare would time an empty frame: such a run is an error.
+bool prepared(benchmark::State &state, TTrayClockDrawer &drawer, const Layout &l)
+{
+    if (drawer.Prepare(l.layout.get(), l.font.get()) && !drawer.GetRequiredSize().isEmpty())
+        return true;
+    state.SkipWithError("the tray clock drawer did not prepare");
+    return false;
+}
+
 void BM_PrepareAndDraw(benchmark::State &state)
 {
     Layout l;
     TTrayClockDrawer drawer;
-    drawer.Prepare(l.layout.get(), l.font.get());
+    if (!prepared(state, drawer, l))
+        return;
     QImage frame(drawer.GetRequiredSize(), QImage::Format_ARGB32);
     for (auto _ : state) {
-        drawer.Prepare(l.layout.get(), l.font.get());
+        if (!drawer.Prepare(l.layout.get(), l.font.get())) {
+            state.SkipWithError("the tray clock drawer did not prepare");
+            break;
+        }
         frame.fill(Qt::transparent);
         QPainter g(&frame);
         drawer.Draw(g, 0, 0, frame.width(), frame.height());
@@ -55,7 +68,8 @@ void BM_DrawOnly(benchmark::State &state)
 {
     Layout l;
     TTrayClockDrawer drawer;
-    drawer.Prepare(l.layout.get(), l.font.get());
+    if (!prepared(state, drawer, l))
+        return;
     QImage frame(drawer.GetRequiredSize(), QImage::Format_ARGB32);
     for (auto _ : state) {
         frame.fill(Qt::transparent);
