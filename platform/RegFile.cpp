@@ -114,6 +114,22 @@ void expectEnd(const QString &text, qsizetype pos, int line)
         failAt(line, QStringLiteral("unexpected text after the value: \"%1\"").arg(text.mid(pos)));
 }
 
+// 1 to maxDigits hex digits and nothing else: no sign, no "0x", no blanks inside, which
+// QString::toUInt would let through.
+std::optional<quint32> hexNumber(const QString &digits, qsizetype maxDigits)
+{
+    if (digits.isEmpty() || digits.size() > maxDigits)
+        return std::nullopt;
+    quint32 value = 0;
+    for (const QChar c : digits) {
+        const int d = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
+        if (d < 0)
+            return std::nullopt;
+        value = value << 4 | quint32(d);
+    }
+    return value;
+}
+
 QByteArray hexBytes(const QString &list, int line)
 {
     QByteArray out;
@@ -122,11 +138,10 @@ QByteArray hexBytes(const QString &list, int line)
         const QString t = tokens.at(i).trimmed();
         if (t.isEmpty() && (i == tokens.size() - 1))
             break;  // "hex:" with no bytes, or a trailing comma
-        bool ok = false;
-        const uint b = t.toUInt(&ok, 16);
-        if (!ok || t.size() > 2 || b > 0xFF)
+        const std::optional<quint32> b = hexNumber(t, 2);
+        if (!b)
             failAt(line, QStringLiteral("\"%1\" is not a hex byte").arg(t));
-        out.append(char(b));
+        out.append(char(*b));
     }
     return out;
 }
@@ -187,12 +202,10 @@ RegFileValue valueData(const QString &name, const std::vector<Line> &lines, size
     const QString rest = text.mid(pos);
     if (rest.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
         const QString digits = rest.mid(6).trimmed();
-        bool ok = false;
-        const uint d = digits.toUInt(&ok, 16);
-        if (!ok || digits.isEmpty() || digits.size() > 8 || digits.startsWith(QLatin1Char('-'))
-            || digits.startsWith(QLatin1Char('+')))
+        const std::optional<quint32> d = hexNumber(digits, 8);
+        if (!d)
             failAt(line, QStringLiteral("\"%1\" is not a dword (up to 8 hex digits)").arg(digits));
-        v.value = RegValue::dword(name, d);
+        v.value = RegValue::dword(name, *d);
         return v;
     }
     if (!rest.startsWith(QLatin1String("hex"), Qt::CaseInsensitive))
@@ -201,11 +214,10 @@ RegFileValue valueData(const QString &name, const std::vector<Line> &lines, size
     qsizetype p = 3;
     if (p < rest.size() && rest.at(p) == QLatin1Char('(')) {
         const qsizetype close = rest.indexOf(QLatin1Char(')'), p);
-        bool ok = false;
-        const QString digits = rest.mid(p + 1, close - p - 1);
-        type = digits.toUInt(&ok, 16);
-        if (close < 0 || !ok || digits.size() > 8 || digits.startsWith(QLatin1Char('+')))
+        const std::optional<quint32> t = close < 0 ? std::nullopt : hexNumber(rest.mid(p + 1, close - p - 1), 8);
+        if (!t)
             failAt(line, QStringLiteral("bad value type in \"%1\"").arg(rest.left(close < 0 ? 8 : close + 1)));
+        type = *t;
         p = close + 1;
     }
     if (p >= rest.size() || rest.at(p) != QLatin1Char(':'))
