@@ -177,7 +177,7 @@ void LocaleFormatter::append(QString &out, const SYSTEMTIME &t, QStringView pict
             ++j;
         const int count = int(j - i);
         bool genitive = false;
-        if (c == u'M' && count >= 4) {
+        if (c == u'M' && count >= 3) {
             // next to a day number: the nearest field on either side is "d" or "dd"
             auto dayNumberAt = [&](qsizetype from, int step) {
                 for (qsizetype k = from; k >= 0 && k < n; k += step) {
@@ -213,11 +213,12 @@ void LocaleFormatter::appendField(QString &out, const SYSTEMTIME &t, char16_t le
     case u'M':
         if (count <= 2)
             appendPaddedNumber(out, t.wMonth, count);
-        else if (count == 3)
-            out += m_locale.monthName(t.wMonth, QLocale::ShortFormat);
-        else
-            out += genitive ? m_locale.monthName(t.wMonth, QLocale::LongFormat)
-                            : m_locale.standaloneMonthName(t.wMonth, QLocale::LongFormat);
+        else {
+            // A month name beside a day number takes the form that goes with it ("4 de març");
+            // alone, short or long, it is the standalone form ("març").
+            const QLocale::FormatType form = count == 3 ? QLocale::ShortFormat : QLocale::LongFormat;
+            out += genitive ? m_locale.monthName(t.wMonth, form) : m_locale.standaloneMonthName(t.wMonth, form);
+        }
         break;
     case u'y':
         if (count <= 2)

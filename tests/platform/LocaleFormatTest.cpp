@@ -15,6 +15,20 @@ TEST(LocaleFormat, PicturesQuotesAndGenitive)
     EXPECT_EQ(ru.formatDate(t, u"MMMM yyyy"), QString::fromUtf8("март 2026"));
     EXPECT_EQ(ru.formatDate(t, u"MMMM, dddd"), QString::fromUtf8("март, среда"));
 
+    // The short name follows the same rule: the standalone form unless beside a day number.
+    const LocaleFormatter ca(QLocale("ca_ES"));
+    const struct {
+        const char16_t *picture;
+        const char *text;
+    } catalan[] = {
+        {u"MMM", "març"},
+        {u"MMMM yyyy", "març 2026"},
+        {u"d MMM", "4 de març"},
+        {u"d MMMM", "4 de març"},
+    };
+    for (const auto &c : catalan)
+        EXPECT_EQ(ca.formatDate(t, c.picture), QString::fromUtf8(c.text)) << c.text;
+
     const LocaleFormatter en(QLocale("en_US"));
     EXPECT_EQ(en.formatDate(t, u"'Today is' dddd', the' d"), "Today is Wednesday, the 4");
     EXPECT_EQ(en.formatDate(t, u"'It''s' yy"), "It's 26");
