@@ -153,6 +153,9 @@ std::unique_ptr<StreamConnection> connectThroughSocks(const SocksProxy &proxy, c
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, curlError);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(timeout.count()));
     curl_easy_setopt(c, CURLOPT_PROXY, proxyHost.constData());
+    // The proxy is the user's choice for this connection: no_proxy/NO_PROXY in the
+    // environment must not send it around the proxy.
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "");
     curl_easy_setopt(c, CURLOPT_PROXYPORT, long(proxy.port));
     curl_easy_setopt(c, CURLOPT_PROXYTYPE, curlProxyType(proxy.version));
     // Credentials go in options of their own: in a URL, ":", "@" or "/" in them would redirect it.

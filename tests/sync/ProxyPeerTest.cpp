@@ -1,5 +1,6 @@
 // The RFC 868 client through SOCKS: dante for 4 and 5 with and without a password, and
 // OpenSSH's dynamic forwarding for 4A.
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/peers/HostilePeer.h"
 #include "tests/support/peers/Peers.h"
 #include "tests/sync/PeerSupport.h"
@@ -54,6 +55,23 @@ TEST(TimeThroughSocks, DanteWithoutAuthentication)
     };
     for (const auto &c : cases)
         expectOneHourAhead(queryTimeProtocol(target, c.proxy), c.name);
+}
+
+// libcurl honours no_proxy even for an explicit proxy; a query with a proxy set must go
+// through it all the same: through a proxy that is not there it fails, never goes direct.
+TEST(TimeThroughSocks, NoProxyInTheEnvironmentDoesNotBypassTheProxy)
+{
+    XinetdTimePeer server;
+    START_OR_SKIP(server, "+3600");
+    const QString target = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const quint16 noProxy = freePort(false);
+    for (const char *variable : {"no_proxy", "NO_PROXY"}) {
+        for (const char *value : {"*", "127.0.0.1"}) {
+            ScopedEnv env(variable, value);
+            const QueryResult r = queryTimeProtocol(target, proxy(SocksVersion::Socks5, noProxy));
+            EXPECT_FALSE(r.ok()) << variable << "=" << value << ": went around the proxy";
+        }
+    }
 }
 
 TEST(TimeThroughSocks, DanteWithUserNameAndPassword)
