@@ -70,26 +70,11 @@ protected:
         for (const Grab &g : m_grabs)
             if (g.keycode == *keycode && g.modifiers == mods)
                 return heldByThisProgram();
-        std::vector<xcb_void_cookie_t> cookies;
-        for (quint16 extra : lockVariants())
-            cookies.push_back(xcb_grab_key_checked(m_conn, 1, m_root, mods | extra, *keycode,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        // Checking each request waits for the server, as XSync would.
-        bool busy = false, failed = false;
-        for (xcb_void_cookie_t cookie : cookies)
-            if (Freed<xcb_generic_error_t> e{xcb_request_check(m_conn, cookie)}; e.p)
-                (e.p->error_code == kBadAccess ? busy : failed) = true;
-        if (xcb_connection_has_error(m_conn))
-            return {HotkeyStatus::Unavailable, unavailableReason()};
-        if (busy || failed) {
-            ungrabKey(*keycode, mods);  // only releases the variants this client got
-            scheduleDrain();
-            return busy ? HotkeyResult{HotkeyStatus::Busy, QStringLiteral("The key combination is held by another program")}
-                        : HotkeyResult{HotkeyStatus::InvalidKey, QStringLiteral("The X server refused the key combination")};
-        }
-        m_grabs.push_back({c, *keycode, mods});
+        HotkeyResult r = grabKey(*keycode, mods);
+        if (r.ok())
+            m_grabs.push_back({c, *keycode, mods});
         scheduleDrain();
-        return {};
+        return r;
     }
 
     void ungrab(Combination c) override
@@ -113,9 +98,48 @@ private:
         quint16 modifiers;
     };
 
+    // Grabs the key in every lock state; all of them or none.
+    HotkeyResult grabKey(xcb_keycode_t keycode, quint16 mods)
+    {
+        std::vector<xcb_void_cookie_t> cookies;
+        for (quint16 extra : m_lockVariants)
+            cookies.push_back(xcb_grab_key_checked(m_conn, 1, m_root, mods | extra, keycode,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        // Checking each request waits for the server, as XSync would.
+        bool busy = false, failed = false;
+        for (xcb_void_cookie_t cookie : cookies)
+            if (Freed<xcb_generic_error_t> e{xcb_request_check(m_conn, cookie)}; e.p)
+                (e.p->error_code == kBadAccess ? busy : failed) = true;
+        if (xcb_connection_has_error(m_conn))
+            return {HotkeyStatus::Unavailable, unavailableReason()};
+        if (busy || failed) {
+            ungrabKey(keycode, mods);  // only releases the variants this client got
+            return busy ? HotkeyResult{HotkeyStatus::Busy, QStringLiteral("The key combination is held by another program")}
+                        : HotkeyResult{HotkeyStatus::InvalidKey, QStringLiteral("The X server refused the key combination")};
+        }
+        return {};
+    }
+
+    // After a keyboard mapping change (a layout switch) a key symbol may sit on another key
+    // and Num Lock on another modifier: every grab moves to where its key is now. A key
+    // the new layout lacks stays registered, inactive, until a later mapping has it again.
+    void followMapping()
+    {
+        for (const Grab &g : m_grabs)
+            ungrabKey(g.keycode, g.modifiers);
+        m_lockVariants = lockVariants();
+        for (Grab &g : m_grabs) {
+            const std::optional<xcb_keycode_t> keycode = keycodeOf(*keysymForVirtualKey(g.combination.virtualKey));
+            g.keycode = keycode && grabKey(*keycode, g.modifiers).ok() ? *keycode : 0;
+        }
+    }
+
+    // Releases the key in the lock states it was grabbed in; nothing for an inactive grab.
     void ungrabKey(xcb_keycode_t keycode, quint16 mods)
     {
-        for (quint16 extra : lockVariants())
+        if (keycode == 0)
+            return;
+        for (quint16 extra : m_lockVariants)
             xcb_ungrab_key(m_conn, keycode, m_root, mods | extra);
     }
 
@@ -127,7 +151,14 @@ private:
     {
         while (xcb_generic_event_t *raw = xcb_poll_for_event(m_conn)) {
             const Freed<xcb_generic_event_t> ev{raw};
-            if ((ev.p->response_type & 0x7F) != XCB_KEY_PRESS)
+            const quint8 type = ev.p->response_type & 0x7F;
+            if (type == XCB_MAPPING_NOTIFY) {
+                const auto *mapping = reinterpret_cast<const xcb_mapping_notify_event_t *>(ev.p);
+                if (mapping->request != XCB_MAPPING_POINTER)
+                    followMapping();
+                continue;
+            }
+            if (type != XCB_KEY_PRESS)
                 continue;
             const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(ev.p);
             for (const Grab &g : m_grabs)
@@ -198,6 +229,7 @@ private:
     xcb_window_t m_root;
     QSocketNotifier *m_notifier = nullptr;
     std::vector<Grab> m_grabs;
+    std::vector<quint16> m_lockVariants = lockVariants();  // as the current grabs were made
 };
 
 } // namespace

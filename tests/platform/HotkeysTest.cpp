@@ -10,7 +10,9 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace quorvel::platform {
 namespace {
@@ -29,19 +31,27 @@ public:
     ~OtherClient() { xcb_disconnect(m_conn); }
     bool connected() const { return !xcb_connection_has_error(m_conn); }
 
-    xcb_keycode_t keycode(xcb_keysym_t sym) const
+    // The first keycode whose symbols satisfy pred(symbols, count), or 0.
+    template <class Pred>
+    xcb_keycode_t findKeycode(Pred pred) const
     {
         const xcb_setup_t *s = xcb_get_setup(m_conn);
         auto *r = xcb_get_keyboard_mapping_reply(
             m_conn, xcb_get_keyboard_mapping(m_conn, s->min_keycode, quint8(s->max_keycode - s->min_keycode + 1)),
             nullptr);
         const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(r);
+        const int per = r->keysyms_per_keycode;
         xcb_keycode_t found = 0;
-        for (int i = 0; !found && i < xcb_get_keyboard_mapping_keysyms_length(r); ++i)
-            if (syms[i] == sym)
-                found = xcb_keycode_t(s->min_keycode + i / r->keysyms_per_keycode);
+        for (int k = 0; !found && (k + 1) * per <= xcb_get_keyboard_mapping_keysyms_length(r); ++k)
+            if (pred(syms + k * per, per))
+                found = xcb_keycode_t(s->min_keycode + k);
         free(r);
         return found;
+    }
+
+    xcb_keycode_t keycode(xcb_keysym_t sym) const
+    {
+        return findKeycode([sym](const xcb_keysym_t *syms, int n) { return std::find(syms, syms + n, sym) != syms + n; });
     }
 
     // Tries the grab and releases it again; the X error code, 0 when it was free.
@@ -55,6 +65,26 @@ public:
         xcb_ungrab_key(m_conn, code, m_root, xmods);
         xcb_flush(m_conn);
         return error;
+    }
+
+    // Puts sym on keycode (as the only symbol there), as a layout switch does; the server
+    // tells every client with a MappingNotify.
+    void mapKey(xcb_keycode_t code, xcb_keysym_t sym)
+    {
+        auto *r = xcb_get_keyboard_mapping_reply(m_conn, xcb_get_keyboard_mapping(m_conn, code, 1), nullptr);
+        std::vector<xcb_keysym_t> syms(size_t(r->keysyms_per_keycode), 0);
+        syms[0] = sym;
+        xcb_change_keyboard_mapping(m_conn, 1, code, r->keysyms_per_keycode, syms.data());
+        free(r);
+        free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
+    }
+
+    // A keycode with no symbol at all, or 0.
+    xcb_keycode_t unusedKeycode() const
+    {
+        return findKeycode([](const xcb_keysym_t *syms, int n) {
+            return std::all_of(syms, syms + n, [](xcb_keysym_t x) { return x == 0; });
+        });
     }
 
 private:
@@ -117,6 +147,27 @@ TEST(HotkeysX11, KeyPressReachesTheRegisteredId)
         EXPECT_EQ(got->window, 7u) << c.keys;
         EXPECT_EQ(got->id, c.id) << c.keys;
     }
+}
+
+// A layout switch moves a key symbol to another key: the hotkey follows it.
+TEST(HotkeysX11, HotkeyFollowsAKeyboardMappingChange)
+{
+    requireDisplay();
+    OtherClient layout;
+    const xcb_keycode_t before = layout.keycode(XK_F7);
+    const xcb_keycode_t after = layout.unusedKeycode();
+    ASSERT_NE(before, 0);
+    ASSERT_NE(after, 0);
+    auto hotkeys = createGlobalHotkeys();
+    ASSERT_TRUE(hotkeys->registerHotkey(3, 107, MOD_CONTROL | MOD_SHIFT, VK_F7).ok());
+
+    layout.mapKey(before, 0);
+    layout.mapKey(after, XK_F7);
+    const auto got = test::pressAndWait(*hotkeys, QStringLiteral("ctrl+shift+F7"));
+    layout.mapKey(after, 0);
+    layout.mapKey(before, XK_F7);
+    ASSERT_TRUE(got.has_value()) << "the grab stayed on the key F7 left";
+    EXPECT_EQ(got->id, 107);
 }
 
 TEST(HotkeysX11, CombinationsThisProcessHoldsAreBusy)
