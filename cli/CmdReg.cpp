@@ -48,8 +48,7 @@ int exportKeys(const QStringList &args)
     }
     if (!st.ok())
         return storeError(st);
-    const QByteArray text = formatRegFile(doc);
-    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    outBytes(formatRegFile(doc));
     return 0;
 }
 

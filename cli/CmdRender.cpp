@@ -20,8 +20,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QBuffer>
 #include <QImageWriter>
+#include <QSaveFile>
 #include <QSet>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace quorvel::cli {
@@ -262,11 +266,28 @@ QString parseArguments(const Target &t, QStringList args, Request &r)
     return {};
 }
 
+// Encoded in memory, then written beside the target and renamed into place, so that a
+// failed write (a full disk) never leaves a cut picture where a good one was.
 QString writePng(const QImage &image, const QString &file)
 {
-    QImageWriter writer(file, "png");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(image))
-        return QStringLiteral("cannot write \"%1\": %2").arg(file, writer.errorString());
+        return QStringLiteral("cannot encode the picture: %1").arg(writer.errorString());
+    QSaveFile save(file);
+    if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return QStringLiteral("cannot write \"%1\": %2").arg(file, save.errorString());
+    errno = 0;
+    if (save.write(png) != png.size()) {
+        // QSaveFile reports a refused write as "Unknown error"; the system says why.
+        const QString why = errno ? QString::fromLocal8Bit(std::strerror(errno)) : save.errorString();
+        save.cancelWriting();
+        return QStringLiteral("cannot write \"%1\": %2").arg(file, why);
+    }
+    if (!save.commit())
+        return QStringLiteral("cannot write \"%1\": %2").arg(file, save.errorString());
     return {};
 }
 

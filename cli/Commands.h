@@ -16,8 +16,14 @@ struct Command {
 // Every subcommand, in the order of the usage text.
 const Command *commands(int &count);
 
-// Shared by the subcommands: print to stdout/stderr in the local 8-bit encoding.
+// Shared by the subcommands: print to stdout/stderr in the local 8-bit encoding. A write
+// to stdout that fails throws OutputError, which ends the command with status 2; what is
+// still buffered is checked once the command returns.
+struct OutputError {
+    int error;  // errno
+};
 void out(const QString &text);
+void outBytes(const QByteArray &bytes);
 void err(const QString &text);
 // Prints "quorvelctl: <message>" on stderr and returns 2 (usage error).
 int usageError(const QString &message);

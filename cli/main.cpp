@@ -3,17 +3,20 @@
 #include "platform/desktop/DesktopPlatform.h"
 
 #include <QGuiApplication>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace quorvel::cli {
 
-void out(const QString &text)
+void outBytes(const QByteArray &bytes)
 {
-    const QByteArray b = text.toLocal8Bit();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+        throw OutputError{errno};
 }
+
+void out(const QString &text) { outBytes(text.toLocal8Bit()); }
 
 void err(const QString &text)
 {
@@ -63,6 +66,33 @@ void filterMessages(QtMsgType type, const QMessageLogContext &context, const QSt
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+int outputFailed(int error)
+{
+    err(QStringLiteral("quorvelctl: cannot write the output: %1\n").arg(QString::fromLocal8Bit(std::strerror(error ? error : EIO))));
+    return 2;
+}
+
+// What a command printed must have reached its reader: a full disk or a closed pipe
+// is a failure, never a success with a cut text.
+int finishOutput(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    return outputFailed(errno);
+}
+
+// Runs a command; a write to stdout that fails ends it (OutputError) with status 2.
+template <class Run>
+int guarded(Run run)
+{
+    try {
+        return finishOutput(run());
+    } catch (const OutputError &e) {
+        return outputFailed(e.error);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,11 +111,13 @@ int main(int argc, char **argv)
     }
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        printUsage();
-        return args.isEmpty() ? 2 : 0;
+        return guarded([&] {
+            printUsage();
+            return args.isEmpty() ? 2 : 0;
+        });
     }
     const QString name = args.takeFirst();
     if (!cmd)
         return usageError(QStringLiteral("unknown command '%1'").arg(name));
-    return cmd->run(args);
+    return guarded([&] { return cmd->run(args); });
 }

@@ -1,9 +1,11 @@
 // quorvelctl's dispatcher: usage, unknown commands and exit statuses.
 #include "tests/support/RunProcess.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 using quorvel::test::runProgram;
+using quorvel::test::runProgramUnder;
 
 TEST(Cli, UsageAndUnknownCommand)
 {
@@ -87,4 +89,22 @@ TEST(CliZones, ListsTheCatalogueWesternmostFirst)
         }
     }
     EXPECT_TRUE(sawPacific);
+}
+
+// Output that does not reach its reader (a full disk) is a failure with the reason.
+TEST(Cli, OutputThatCannotBeWrittenIsStatusTwo)
+{
+    const QStringList commands[] = {
+        {"--help"},
+        {"version"},
+        {"format", "--zone", "UTC", "dddd HH:mm"},
+        {"zones"},
+        {"reg", "export"},
+    };
+    quorvel::test::ScopedUserDirs dirs;
+    for (const QStringList &args : commands) {
+        const auto r = runProgramUnder("exec >/dev/full", "quorvelctl", args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("cannot write the output: No space left on device")) << r.err.toStdString();
+    }
 }

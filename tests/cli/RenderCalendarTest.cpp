@@ -88,3 +88,4 @@ TEST(RenderCalendar, MonthsItCannotShowAreStatusTwo)
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
 }
+

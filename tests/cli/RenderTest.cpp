@@ -4,6 +4,8 @@
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 using quorvel::test::ColourSkin;
 using quorvel::test::handPixel;
 using quorvel::test::runProgram;
+using quorvel::test::runProgramUnder;
 
 TEST(RenderAnalog, DrawsTheMomentInLocalTime)
 {
@@ -89,4 +92,24 @@ TEST(RenderAnalog, UnusableInputsAndOutputsAreStatusTwo)
     EXPECT_EQ(unknownTarget.exitCode, 2);
     EXPECT_TRUE(unknownTarget.err.contains("unknown target 'sundial'")) << unknownTarget.err.toStdString();
     EXPECT_FALSE(QFile::exists(png));
+}
+
+// A write that fails half-way (the file size limit stands in for a full disk) is status 2
+// and leaves the picture that was there as it was, with no temporary file beside it.
+TEST(RenderAnalog, FailedWriteKeepsTheExistingPicture)
+{
+    QTemporaryDir out;
+    const QString png = out.filePath("clock.png");
+    QFile existing(png);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    const QByteArray before(300, 'x');
+    existing.write(before);
+    existing.close();
+    const auto r = runProgramUnder("ulimit -f 2; trap '' XFSZ", "quorvelctl",
+                                   {"render", "analog", "--skin", "Images/clock0.cfg", "--out", png});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("cannot write \"" + png + "\": File too large")) << r.err.toStdString();
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), before);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"clock.png"});
 }

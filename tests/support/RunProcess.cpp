@@ -5,8 +5,9 @@
 
 namespace quorvel::test {
 
-ProcessResult runProgram(const QString &program, const QStringList &args, const QStringList &extraEnv,
-                         int timeoutMs)
+namespace {
+
+ProcessResult run(const QString &executable, const QStringList &args, const QStringList &extraEnv, int timeoutMs)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -15,7 +16,7 @@ ProcessResult runProgram(const QString &program, const QStringList &args, const 
         env.insert(kv.left(eq), kv.mid(eq + 1));
     }
     p.setProcessEnvironment(env);
-    p.start(binDir() + "/" + program, args);
+    p.start(executable, args);
     ProcessResult r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -27,6 +28,23 @@ ProcessResult runProgram(const QString &program, const QStringList &args, const 
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
+}
+
+} // namespace
+
+ProcessResult runProgram(const QString &program, const QStringList &args, const QStringList &extraEnv,
+                         int timeoutMs)
+{
+    return run(binDir() + "/" + program, args, extraEnv, timeoutMs);
+}
+
+ProcessResult runProgramUnder(const QString &shellSetup, const QString &program, const QStringList &args,
+                              const QStringList &extraEnv)
+{
+    return run(QStringLiteral("/bin/sh"),
+               QStringList{QStringLiteral("-c"), shellSetup + QStringLiteral("\nexec \"$0\" \"$@\""),
+                           binDir() + "/" + program} + args,
+               extraEnv, 30000);
 }
 
 } // namespace quorvel::test

@@ -17,4 +17,9 @@ struct ProcessResult {
 ProcessResult runProgram(const QString &program, const QStringList &args,
                          const QStringList &extraEnv = {}, int timeoutMs = 30000);
 
+// The same, started by /bin/sh after the shell commands shellSetup (limits, redirections:
+// "ulimit -f 1", "exec >/dev/full").
+ProcessResult runProgramUnder(const QString &shellSetup, const QString &program, const QStringList &args,
+                              const QStringList &extraEnv = {});
+
 } // namespace quorvel::test
