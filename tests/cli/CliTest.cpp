@@ -100,6 +100,7 @@ TEST(Cli, OutputThatCannotBeWrittenIsStatusTwo)
         {"format", "--zone", "UTC", "dddd HH:mm"},
         {"zones"},
         {"reg", "export"},
+        {"settings", "show", "Program"},
     };
     quorvel::test::ScopedUserDirs dirs;
     for (const QStringList &args : commands) {
