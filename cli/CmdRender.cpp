@@ -70,7 +70,7 @@ Picture drawAnalog(const Request &r)
     if (!drawer.LoadSkin(skin))
         return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.LastError())};
     if (!drawer.FailedImages().isEmpty())
-        return {{}, QStringLiteral("skin \"%1\": cannot load image \"%2\"").arg(skin, drawer.FailedImages().first())};
+        return {{}, QStringLiteral("skin \"%1\": %2").arg(skin, drawer.ImageErrors().first())};
     if (!drawer.GetClockSize().isValid())
         return {{}, QStringLiteral("skin \"%1\" names no face image").arg(skin)};
     const double time = r.has(QStringLiteral("--unknown")) ? 0.0 : localInstant(r.at);

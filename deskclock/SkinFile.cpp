@@ -1,6 +1,7 @@
 #include "deskclock/SkinFile.h"
 
 #include "core/IniFile.h"
+#include "platform/FileRead.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,19 +24,20 @@ QString imagePath(const IniFile &ini, const QDir &folder, const QString &key)
 
 std::optional<SkinFile> SkinFile::read(const QString &fileName, QString *error)
 {
-    const std::optional<IniFile> ini = IniFile::load(fileName, error);
-    if (!ini)
+    const std::optional<QByteArray> text = platform::readRegularFile(fileName, kMaxBytes, error);
+    if (!text)
         return std::nullopt;
+    const IniFile ini = IniFile::parse(*text);
     const QDir folder = QFileInfo(fileName).absoluteDir();
     SkinFile skin;
-    skin.face = imagePath(*ini, folder, QStringLiteral("face"));
-    skin.unknown = imagePath(*ini, folder, QStringLiteral("unknown"));
-    skin.secondHand = imagePath(*ini, folder, QStringLiteral("s_hand"));
-    skin.minuteHand = imagePath(*ini, folder, QStringLiteral("m_hand"));
-    skin.hourHand = imagePath(*ini, folder, QStringLiteral("h_hand"));
-    skin.secondHandDy = ini->intValue(kSection, QStringLiteral("s_hand_dy"), 0);
-    skin.minuteHandDy = ini->intValue(kSection, QStringLiteral("m_hand_dy"), 0);
-    skin.hourHandDy = ini->intValue(kSection, QStringLiteral("h_hand_dy"), 0);
+    skin.face = imagePath(ini, folder, QStringLiteral("face"));
+    skin.unknown = imagePath(ini, folder, QStringLiteral("unknown"));
+    skin.secondHand = imagePath(ini, folder, QStringLiteral("s_hand"));
+    skin.minuteHand = imagePath(ini, folder, QStringLiteral("m_hand"));
+    skin.hourHand = imagePath(ini, folder, QStringLiteral("h_hand"));
+    skin.secondHandDy = ini.intValue(kSection, QStringLiteral("s_hand_dy"), 0);
+    skin.minuteHandDy = ini.intValue(kSection, QStringLiteral("m_hand_dy"), 0);
+    skin.hourHandDy = ini.intValue(kSection, QStringLiteral("h_hand_dy"), 0);
     return skin;
 }
 

@@ -64,6 +64,11 @@ TEST(RenderAnalog, UnusableInputsAndOutputsAreStatusTwo)
     const QString noFace = fx.skin("noface.cfg", "face=missing-face.png\n");
     const QString emptySkin = fx.skin("empty.cfg", "");
     const QString absent = fx.path("absent.cfg");
+    const QString fifo = quorvel::test::makeFifo(fx.path("fifo.cfg"));
+    quorvel::test::makeFifo(fx.path("fifo.png"));
+    const QString fifoFace = fx.skin("fifoface.cfg", "face=fifo.png\n");
+    // A comment line that takes the skin past its 1 MiB.
+    const QString huge = fx.skin("huge.cfg", "face=face.png\n;" + QString(1 << 20, 'x') + "\n");
     QTemporaryDir out;
     const QString png = out.filePath("x.png");
     struct Case {
@@ -73,6 +78,10 @@ TEST(RenderAnalog, UnusableInputsAndOutputsAreStatusTwo)
         {{"--skin", absent, "--out", png}, "absent.cfg"},
         {{"--skin", noFace, "--out", png}, "missing-face.png"},
         {{"--skin", emptySkin, "--out", png}, "names no face"},
+        {{"--skin", "/dev/zero", "--out", png}, "\"/dev/zero\": not a regular file"},
+        {{"--skin", fifo, "--out", png}, "fifo.cfg\": not a regular file"},
+        {{"--skin", fifoFace, "--out", png}, "fifo.png\": not a regular file"},
+        {{"--skin", huge, "--out", png}, "huge.cfg\": larger than 1048576 bytes"},
         {{"--skin", good.file, "--out", out.filePath("no/such/dir/x.png")}, "cannot write"},
         {{"--skin", good.file, "--out", png, "--at", "yesterday"}, "malformed time 'yesterday'"},
         {{"--skin", good.file}, "--out is required"},

@@ -4,6 +4,7 @@
 #include "core/ClockText.h"
 #include "platform/desktop/SystemAppearance.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TestEnv.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 
@@ -346,10 +347,12 @@ TEST_F(TrayClockDrawerTest, PictureBackgrounds)
     g.end();
     EXPECT_EQ(big.pixelColor(0, 0), src.pixelColor(0, 0));
     EXPECT_EQ(big.pixelColor(59, 39), src.pixelColor(5, 3));
-    // A missing picture paints nothing.
-    layout->Background->PictureFilename = dir.filePath("absent.png");
-    prepared();
-    EXPECT_FALSE(drawer.HasBackgroundImage());
+    // A missing picture paints nothing; so does a FIFO, which must not block the tray host.
+    for (const QString &unreadable : {dir.filePath("absent.png"), test::makeFifo(dir.filePath("fifo.png"))}) {
+        layout->Background->PictureFilename = unreadable;
+        prepared();
+        EXPECT_FALSE(drawer.HasBackgroundImage()) << unreadable.toStdString();
+    }
 }
 
 TEST_F(TrayClockDrawerTest, SolidAndGradientBackgrounds)
