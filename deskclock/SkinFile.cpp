@@ -1,6 +1,7 @@
 #include "deskclock/SkinFile.h"
 
 #include "core/IniFile.h"
+#include "platform/DataFolder.h"
 #include "platform/FileRead.h"
 
 #include <QDir>
@@ -39,6 +40,18 @@ std::optional<SkinFile> SkinFile::read(const QString &fileName, QString *error)
     skin.minuteHandDy = ini.intValue(kSection, QStringLiteral("m_hand_dy"), 0);
     skin.hourHandDy = ini.intValue(kSection, QStringLiteral("h_hand_dy"), 0);
     return skin;
+}
+
+QString SkinFile::find(const QString &name)
+{
+    if (QFileInfo::exists(name) || QDir::isAbsolutePath(name))
+        return name;
+    for (const QString &folder : platform::dataSearchPath()) {
+        const QString candidate = QDir(folder).filePath(name);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return name;
 }
 
 } // namespace quorvel

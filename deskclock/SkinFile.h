@@ -24,6 +24,11 @@ struct SkinFile {
     // defaults, as the format says.
     static std::optional<SkinFile> read(const QString &fileName, QString *error = nullptr);
 
+    // A skin named by a relative path ("Images/clock2.cfg") that is not found from the
+    // working folder: the first match in the data search path (the user's own data first,
+    // then the program's). Otherwise the name as given, for the message that follows.
+    static QString find(const QString &name);
+
     // Skins are a few lines of text; anything larger is no skin.
     static constexpr qint64 kMaxBytes = qint64(1) << 20;
 };

@@ -1,9 +1,13 @@
 // quorvelctl render: the picture for a moment in the local time zone, the unknown moment,
-// and the messages and status 2 for unusable inputs and outputs.
+// skins found in the data folders, and the messages and status 2 for unusable inputs and
+// outputs.
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/SkinFixture.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,6 +15,23 @@
 using quorvel::test::ColourSkin;
 using quorvel::test::handPixel;
 using quorvel::test::runProgram;
+
+namespace {
+
+// Copies a skin's folder into dataFolder/Images, the skin file itself under each of skinNames.
+void install(const QString &skin, const QString &dataFolder, const QStringList &skinNames)
+{
+    const QDir from = QFileInfo(skin).absoluteDir();
+    const QDir to(dataFolder + "/Images");
+    ASSERT_TRUE(to.mkpath("."));
+    for (const QString &name : from.entryList(QDir::Files)) {
+        const bool isSkin = name == QFileInfo(skin).fileName();
+        for (const QString &target : isSkin ? skinNames : QStringList{name})
+            ASSERT_TRUE(QFile::copy(from.filePath(name), to.filePath(target))) << target.toStdString();
+    }
+}
+
+} // namespace
 
 TEST(RenderAnalog, DrawsTheMomentInLocalTime)
 {
@@ -54,6 +75,37 @@ TEST(RenderAnalog, ShippedSkinsRender)
         const auto r = runProgram("quorvelctl", {"render", "analog", "--skin", QString("Images/") + name, "--out", png});
         EXPECT_EQ(r.exitCode, 0) << name << r.err.toStdString();
         EXPECT_FALSE(QImage(png).isNull()) << name;
+    }
+}
+
+TEST(RenderAnalog, RelativeSkinsAreFoundInTheUsersDataFirst)
+{
+    const quorvel::test::ScopedUserDirs dirs;
+    const QString userData = dirs.path() + "/data", systemData = dirs.path() + "/system";
+    const quorvel::test::ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(userData).constData());
+    const quorvel::test::ScopedEnv dataDirs("XDG_DATA_DIRS", QFile::encodeName("/nonexistent:" + systemData).constData());
+    // The user's skin is 60 x 60, the system's 40 x 40.
+    const ColourSkin user;
+    quorvel::test::SkinFixture system;
+    system.image("face.png", {40, 40}, Qt::white);
+    const QString systemSkin = system.skin("s.cfg", "face=face.png\n");
+    install(user.file, userData + "/quorvel", {"clock0.cfg"});
+    install(systemSkin, systemData + "/quorvel", {"clock0.cfg", "clock1.cfg"});
+    const QImage shipped(quorvel::test::binDir() + "/Images/clock2_face.png");
+    const struct {
+        const char *skin;
+        QSize size;
+    } cases[] = {
+        {"Images/clock0.cfg", {60, 60}},        // the user's over the system's and the program's
+        {"Images/clock1.cfg", {40, 40}},        // the system's over the program's
+        {"Images/clock2.cfg", shipped.size()},  // the program's
+    };
+    QTemporaryDir out;
+    for (const auto &c : cases) {
+        const QString png = out.filePath("clock.png");
+        const auto r = runProgram("quorvelctl", {"render", "analog", "--skin", c.skin, "--out", png});
+        ASSERT_EQ(r.exitCode, 0) << c.skin << ": " << r.err.toStdString();
+        EXPECT_EQ(QImage(png).size(), c.size) << c.skin;
     }
 }
 
