@@ -18,6 +18,15 @@ using quorvel::test::runProgram;
 
 namespace {
 
+bool oneColour(const QImage &img)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != img.pixel(0, 0))
+                return false;
+    return true;
+}
+
 // Copies a skin's folder into dataFolder/Images, the skin file itself under each of skinNames.
 void install(const QString &skin, const QString &dataFolder, const QStringList &skinNames)
 {
@@ -74,7 +83,11 @@ TEST(RenderAnalog, ShippedSkinsRender)
         // A shipped skin is found in the program's data folder from any working folder.
         const auto r = runProgram("quorvelctl", {"render", "analog", "--skin", QString("Images/") + name, "--out", png});
         EXPECT_EQ(r.exitCode, 0) << name << r.err.toStdString();
-        EXPECT_FALSE(QImage(png).isNull()) << name;
+        const QImage img(png);
+        const QImage face(quorvel::test::binDir() + "/Images/" + QString(name).replace(".cfg", "_face.png"));
+        ASSERT_FALSE(face.isNull()) << name;
+        EXPECT_EQ(img.size(), face.size()) << name;
+        EXPECT_FALSE(oneColour(img)) << name;
     }
 }
 
