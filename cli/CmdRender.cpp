@@ -7,17 +7,15 @@
 #include "calendar/MonthCalendarDrawer.h"
 #include "deskclock/AnalogClockDrawer.h"
 #include "deskclock/DeskClockDrawer.h"
+#include "deskclock/SkinFile.h"
 #include "options/SettingsKeys.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
-#include "platform/DataFolder.h"
 #include "platform/desktop/ImageFile.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QBuffer>
@@ -57,24 +55,14 @@ struct Target {
     Picture (*draw)(const Request &r);
 };
 
-// A skin as given, or else in the program's data folder ("Images/clock2.cfg" works from
-// any folder).
-QString findSkin(const QString &name)
-{
-    if (QFileInfo::exists(name) || QDir::isAbsolutePath(name))
-        return name;
-    const QString shipped = QDir(platform::dataFolder()).filePath(name);
-    return QFileInfo::exists(shipped) ? shipped : name;
-}
-
 Picture drawAnalog(const Request &r)
 {
-    const QString skin = findSkin(r.value(QStringLiteral("--skin")));
+    const QString skin = SkinFile::find(r.value(QStringLiteral("--skin")));
     TAnalogClockDrawer drawer;
     if (!drawer.LoadSkin(skin))
         return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.LastError())};
     if (!drawer.FailedImages().isEmpty())
-        return {{}, QStringLiteral("skin \"%1\": cannot load image \"%2\"").arg(skin, drawer.FailedImages().first())};
+        return {{}, QStringLiteral("skin \"%1\": %2").arg(skin, drawer.ImageErrors().first())};
     if (!drawer.GetClockSize().isValid())
         return {{}, QStringLiteral("skin \"%1\" names no face image").arg(skin)};
     const double time = r.has(QStringLiteral("--unknown")) ? 0.0 : localInstant(r.at);
@@ -165,7 +153,7 @@ Picture drawDeskClock(const Request &r)
         loadSchema<options::TTextElementSchema>(QStringLiteral("DeskClockSchema"), error);
     if (!error.isEmpty())
         return {{}, error};
-    const QString skin = findSkin(r.has(QStringLiteral("--skin")) ? r.value(QStringLiteral("--skin")) : QStringLiteral("Images/clock2.cfg"));
+    const QString skin = SkinFile::find(r.has(QStringLiteral("--skin")) ? r.value(QStringLiteral("--skin")) : QStringLiteral("Images/clock2.cfg"));
     TDeskClockDrawer drawer(skin);
     if (!drawer.Clock().Loaded())
         return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.Clock().LastError())};

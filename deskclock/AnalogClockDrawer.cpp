@@ -43,13 +43,19 @@ void TAnalogClockDrawer::Free()
     m_loaded = false;
     m_error.clear();
     m_failed.clear();
+    m_imageErrors.clear();
 }
 
 QImage TAnalogClockDrawer::LoadImage(const QString &fileName)
 {
-    QImage image = platform::loadImageFile(fileName);
-    if (image.isNull() && !fileName.isEmpty())
+    if (fileName.isEmpty())
+        return {};
+    QString error;
+    QImage image = platform::loadImageFile(fileName, &error);
+    if (image.isNull()) {
         m_failed.append(fileName);
+        m_imageErrors.append(error);
+    }
     return image;
 }
 

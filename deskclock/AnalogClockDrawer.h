@@ -45,8 +45,10 @@ public:
 
     bool Loaded() const { return m_loaded; }
     QString LastError() const { return m_error; }
-    // The image files named by the skin that failed to load, for messages.
+    // The image files named by the skin that failed to load, and why each did (a message
+    // naming the file), for messages.
     QStringList FailedImages() const { return m_failed; }
+    QStringList ImageErrors() const { return m_imageErrors; }
 
 private:
     struct Hand {
@@ -66,6 +68,7 @@ private:
     bool m_loaded = false;
     QString m_error;
     QStringList m_failed;
+    QStringList m_imageErrors;
 };
 
 } // namespace quorvel

@@ -20,8 +20,17 @@ struct SkinFile {
     int hourHandDy = 0;
 
     // Reads a skin file; nothing (and a message naming the file in *error) when the file
-    // cannot be read. Absent keys take their defaults, as the format says.
+    // cannot be read or is not a regular file of at most kMaxBytes. Absent keys take their
+    // defaults, as the format says.
     static std::optional<SkinFile> read(const QString &fileName, QString *error = nullptr);
+
+    // A skin named by a relative path ("Images/clock2.cfg") that is not found from the
+    // working folder: the first match in the data search path (the user's own data first,
+    // then the program's). Otherwise the name as given, for the message that follows.
+    static QString find(const QString &name);
+
+    // Skins are a few lines of text; anything larger is no skin.
+    static constexpr qint64 kMaxBytes = qint64(1) << 20;
 };
 
 } // namespace quorvel

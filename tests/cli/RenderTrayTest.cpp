@@ -169,6 +169,7 @@ TEST(RenderTray, WhatCannotBeDrawnIsStatusTwo)
 {
     QTemporaryDir out;
     const QString png = out.filePath("x.png");
+    const QString fifo = makeFifo(out.filePath("fifo.png"));
     struct Case {
         const char *name;
         std::function<void(StoredSettings &)> setup;
@@ -189,6 +190,12 @@ TEST(RenderTray, WhatCannotBeDrawnIsStatusTwo)
              s.clock().Background->PictureFilename = "/nonexistent/clock.png";
          },
          {"tray"}, "/nonexistent/clock.png"},
+        {"picture is a FIFO",
+         [fifo](auto &s) {
+             s.clock().Background->BackgroundStyle = TTrayClockBackgroundOptions::bgsPicture;
+             s.clock().Background->PictureFilename = fifo;
+         },
+         {"tray"}, "fifo.png"},
         {"missing themed picture",
          [](auto &s) {
              s.defaults->TrayClockThemed = true;

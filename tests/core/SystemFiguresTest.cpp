@@ -112,6 +112,26 @@ TEST(SystemFigures, CpuIsSampledAtMostTwiceASecond)
     EXPECT_EQ(formatWith(engine, "%cpu", start + 1.2 * second), "01");
 }
 
+TEST(SystemFigures, CpuPercentIsRounded)
+{
+    const struct {
+        uint64_t busy, idle;  // ticks between the two samples
+        const char *expected;
+    } cases[] = {
+        {2, 1, "67"},  // 66.7
+        {1, 2, "33"},  // 33.3
+    };
+    for (const auto &c : cases) {
+        FigureTree t;
+        t.cpu(100, 900);
+        ClockTextEngine engine(localeNamed("en_US"), t.sources());
+        const Instant start = currentUtcInstant() + 1.0;
+        EXPECT_EQ(formatWith(engine, "%cpu", start), "00");
+        t.cpu(100 + c.busy, 900 + c.idle);
+        EXPECT_EQ(formatWith(engine, "%cpu", start + 0.6 / 86400.0), c.expected) << c.busy << " of " << c.busy + c.idle;
+    }
+}
+
 TEST(SystemFigures, CpuErrorsReachTheCaller)
 {
     struct ErrorCase {

@@ -6,6 +6,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -163,6 +164,8 @@ TEST(AnalogClock, FailedImagesAreSkipped)
         {"no face key", "h_hand=hour.png\n", {-1, -1}, 0},
         {"garbage hand", "face=face.png\nh_hand=garbage.png\nm_hand=none.png\n", {30, 30}, 2},
         {"Windows separators", "face=sub\\face.png\n", {12, 8}, 0},
+        {"face is a FIFO", "face=fifo.png\nh_hand=hour.png\n", {-1, -1}, 1},
+        {"hand is a folder", "face=face.png\nh_hand=sub\n", {30, 30}, 1},
     };
     for (const Case &c : cases) {
         SkinFixture fx;
@@ -174,11 +177,15 @@ TEST(AnalogClock, FailedImagesAreSkipped)
         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
         garbage.write("\x89PNG\r\n\x1a\nnot really");
         garbage.close();
+        quorvel::test::makeFifo(fx.path("fifo.png"));
         TAnalogClockDrawer drawer;
         ASSERT_TRUE(drawer.LoadSkin(fx.skin("c.cfg", c.lines))) << c.name;
         EXPECT_TRUE(drawer.Loaded()) << c.name;
         EXPECT_EQ(drawer.GetClockSize(), c.size) << c.name;
         EXPECT_EQ(drawer.FailedImages().size(), c.failed) << c.name;
+        ASSERT_EQ(drawer.ImageErrors().size(), c.failed) << c.name;
+        for (int i = 0; i < c.failed; ++i)
+            EXPECT_TRUE(drawer.ImageErrors()[i].contains(drawer.FailedImages()[i])) << drawer.ImageErrors()[i].toStdString();
         // Drawing skips the failed parts: without a face there is no picture; with one,
         // the failed hands leave the plain white face.
         for (double time : {at(3, 0, 0), 0.0}) {
@@ -197,12 +204,23 @@ TEST(AnalogClock, FailedImagesAreSkipped)
 TEST(AnalogClock, UnreadableSkinLoadsNothing)
 {
     SkinFixture fx;
+    fx.image("face.png", {30, 30}, Qt::white);
     const QString file = fx.path("absent.cfg");
-    const auto drawer = TAnalogClockDrawer::CreateFromSkin(file);
-    EXPECT_FALSE(drawer->Loaded());
-    EXPECT_EQ(drawer->GetClockSize(), QSize(-1, -1));
-    EXPECT_TRUE(drawer->LastError().contains(file)) << drawer->LastError().toStdString();
-    EXPECT_TRUE(drawer->Render(at(3, 0, 0)).isNull());
+    // Skins are read from regular files of at most 1 MiB: a FIFO would block, a device or a
+    // huge file exhaust memory.
+    for (const QString &unreadable :
+         {file, quorvel::test::makeFifo(fx.path("fifo.cfg")), fx.path("."), QString("/dev/zero"),
+          fx.skin("huge.cfg", "face=face.png\n;" + QString(SkinFile::kMaxBytes, 'x') + "\n")}) {
+        const auto drawer = TAnalogClockDrawer::CreateFromSkin(unreadable);
+        EXPECT_FALSE(drawer->Loaded()) << unreadable.toStdString();
+        EXPECT_EQ(drawer->GetClockSize(), QSize(-1, -1));
+        EXPECT_TRUE(drawer->LastError().contains(unreadable)) << drawer->LastError().toStdString();
+        EXPECT_TRUE(drawer->Render(at(3, 0, 0)).isNull());
+    }
+    // A skin of exactly the cap is read.
+    const QString full = fx.skin("full.cfg", "face=face.png\n;" + QString(SkinFile::kMaxBytes - 24, 'x') + "\n");
+    ASSERT_EQ(QFileInfo(full).size(), SkinFile::kMaxBytes);
+    EXPECT_EQ(TAnalogClockDrawer::CreateFromSkin(full)->GetClockSize(), QSize(30, 30));
 
     // Loading again replaces what was there.
     ColourSkin skin;

@@ -1,11 +1,13 @@
 // The settings root: first start, the earlier product's settings, language file, nesting.
 #include "settings/SettingsRoot.h"
 
+#include "core/IniFile.h"
 #include "options/CalendarOptions.h"
 #include "options/ProgramOptions.h"
 #include "options/SyncOptions.h"
 #include "options/TextElementOptions.h"
 #include "platform/Autorun.h"
+#include "resources/Resources.h"
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 #include "tests/support/RunProcess.h"
@@ -64,6 +66,23 @@ TEST_F(SettingsRootTest, FirstStartSeedsDefaultsAndBindsEveryObjectBelowTheRoot)
     EXPECT_EQ(settings::SyncEngineOptions().SNTPServers->Count(), 13);
     EXPECT_EQ(settings::SyncEngineOptions().TimeServers->Count(), 13);
     EXPECT_EQ(settings::SyncEngineOptions().LANTimeServers->Count(), 0);
+    // Server by server as the built-in lists give them.
+    const struct {
+        const options::TServersOptions *list;
+        const char *resource;
+    } seeds[] = {{settings::SyncEngineOptions().SNTPServers, "SrvSNTP"},
+                 {settings::SyncEngineOptions().TimeServers, "SrvTime"}};
+    for (const auto &seed : seeds) {
+        const IniFile ini = IniFile::parse(resourceText(QString::fromLatin1(seed.resource)));
+        ASSERT_EQ(seed.list->Count(), ini.intValue("Common", "Count", -1)) << seed.resource;
+        for (int i = 0; i < seed.list->Count(); ++i) {
+            const QString section = QString::number(i);
+            const options::TServerOptions &server = *seed.list->Server(i);
+            EXPECT_EQ(server.Address, ini.value(section, "Address")) << seed.resource << " " << i;
+            EXPECT_EQ(server.Location, ini.value(section, "Location")) << seed.resource << " " << i;
+            EXPECT_EQ(server.Active, ini.boolValue(section, "Active", false)) << seed.resource << " " << i;
+        }
+    }
     EXPECT_EQ(settings::Program().LanguageFile, "");
     EXPECT_FALSE(LanguageFileLoaded());
     EXPECT_EQ(GetLocalizedString(23001), DefaultLocalizedString(23001).value_or("?"));

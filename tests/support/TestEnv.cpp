@@ -1,7 +1,10 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <cstdlib>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace quorvel::test {
 
@@ -17,6 +20,13 @@ QString envOr(const char *name, const QString &fallback)
 
 QString sourceDir() { return envOr("QUORVEL_SOURCE_DIR", QStringLiteral(QUORVEL_SOURCE_DIR_DEFAULT)); }
 QString binDir() { return envOr("QUORVEL_BIN_DIR", QStringLiteral(QUORVEL_BIN_DIR_DEFAULT)); }
+
+QString makeFifo(const QString &path)
+{
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        throw std::runtime_error("cannot make a FIFO");
+    return path;
+}
 
 ScopedUserDirs::ScopedUserDirs()
 {

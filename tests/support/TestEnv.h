@@ -10,6 +10,10 @@ namespace quorvel::test {
 QString sourceDir();
 QString binDir();
 
+// Makes a FIFO at path and returns path; throws when it cannot. Nothing writes to it, so
+// a reader that opens it as a file would wait for ever.
+QString makeFifo(const QString &path);
+
 // A temporary folder that also becomes $XDG_CONFIG_HOME, $XDG_STATE_HOME and
 // $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files.
 class ScopedUserDirs {
