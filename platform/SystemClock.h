@@ -1,4 +1,5 @@
-// Setting the system clock: clock_settime, else systemd-timedated over D-Bus (polkit decides).
+// Setting the system clock: clock_settime, else systemd-timedated over D-Bus (polkit decides);
+// never while timedated reports that the system's own synchronisation keeps the clock.
 #pragma once
 
 #include "platform/Network.h"
@@ -10,6 +11,9 @@ namespace quorvel::platform {
 struct ClockSetResult {
     bool ok = false;
     QString reason; // why the clock was not set; empty on success
+    // Refused because automatic synchronisation (timedated's NTP) is on, so that the caller
+    // can name the way out.
+    bool automaticSyncOn = false;
 };
 
 // The clock-setting interface that the synchronisation engine is given, so that tests can

@@ -259,7 +259,7 @@ bool TTimeSyncEngine::AdjustTime()
         adjustTarget(platform::utcNow(), fromDays(m_timeDifference), scopeOf(m_options->TimeAdjustMethod));
     const platform::ClockSetResult set = m_clock->setUtc(target);
     if (!set.ok) {
-        Report(engineText(kTextClockRefused, set.reason));
+        Report(set.automaticSyncOn ? engineText(kTextAutomaticSyncOn) : engineText(kTextClockRefused, set.reason));
         return false;
     }
     Report(engineText(kTextClockAdjusted));

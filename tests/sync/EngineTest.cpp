@@ -381,6 +381,19 @@ TEST_F(EngineTest, RefusedClockIsReportedAndTheDifferenceKept)
     EXPECT_EQ(messages.filter("successfully").size(), 1);
 }
 
+TEST_F(EngineTest, ClockLeftToAutomaticSynchronisationNamesTheWayOut)
+{
+    HostileSntpPeer peer(SntpB::Good, 7000ms);
+    ASSERT_TRUE(peer.ok());
+    makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, peer.address()}}));
+    clock->answer = {false, "automatic time synchronisation is on", true};
+    run(true);
+    ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages[2], QStringLiteral("Automatic time synchronisation is on, so the clock is left to it; turn it "
+                                          "off to set the clock here (timedatectl set-ntp false)"));
+    EXPECT_TRUE(engine->HasResult());
+}
+
 TEST_F(EngineTest, UndecodableTranslationGivesTheBuiltInText)
 {
     QFile lng(dirs.path() + "/Broken.lng");

@@ -1,7 +1,7 @@
 // Runs the real clock-setting path once: sets the clock to now plus argv[1] seconds and
-// prints "set" or "refused: REASON". Tests run it as an unprivileged user, or with the
-// clock recorder preloaded; as root without the recorder it would move the clock, so it
-// refuses to run as root.
+// prints "set" or "refused: REASON", then "left to automatic synchronisation" when that was
+// why. Tests run it as an unprivileged user, or with the clock recorder preloaded; as root
+// without the recorder it would move the clock, so it refuses to run as root.
 #include "platform/SystemClock.h"
 
 #include <QCoreApplication>
@@ -26,5 +26,7 @@ int main(int argc, char **argv)
         return 0;
     }
     std::printf("refused: %s\n", result.reason.toLocal8Bit().constData());
+    if (result.automaticSyncOn)
+        std::printf("left to automatic synchronisation\n");
     return 1;
 }
