@@ -83,7 +83,7 @@ int importFile(const QStringList &args)
     const RegStatus st = importRegFile(Registry::current(), parsed.document, &line);
     if (!st.ok()) {
         err(QStringLiteral("quorvelctl: %1:%2: %3; nothing was imported\n").arg(args.first()).arg(line).arg(st.message));
-        return st.error == RegError::InvalidArgument ? 2 : 1;
+        return st.code == RegError::InvalidArgument ? 2 : 1;
     }
     return 0;
 }

@@ -412,7 +412,7 @@ RegStatus importRegFile(Registry &store, const RegFileDocument &document, int *f
     };
     for (const RegFileKey &k : document.keys) {
         if (k.remove) {
-            if (RegStatus st = store.deleteTree(k.hive, k.path); !st.ok() && st.error != RegError::NotFound)
+            if (RegStatus st = store.deleteTree(k.hive, k.path); !st.ok() && st.code != RegError::NotFound)
                 return failed(k.line, st);
             continue;
         }
@@ -422,7 +422,7 @@ RegStatus importRegFile(Registry &store, const RegFileDocument &document, int *f
             return failed(k.line, st);
         for (const RegFileValue &v : k.values) {
             st = v.remove ? key->deleteValue(v.value.name) : key->setValue(v.value);
-            if (!st.ok() && !(v.remove && st.error == RegError::NotFound))
+            if (!st.ok() && !(v.remove && st.code == RegError::NotFound))
                 return failed(v.line, st);
         }
     }

@@ -40,15 +40,15 @@ ClockSetResult SystemClockSetter::setUtc(UtcInstant target)
     ts.tv_sec = time_t(secs.count());
     ts.tv_nsec = long((sinceEpoch - secs).count());
     if (::clock_settime(CLOCK_REALTIME, &ts) == 0)
-        return {true, {}};
+        return ClockSetResult::success();
     const int err = errno;
     const QString direct = QString::fromLocal8Bit(std::strerror(err));
     if (err != EPERM)
-        return {false, direct};
+        return ClockSetResult::failure(direct);
     const QString viaDaemon = setThroughTimedated(target, m_interactive);
     if (viaDaemon.isEmpty())
-        return {true, {}};
-    return {false, QStringLiteral("%1; time service: %2").arg(direct, viaDaemon)};
+        return ClockSetResult::success();
+    return ClockSetResult::failure(QStringLiteral("%1; time service: %2").arg(direct, viaDaemon));
 }
 
 } // namespace quorvel::platform

@@ -2,15 +2,14 @@
 #pragma once
 
 #include "platform/Network.h"
+#include "platform/Status.h"
 
 #include <QString>
 
 namespace quorvel::platform {
 
-struct ClockSetResult {
-    bool ok = false;
-    QString reason; // why the clock was not set; empty on success
-};
+// The message says why the clock was not set.
+using ClockSetResult = Status<>;
 
 // The clock-setting interface that the synchronisation engine is given, so that tests can
 // hand it a recorder instead of the machine's clock.

@@ -96,8 +96,8 @@ void migrateEarlierProduct(InitReport &report)
     if (platform::autorunEntryExists(kEarlierAutorunName)) {
         // The old entry goes only once the new one stands, so the user keeps starting up.
         const platform::AutorunResult on = options::TProgramOptions::SetAutorun(true);
-        const platform::AutorunResult removed = on.ok ? platform::removeAutorunEntry(kEarlierAutorunName) : on;
-        if (!removed.ok)
+        const platform::AutorunResult removed = on.ok() ? platform::removeAutorunEntry(kEarlierAutorunName) : on;
+        if (!removed.ok())
             report.problems << removed.message;
     }
 }
@@ -191,7 +191,7 @@ sync::TTimeSyncEngine &SyncEngine() { return *root().engine; }
 RegStatus DeleteSettingsKey(const QString &name)
 {
     const RegStatus st = Registry::current().deleteTree(HKEY_CURRENT_USER, withoutTrailingBackslash(SettingsKey(name)));
-    return st.error == platform::RegError::NotFound ? RegStatus::success() : st;
+    return st.code == platform::RegError::NotFound ? RegStatus::success() : st;
 }
 
 QStringList SettingsObjectNames()

@@ -258,8 +258,8 @@ bool TTimeSyncEngine::AdjustTime()
     const UtcInstant target =
         adjustTarget(platform::utcNow(), fromDays(m_timeDifference), scopeOf(m_options->TimeAdjustMethod));
     const platform::ClockSetResult set = m_clock->setUtc(target);
-    if (!set.ok) {
-        Report(engineText(kTextClockRefused, set.reason));
+    if (!set.ok()) {
+        Report(engineText(kTextClockRefused, set.message));
         return false;
     }
     Report(engineText(kTextClockAdjusted));

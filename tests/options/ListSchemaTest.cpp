@@ -376,7 +376,7 @@ TEST(OptionsSchema, FailedSaveIsReportedAndLeavesThePreviousContent)
     s->SaveElement("Added");
     const SaveResult st = s->Save();
     EXPECT_FALSE(st.ok());
-    EXPECT_EQ(st.error, platform::RegError::Busy);
+    EXPECT_EQ(st.code, platform::RegError::Busy);
     EXPECT_TRUE(st.message.contains(dirs.registryFile())) << st.message.toStdString();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);

@@ -179,7 +179,7 @@ TEST_F(RegFileStore, RemovalsAndSubtreeExport)
     ASSERT_EQ(doc.keys[0].values.size(), 1u);
     EXPECT_EQ(doc.keys[0].values[0].value.name, "keep");
     EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, "S\\A1"));
-    EXPECT_EQ(exportRegFile(reg, HKEY_CURRENT_USER, "S\\Nothing", doc).error, RegError::NotFound);
+    EXPECT_EQ(exportRegFile(reg, HKEY_CURRENT_USER, "S\\Nothing", doc).code, RegError::NotFound);
 }
 
 TEST_F(RegFileStore, StringsTheQuotedFormCannotHoldTravelAsHex)

@@ -47,7 +47,7 @@ protected:
     }
     void writeAutostart(const QString &name)
     {
-        ASSERT_TRUE(platform::writeAutorunEntry(name, "/opt/old/moretta", {"/startup"}).ok);
+        ASSERT_TRUE(platform::writeAutorunEntry(name, "/opt/old/moretta", {"/startup"}).ok());
     }
 
     test::ScopedUserDirs dirs;

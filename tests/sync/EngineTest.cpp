@@ -38,7 +38,7 @@ public:
         return answer;
     }
     std::vector<platform::UtcInstant> requests;
-    platform::ClockSetResult answer{true, {}};
+    platform::ClockSetResult answer;
 };
 
 QString closedTcpAddress() { return QStringLiteral("127.0.0.1:%1").arg(freePort(false)); }
@@ -366,14 +366,14 @@ TEST_F(EngineTest, RefusedClockIsReportedAndTheDifferenceKept)
     HostileSntpPeer peer(SntpB::Good, 7000ms);
     ASSERT_TRUE(peer.ok());
     makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, peer.address()}}, true));
-    clock->answer = {false, "Operation not permitted"};
+    clock->answer = platform::ClockSetResult::failure("Operation not permitted");
     run(true);
     ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
     EXPECT_TRUE(sameEvent(messages[1], "Time Difference = +7.000 s")) << messages[1].toStdString();
     EXPECT_EQ(messages[2], "Local time could not be adjusted: Operation not permitted");
     EXPECT_TRUE(engine->HasResult());
     EXPECT_FALSE(engine->AdjustTime());
-    clock->answer = {true, {}};
+    clock->answer = platform::ClockSetResult::success();
     EXPECT_TRUE(engine->AdjustTime()) << "the user can try again";
     EXPECT_FALSE(engine->HasResult());
     EXPECT_EQ(clock->requests.size(), 3u);
