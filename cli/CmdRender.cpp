@@ -84,7 +84,7 @@ std::unique_ptr<Schema> loadSchema(const QString &name, QString &error)
     auto schema = options::TZintOptions::CreateAt<Schema>(options::HKEY_CURRENT_USER,
                                                           QStringLiteral("Software\\Quorvel\\") + name + QLatin1Char('\\'));
     if (const options::LoadResult loaded = schema->Load(); !loaded.ok() && error.isEmpty())
-        error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.errors.join(QStringLiteral("; ")));
+        error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.joined());
     return schema;
 }
 
@@ -128,7 +128,7 @@ Picture drawTray(const Request &r)
     auto defaults = options::TZintOptions::CreateAt<options::TTrayClockDefaultOptions>(
         options::HKEY_CURRENT_USER, QStringLiteral("Software\\Quorvel\\TrayClock\\Defaults\\"));
     if (const options::LoadResult loaded = defaults->Load(); !loaded.ok() && error.isEmpty())
-        error = QStringLiteral("cannot read the settings \"TrayClock\\Defaults\": %1").arg(loaded.errors.join("; "));
+        error = QStringLiteral("cannot read the settings \"TrayClock\\Defaults\": %1").arg(loaded.joined());
     if (!error.isEmpty())
         return {{}, error};
 
@@ -179,14 +179,13 @@ Picture drawDeskClock(const Request &r)
 }
 
 // A whole number option in [low, high]; a message when it is something else.
-std::optional<int> intOption(const Request &r, const QString &name, int low, int high, QString *error)
+platform::Result<int> intOption(const Request &r, const QString &name, int low, int high)
 {
     bool ok = false;
     const int v = r.value(name).toInt(&ok);
-    if (!ok || v < low || v > high) {
-        *error = QStringLiteral("%1 must be a number from %2 to %3").arg(name).arg(low).arg(high);
-        return std::nullopt;
-    }
+    if (!ok || v < low || v > high)
+        return platform::Status<>::failure(
+            QStringLiteral("%1 must be a number from %2 to %3").arg(name).arg(low).arg(high));
     return v;
 }
 
@@ -195,11 +194,10 @@ Picture drawCalendar(const Request &r)
     const QDate today = r.at.toLocalTime().date();
     QDate selected = today;
     if (r.has(QStringLiteral("--year")) || r.has(QStringLiteral("--month"))) {
-        QString error;
-        const std::optional<int> year = intOption(r, QStringLiteral("--year"), 1601, 2999, &error);
-        const std::optional<int> month = year ? intOption(r, QStringLiteral("--month"), 1, 12, &error) : std::nullopt;
+        const platform::Result<int> year = intOption(r, QStringLiteral("--year"), 1601, 2999);
+        const platform::Result<int> month = year ? intOption(r, QStringLiteral("--month"), 1, 12) : year;
         if (!month)
-            return {{}, QStringLiteral("render calendar: %1").arg(error)};
+            return {{}, QStringLiteral("render calendar: %1").arg(month.status().message)};
         selected = QDate(*year, *month, 1);
     }
     QString error;

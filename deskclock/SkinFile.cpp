@@ -21,11 +21,11 @@ QString imagePath(const IniFile &ini, const QDir &folder, const QString &key)
 }
 } // namespace
 
-std::optional<SkinFile> SkinFile::read(const QString &fileName, QString *error)
+platform::Result<SkinFile> SkinFile::read(const QString &fileName)
 {
-    const std::optional<IniFile> ini = IniFile::load(fileName, error);
+    const platform::Result<IniFile> ini = IniFile::load(fileName);
     if (!ini)
-        return std::nullopt;
+        return ini.status();
     const QDir folder = QFileInfo(fileName).absoluteDir();
     SkinFile skin;
     skin.face = imagePath(*ini, folder, QStringLiteral("face"));

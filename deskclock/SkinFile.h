@@ -2,8 +2,9 @@
 // three hands and the "unknown" image, and the pivot offsets of the hands.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QString>
-#include <optional>
 
 namespace quorvel {
 
@@ -19,9 +20,9 @@ struct SkinFile {
     int minuteHandDy = 0;
     int hourHandDy = 0;
 
-    // Reads a skin file; nothing (and a message naming the file in *error) when the file
-    // cannot be read. Absent keys take their defaults, as the format says.
-    static std::optional<SkinFile> read(const QString &fileName, QString *error = nullptr);
+    // Reads a skin file, or says why it cannot be read, naming the file. Absent keys take
+    // their defaults, as the format says.
+    static platform::Result<SkinFile> read(const QString &fileName);
 };
 
 } // namespace quorvel

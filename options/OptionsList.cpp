@@ -131,8 +131,8 @@ LoadResult TZintOptionsList::loadItems(HKEY RootKey, const QString &Key)
     for (quint32 i = 0; i < n && st.ok(); ++i) {
         // Load only what the store holds, however large "Count" claims to be.
         if (!present.contains(QString::number(i))) {
-            result.errors << QStringLiteral("registry key %1 holds %2 of the %3 items its \"Count\" names")
-                                 .arg(keyName(RootKey, Key)).arg(i).arg(n);
+            result.add(QStringLiteral("registry key %1 holds %2 of the %3 items its \"Count\" names")
+                           .arg(keyName(RootKey, Key)).arg(i).arg(n));
             break;
         }
         auto item = CreateItem();

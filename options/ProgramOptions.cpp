@@ -4,6 +4,7 @@ namespace quorvel::options {
 
 using platform::Registry;
 
+
 void TWebUpdateOptions::SetDefaults()
 {
     CheckForUpdatesAtStartup = false;
@@ -73,8 +74,8 @@ LoadResult TProgramOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, b
         // without a hotkey that can ever be edited: they get a disabled one, and the
         // damage is reported.
         if (m_SysHotkeys->Count() < TSysHotkeysOptions::kHotkeyCount) {
-            hotkeys.errors << QStringLiteral("registry key %1 holds %2 hotkeys instead of %3")
-                                  .arg(hotkeysKey(Key)).arg(m_SysHotkeys->Count()).arg(TSysHotkeysOptions::kHotkeyCount);
+            hotkeys.add(QStringLiteral("registry key %1 holds %2 hotkeys instead of %3")
+                            .arg(hotkeysKey(Key)).arg(m_SysHotkeys->Count()).arg(TSysHotkeysOptions::kHotkeyCount));
             while (m_SysHotkeys->Count() < TSysHotkeysOptions::kHotkeyCount)
                 m_SysHotkeys->Add(Create<TSysHotkeyOptions>());
         }

@@ -117,14 +117,14 @@ std::chrono::milliseconds TTimeSyncThread::longestQuery()
 void TTimeSyncThread::run()
 {
     if (!m_query) {
-        m_failure = QueryFailure{FailureKind::BadAddress, QStringLiteral("proxy port out of range"), {}};
+        m_failure = QueryFailure{FailureKind::BadAddress, QStringLiteral("proxy port out of range")};
         return;
     }
     const QueryResult r = queryTimeServer(*m_query);
     if (r.ok())
-        m_timeDifference = toDays(r.sample().offset());
+        m_timeDifference = toDays(r->offset());
     else
-        m_failure = r.failure();
+        m_failure = r.status();
 }
 
 // ---- engine
@@ -238,7 +238,7 @@ void TTimeSyncEngine::ThreadDone()
     worker->wait(); // finished() was emitted from the thread as its last act
     m_timeDifference = worker->TimeDifference();
     const auto &failure = worker->Failure();
-    if (failure && failure->kind == FailureKind::KissOfDeath && LoggingEvents())
+    if (failure && failure->code == FailureKind::KissOfDeath && LoggingEvents())
         m_log.append(engineText(kTextKissOfDeath, worker->Options().ServerAddress, failure->kissCode));
     NextServer();
 }

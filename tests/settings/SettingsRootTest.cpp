@@ -59,7 +59,7 @@ TEST_F(SettingsRootTest, FirstStartSeedsDefaultsAndBindsEveryObjectBelowTheRoot)
 {
     EXPECT_EQ(settings::SettingsKey("Program"), "Software\\Quorvel\\Program\\");
     const settings::InitReport report = settings::InitializeSettings();
-    EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
+    EXPECT_TRUE(report.ok()) << report.messages.join('\n').toStdString();
 
     EXPECT_EQ(settings::SyncEngineOptions().SNTPServers->Count(), 13);
     EXPECT_EQ(settings::SyncEngineOptions().TimeServers->Count(), 13);
@@ -89,7 +89,7 @@ TEST_F(SettingsRootTest, EarlierProductsSettingsAndAutorunMoveOver)
     writeAutostart(settings::kEarlierAutorunName);
 
     const settings::InitReport report = settings::InitializeSettings();
-    EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
+    EXPECT_TRUE(report.ok()) << report.messages.join('\n').toStdString();
     Registry &store = Registry::current();
     EXPECT_FALSE(store.keyExists(HKEY_CURRENT_USER, "Software\\Moretta2"));
     EXPECT_EQ(readValue("Software\\Quorvel\\Extra\\Deep", "Marker"), RegValue::dword("Marker", 7));
