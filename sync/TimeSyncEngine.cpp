@@ -3,6 +3,7 @@
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
 #include "sync/Difference.h"
+#include "sync/LogCategory.h"
 
 namespace quorvel::sync {
 
@@ -52,6 +53,13 @@ QString engineText(int id, const Args &...args)
     } catch (const strings::EscapeError &) {
         return strings::formatText(strings::decodeEscapes(strings::DefaultLocalizedString(id).value_or(QString())), list);
     }
+}
+
+// The run goes on when the event log cannot be written; why is told to the sync category.
+void traceLogFailure(const platform::Status<> &written)
+{
+    if (!written)
+        qCInfo(lcSync).noquote() << written.message;
 }
 
 } // namespace
@@ -172,7 +180,7 @@ void TTimeSyncEngine::Start(bool adjustWhenDone)
     if (m_busy || !m_options)
         return;
     if (LoggingEvents())
-        m_log.reset(); // write errors are ignored: the run goes on
+        traceLogFailure(m_log.reset());
     m_busy = true;
     m_hasResult = false;
     m_adjustWhenDone = adjustWhenDone;
@@ -239,7 +247,8 @@ void TTimeSyncEngine::ThreadDone()
     m_timeDifference = worker->TimeDifference();
     const auto &failure = worker->Failure();
     if (failure && failure->code == FailureKind::KissOfDeath && LoggingEvents())
-        m_log.append(engineText(kTextKissOfDeath, worker->Options().ServerAddress, failure->kissCode));
+        traceLogFailure(
+            m_log.append(engineText(kTextKissOfDeath, worker->Options().ServerAddress, failure->kissCode)));
     NextServer();
 }
 
@@ -272,7 +281,7 @@ bool TTimeSyncEngine::LoggingEvents() const { return m_options && m_options->Log
 void TTimeSyncEngine::Report(const QString &text)
 {
     if (LoggingEvents())
-        m_log.append(text); // write errors are ignored: the run goes on
+        traceLogFailure(m_log.append(text));
     if (OnMessage)
         OnMessage(text);
 }
