@@ -378,13 +378,11 @@ std::optional<std::pair<HKEY, QString>> parseKeyName(const QString &fullName)
 
 RegFileParse parseRegFile(const QByteArray &bytes)
 {
-    RegFileParse result;
     try {
-        result.document = parseLines(splitLines(decode(bytes)));
+        return parseLines(splitLines(decode(bytes)));
     } catch (const ParseFailure &f) {
-        result.error = f.error;
+        return f.error;
     }
-    return result;
 }
 
 QByteArray formatRegFile(const RegFileDocument &document)
