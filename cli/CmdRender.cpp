@@ -38,10 +38,9 @@ struct Request {
 };
 
 // A picture, or a message saying why there is none (a usage error: status 2).
-struct Picture {
-    QImage image;
-    QString error;
-};
+using Picture = platform::Result<QImage>;
+
+Picture noPicture(const QString &why) { return platform::Status<>::failure(why); }
 
 struct Target {
     const char *name;
@@ -67,13 +66,13 @@ Picture drawAnalog(const Request &r)
     const QString skin = findSkin(r.value(QStringLiteral("--skin")));
     TAnalogClockDrawer drawer;
     if (!drawer.LoadSkin(skin))
-        return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.LastError())};
+        return noPicture(QStringLiteral("cannot read skin: %1").arg(drawer.LastError()));
     if (!drawer.FailedImages().isEmpty())
-        return {{}, QStringLiteral("skin \"%1\": cannot load image \"%2\"").arg(skin, drawer.FailedImages().first())};
+        return noPicture(QStringLiteral("skin \"%1\": cannot load image \"%2\"").arg(skin, drawer.FailedImages().first()));
     if (!drawer.GetClockSize().isValid())
-        return {{}, QStringLiteral("skin \"%1\" names no face image").arg(skin)};
+        return noPicture(QStringLiteral("skin \"%1\" names no face image").arg(skin));
     const double time = r.has(QStringLiteral("--unknown")) ? 0.0 : localInstant(r.at);
-    return {drawer.Render(time), {}};
+    return drawer.Render(time);
 }
 
 // The working values (Current) of a schema stored below the settings root, or why they
@@ -130,27 +129,27 @@ Picture drawTray(const Request &r)
     if (const options::LoadResult loaded = defaults->Load(); !loaded.ok() && error.isEmpty())
         error = QStringLiteral("cannot read the settings \"TrayClock\\Defaults\": %1").arg(loaded.joined());
     if (!error.isEmpty())
-        return {{}, error};
+        return noPicture(error);
 
     TTrayClockDrawer drawer;
     drawer.SetTextSource({instantFromDateTime(r.at), nullptr});
     drawer.Prepare(schema->CurrentAs<options::TTrayClockLayoutOptions>(), defaults->DefaultFont);
     if (const QString e = checkPictures(drawer); !e.isEmpty())
-        return {{}, e};
+        return noPicture(e);
     const QSize required = drawer.GetRequiredSize();
     const QSize box(std::max(width.value_or(0), required.width()), std::max(height.value_or(0), required.height()));
     if (box.isEmpty())
-        return {{}, QStringLiteral("the tray clock layout has nothing to draw (its size is %1 x %2)")
-                        .arg(required.width()).arg(required.height())};
+        return noPicture(QStringLiteral("the tray clock layout has nothing to draw (its size is %1 x %2)")
+                             .arg(required.width()).arg(required.height()));
     if (qint64(box.width()) * box.height() > platform::kMaxImagePixels)
-        return {{}, QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
-                        .arg(box.width()).arg(box.height())};
+        return noPicture(QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
+                             .arg(box.width()).arg(box.height()));
     const QImage themed = LoadThemedClockImage(*defaults);
     if (defaults->TrayClockThemed && themed.isNull())
-        return {{}, QStringLiteral("cannot read the themed clock picture \"%1\"").arg(defaults->ThemedImageFullFilename)};
+        return noPicture(QStringLiteral("cannot read the themed clock picture \"%1\"").arg(defaults->ThemedImageFullFilename));
     QImage image(box, QImage::Format_ARGB32);
     PaintTrayClockPreview(image, drawer, height.value_or(required.height()), themed);
-    return {image, {}};
+    return image;
 }
 
 Picture drawDeskClock(const Request &r)
@@ -159,23 +158,23 @@ Picture drawDeskClock(const Request &r)
     const auto schema =
         loadSchema<options::TTextElementSchema>(QStringLiteral("DeskClockSchema"), error);
     if (!error.isEmpty())
-        return {{}, error};
+        return noPicture(error);
     const QString skin = findSkin(r.has(QStringLiteral("--skin")) ? r.value(QStringLiteral("--skin")) : QStringLiteral("Images/clock2.cfg"));
     TDeskClockDrawer drawer(skin);
     if (!drawer.Clock().Loaded())
-        return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.Clock().LastError())};
+        return noPicture(QStringLiteral("cannot read skin: %1").arg(drawer.Clock().LastError()));
     if (!drawer.CellSize().isValid())
-        return {{}, QStringLiteral("skin \"%1\" has no face image").arg(skin)};
+        return noPicture(QStringLiteral("skin \"%1\" has no face image").arg(skin));
     drawer.SetOptions(schema->CurrentAs<options::TTextElementOptions>());
     const QSize size = drawer.ClientSize();
     if (size.isEmpty())
-        return {{}, QStringLiteral("the desktop clock shows no clock (no visible text item)")};
+        return noPicture(QStringLiteral("the desktop clock shows no clock (no visible text item)"));
     if (qint64(size.width()) * size.height() > platform::kMaxImagePixels)
-        return {{}, QStringLiteral("the desktop clock needs %1 x %2 pixels, more than a picture may hold")
-                        .arg(size.width()).arg(size.height())};
+        return noPicture(QStringLiteral("the desktop clock needs %1 x %2 pixels, more than a picture may hold")
+                             .arg(size.width()).arg(size.height()));
     QImage image(size, QImage::Format_ARGB32);
     drawer.Paint(image, instantFromDateTime(r.at));
-    return {image, {}};
+    return image;
 }
 
 // A whole number option in [low, high]; a message when it is something else.
@@ -197,17 +196,17 @@ Picture drawCalendar(const Request &r)
         const platform::Result<int> year = intOption(r, QStringLiteral("--year"), 1601, 2999);
         const platform::Result<int> month = year ? intOption(r, QStringLiteral("--month"), 1, 12) : year;
         if (!month)
-            return {{}, QStringLiteral("render calendar: %1").arg(month.status().message)};
+            return noPicture(QStringLiteral("render calendar: %1").arg(month.status().message));
         selected = QDate(*year, *month, 1);
     }
     QString error;
     const auto schema = loadSchema<options::TCalendarSchema>(QStringLiteral("CalendarSchema"), error);
     if (!error.isEmpty())
-        return {{}, error};
+        return noPicture(error);
     const options::TCalendarOptions &o = *schema->CurrentAs<options::TCalendarOptions>();
     calendar::TMonthCalendarDrawer drawer;
     drawer.Prepare(o.MonthCalendar);
-    return {calendar::RenderPage(drawer, calendar::LayoutPage(drawer, o, selected), today), {}};
+    return calendar::RenderPage(drawer, calendar::LayoutPage(drawer, o, selected), today);
 }
 
 const Target kTargets[] = {
@@ -259,12 +258,12 @@ QString parseArguments(const Target &t, QStringList args, Request &r)
     return {};
 }
 
-QString writePng(const QImage &image, const QString &file)
+platform::Status<> writePng(const QImage &image, const QString &file)
 {
     QImageWriter writer(file, "png");
     if (!writer.write(image))
-        return QStringLiteral("cannot write \"%1\": %2").arg(file, writer.errorString());
-    return {};
+        return platform::Status<>::failure(QStringLiteral("cannot write \"%1\": %2").arg(file, writer.errorString()));
+    return platform::Status<>::success();
 }
 
 // Failures of the inputs or the output are messages and status 2, like usage errors,
@@ -296,10 +295,10 @@ int runRender(const QStringList &args)
         if (const QString e = parseArguments(t, args.mid(1), r); !e.isEmpty())
             return usageError(e);
         const Picture picture = t.draw(r);
-        if (!picture.error.isEmpty())
-            return fail(picture.error);
-        if (const QString e = writePng(picture.image, r.value(QStringLiteral("--out"))); !e.isEmpty())
-            return fail(e);
+        if (!picture)
+            return fail(picture.status().message);
+        if (const platform::Status<> written = writePng(*picture, r.value(QStringLiteral("--out"))); !written)
+            return fail(written.message);
         return 0;
     }
     return usageError(QStringLiteral("render: unknown target '%1'").arg(args.first()));
