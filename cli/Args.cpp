@@ -25,13 +25,10 @@ std::optional<Instant> parseUtcInstant(const QString &text, QString *error)
     return instantFromDateTime(dt);
 }
 
-std::optional<QString> ArgReader::value(const QString &option, QString *error)
+platform::Result<QString> ArgReader::value(const QString &option)
 {
-    if (atEnd()) {
-        if (error)
-            *error = QStringLiteral("option %1 needs a value").arg(option);
-        return std::nullopt;
-    }
+    if (atEnd())
+        return platform::Status<>::failure(QStringLiteral("option %1 needs a value").arg(option));
     return next();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Instant.h"
+#include "platform/Status.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,8 +22,8 @@ public:
     bool atEnd() const { return m_pos >= m_args.size(); }
     // The next argument; advances.
     QString next() { return m_args.value(m_pos++); }
-    // The value after an option name; nothing (and a message) when it is missing.
-    std::optional<QString> value(const QString &option, QString *error);
+    // The value after an option name, or a message when it is missing.
+    platform::Result<QString> value(const QString &option);
 
 private:
     QStringList m_args;

@@ -52,9 +52,9 @@ int runFormat(const QStringList &args)
     while (!reader.atEnd()) {
         const QString a = reader.next();
         if (a == QLatin1String("--zone") || a == QLatin1String("--locale") || a == QLatin1String("--at")) {
-            const auto v = reader.value(a, &error);
+            const platform::Result<QString> v = reader.value(a);
             if (!v)
-                return usageError(error);
+                return usageError(v.status().message);
             if (a == QLatin1String("--zone"))
                 zone = *v;
             else if (a == QLatin1String("--locale"))

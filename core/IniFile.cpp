@@ -36,14 +36,11 @@ IniFile IniFile::parse(const QByteArray &text)
     return ini;
 }
 
-std::optional<IniFile> IniFile::load(const QString &path, QString *error)
+platform::Result<IniFile> IniFile::load(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString());
-        return std::nullopt;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return platform::Status<>::failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
     return parse(f.readAll());
 }
 

@@ -3,6 +3,8 @@
 // as the Windows profile functions do; blanks around names and values are trimmed.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,9 +29,8 @@ public:
     // section header, a comment (";") nor "key=value" are ignored.
     static IniFile parse(const QByteArray &text);
 
-    // Reads and parses a file; nothing (and a message naming the file in *error) when it
-    // cannot be read.
-    static std::optional<IniFile> load(const QString &path, QString *error = nullptr);
+    // Reads and parses a file, or says why it cannot be read, naming the file.
+    static platform::Result<IniFile> load(const QString &path);
 
     bool hasSection(const QString &name) const { return findSection(name) != nullptr; }
     QStringList sectionNames() const;

@@ -62,9 +62,11 @@ QImage TAnalogClockDrawer::LoadImage(const QString &fileName)
 bool TAnalogClockDrawer::LoadSkin(const QString &fileName)
 {
     Free();
-    const std::optional<SkinFile> skin = SkinFile::read(fileName, &m_error);
-    if (!skin)
+    const platform::Result<SkinFile> skin = SkinFile::read(fileName);
+    if (!skin) {
+        m_error = skin.status().message;
         return false;
+    }
     m_second = Hand{LoadImage(skin->secondHand), skin->secondHandDy};
     m_minute = Hand{LoadImage(skin->minuteHand), skin->minuteHandDy};
     m_hour = Hand{LoadImage(skin->hourHand), skin->hourHandDy};

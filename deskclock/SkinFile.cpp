@@ -23,11 +23,11 @@ QString imagePath(const IniFile &ini, const QDir &folder, const QString &key)
 }
 } // namespace
 
-std::optional<SkinFile> SkinFile::read(const QString &fileName, QString *error)
+platform::Result<SkinFile> SkinFile::read(const QString &fileName)
 {
-    const std::optional<QByteArray> text = platform::readRegularFile(fileName, kMaxBytes, error);
+    const platform::Result<QByteArray> text = platform::readRegularFile(fileName, kMaxBytes);
     if (!text)
-        return std::nullopt;
+        return text.status();
     const IniFile ini = IniFile::parse(*text);
     const QDir folder = QFileInfo(fileName).absoluteDir();
     SkinFile skin;

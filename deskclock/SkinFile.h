@@ -2,8 +2,9 @@
 // three hands and the "unknown" image, and the pivot offsets of the hands.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QString>
-#include <optional>
 
 namespace quorvel {
 
@@ -19,10 +20,10 @@ struct SkinFile {
     int minuteHandDy = 0;
     int hourHandDy = 0;
 
-    // Reads a skin file; nothing (and a message naming the file in *error) when the file
-    // cannot be read or is not a regular file of at most kMaxBytes. Absent keys take their
-    // defaults, as the format says.
-    static std::optional<SkinFile> read(const QString &fileName, QString *error = nullptr);
+    // Reads a skin file, or says why it cannot be read (also when it is not a regular file
+    // of at most kMaxBytes), naming the file. Absent keys take their defaults, as the
+    // format says.
+    static platform::Result<SkinFile> read(const QString &fileName);
 
     // A skin named by a relative path ("Images/clock2.cfg") that is not found from the
     // working folder: the first match in the data search path (the user's own data first,

@@ -110,12 +110,12 @@ LoadResult TZintOptionsList::loadItems(HKEY RootKey, const QString &Key)
     platform::RegStatus st = tx.status();
     const auto key = st.ok() ? store.openKey(RootKey, Key, platform::KEY_READ, &st) : std::nullopt;
     if (!key) {
-        if (st.error != RegError::NotFound)
+        if (st.code != RegError::NotFound)
             result.abort(st.message);
         return result;  // a key that is not there leaves the list as it was
     }
     const auto count = key->value(QStringLiteral("Count"), &st);
-    if (!st.ok() && st.error != RegError::NotFound) {
+    if (!st.ok() && st.code != RegError::NotFound) {
         result.abort(st.message);
         return result;
     }
@@ -131,8 +131,8 @@ LoadResult TZintOptionsList::loadItems(HKEY RootKey, const QString &Key)
     for (quint32 i = 0; i < n && st.ok(); ++i) {
         // Load only what the store holds, however large "Count" claims to be.
         if (!present.contains(QString::number(i))) {
-            result.errors << QStringLiteral("registry key %1 holds %2 of the %3 items its \"Count\" names")
-                                 .arg(keyName(RootKey, Key)).arg(i).arg(n);
+            result.add(QStringLiteral("registry key %1 holds %2 of the %3 items its \"Count\" names")
+                           .arg(keyName(RootKey, Key)).arg(i).arg(n));
             break;
         }
         auto item = CreateItem();
@@ -243,7 +243,7 @@ LoadResult TNamedOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key,
         for (int i = 0; i < Count() && st.ok(); ++i)
             m_Names << names.value(QString::number(i));  // an absent name reads as empty
     }
-    if (!st.ok() && st.error != RegError::NotFound)
+    if (!st.ok() && st.code != RegError::NotFound)
         result.abort(st.message);
     tx.commit();
     if (Notify && !stopped)

@@ -149,7 +149,7 @@ LoadResult TOptionsSchema::LoadFromRegistry(HKEY RootKey, const QString &Key, bo
             return result;
         const auto unsaved = key->value(QStringLiteral("Unsaved"), &st);
         if (!unsaved || !unsaved->dwordValue()) {
-            if (st.ok() || st.error == RegError::NotFound)
+            if (st.ok() || st.code == RegError::NotFound)
                 result.abort(QStringLiteral("registry key %1\\%2 has no \"Unsaved\" value")
                                  .arg(platform::hiveName(RootKey), key->path()));
             else
@@ -168,7 +168,7 @@ LoadResult TOptionsSchema::LoadFromRegistry(HKEY RootKey, const QString &Key, bo
         }
         st = {};
     }
-    if (!st.ok() && st.error != RegError::NotFound) {
+    if (!st.ok() && st.code != RegError::NotFound) {
         result.abort(st.message);
         return result;
     }

@@ -1,8 +1,22 @@
 #include "options/ProgramOptions.h"
 
+#include "options/LogCategory.h"
+
 namespace quorvel::options {
 
 using platform::Registry;
+
+namespace {
+
+// Registrations made again after a load, a copy or an edit have no caller to report to.
+void traceHotkeyFailures(const TProgramOptions::THotkeyFailures &failures)
+{
+    for (const TProgramOptions::THotkeyFailure &f : failures)
+        qCInfo(lcOptions).noquote()
+            << QStringLiteral("hotkey of action %1 not registered: %2").arg(int(f.Action)).arg(f.Result.message);
+}
+
+} // namespace
 
 void TWebUpdateOptions::SetDefaults()
 {
@@ -52,7 +66,7 @@ bool TProgramOptions::AssignProperties(const TZintOptions &Source)
     // Registrations follow the copied hotkeys, so no old combination stays grabbed.
     UnregisterHotkeys();
     m_SysHotkeys->CopyFrom(*static_cast<const TProgramOptions &>(Source).m_SysHotkeys);
-    RegisterHotkeys();
+    traceHotkeyFailures(RegisterHotkeys());
     return true;
 }
 
@@ -73,12 +87,12 @@ LoadResult TProgramOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, b
         // without a hotkey that can ever be edited: they get a disabled one, and the
         // damage is reported.
         if (m_SysHotkeys->Count() < TSysHotkeysOptions::kHotkeyCount) {
-            hotkeys.errors << QStringLiteral("registry key %1 holds %2 hotkeys instead of %3")
-                                  .arg(hotkeysKey(Key)).arg(m_SysHotkeys->Count()).arg(TSysHotkeysOptions::kHotkeyCount);
+            hotkeys.add(QStringLiteral("registry key %1 holds %2 hotkeys instead of %3")
+                            .arg(hotkeysKey(Key)).arg(m_SysHotkeys->Count()).arg(TSysHotkeysOptions::kHotkeyCount));
             while (m_SysHotkeys->Count() < TSysHotkeysOptions::kHotkeyCount)
                 m_SysHotkeys->Add(Create<TSysHotkeyOptions>());
         }
-        RegisterHotkeys();
+        traceHotkeyFailures(RegisterHotkeys());
         result.absorb(hotkeys);
         result.aborted = hotkeys.aborted;
     }
@@ -167,7 +181,8 @@ bool TProgramOptions::EditHotkey(TProgramAction Action)
         return false;
     unregisterHotkey(Action);
     const bool changed = HotkeyEditor && HotkeyEditor(*h);
-    registerHotkey(Action);
+    if (auto failure = registerHotkey(Action))
+        traceHotkeyFailures({*failure});
     return changed;
 }
 

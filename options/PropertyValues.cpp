@@ -167,7 +167,7 @@ std::optional<platform::RegKey> recreateKey(platform::Registry &store, HKEY Root
                                             SaveResult &status)
 {
     status = store.deleteTree(RootKey, Key);
-    if (!status.ok() && status.error != platform::RegError::NotFound)
+    if (!status.ok() && status.code != platform::RegError::NotFound)
         return std::nullopt;
     return store.createKey(RootKey, Key, platform::KEY_ALL_ACCESS, &status);
 }

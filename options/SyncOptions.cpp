@@ -28,13 +28,12 @@ LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, boo
     // the protected form.
     m_unopened.clear();
     if (platform::isProtectedText(Password)) {
-        QString error;
-        const auto plain = platform::userSecretStore()->unprotect(Password, &error);
+        const platform::Result<QString> plain = platform::userSecretStore()->unprotect(Password);
         if (!plain) {
             m_unopened = Password;
-            result.errors << QStringLiteral("Proxy password at '%1': %2").arg(Key, error);
+            result.add(QStringLiteral("Proxy password at '%1': %2").arg(Key, plain.status().message));
         }
-        Password = plain.value_or(QString());
+        Password = plain ? *plain : QString();
     }
     if (Notify)
         Changed();
@@ -47,10 +46,9 @@ SaveResult TProxyOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
     // file may only have the wrong mode for now.
     QString sealed = Password.isEmpty() ? m_unopened : QString();
     if (!Password.isEmpty()) {
-        QString error;
-        const auto p = platform::userSecretStore()->protect(Password, &error);
+        const platform::Result<QString> p = platform::userSecretStore()->protect(Password);
         if (!p)
-            return {platform::RegError::Io, QStringLiteral("Proxy password not saved: ") + error};
+            return {platform::RegError::Io, QStringLiteral("Proxy password not saved: ") + p.status().message};
         sealed = *p;
     }
     QScopedValueRollback<QString> sealedForm(m_sealed, sealed);

@@ -269,7 +269,7 @@ LoadResult TZintOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, bool
                 return 1;
             });
     }
-    if (!st.ok() && st.error != RegError::NotFound)
+    if (!st.ok() && st.code != RegError::NotFound)
         result.abort(st.message);
     tx.commit();
     NotificationsEnabled = notifications;

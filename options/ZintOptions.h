@@ -50,18 +50,18 @@ public:
 using SaveResult = platform::RegStatus;
 
 // Result of Load/LoadFromRegistry. Loading never throws and keeps every value it could
-// not read; errors lists each read error met (a list key without "Count", a list whose
+// not read; messages lists each read error met (a list key without "Count", a list whose
 // items are fewer than its "Count", a schema key without "Unsaved", an unreadable store),
 // each naming the key or file. aborted: this level's load stopped at one of them; the
-// guard around a nested property clears it for its parent but keeps the errors.
-struct LoadResult {
-    QStringList errors;
+// guard around a nested property clears it for its parent but keeps the messages.
+struct LoadResult : platform::Report {
     bool aborted = false;
 
-    bool ok() const { return errors.isEmpty(); }
-    explicit operator bool() const { return ok(); }
-    void absorb(const LoadResult &nested) { errors += nested.errors; }
-    void abort(const QString &error) { errors << error; aborted = true; }
+    void abort(const QString &message)
+    {
+        add(message);
+        aborted = true;
+    }
 };
 
 class TZintOptions : public QObject {

@@ -13,11 +13,9 @@ namespace quorvel::platform {
 
 namespace {
 
-std::optional<QByteArray> refuse(const QString &path, const QString &reason, QString *error)
+Status<> refuse(const QString &path, const QString &reason)
 {
-    if (error)
-        *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, reason);
-    return std::nullopt;
+    return Status<>::failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, reason));
 }
 
 QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
@@ -35,22 +33,22 @@ std::optional<QString> unsuitable(const struct stat &st, qint64 maxBytes)
 
 } // namespace
 
-std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *error)
+Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     // The type first: opening a FIFO for reading would wait for a writer.
     if (::stat(name.constData(), &st) != 0)
-        return refuse(path, systemReason(), error);
+        return refuse(path, systemReason());
     if (const auto why = unsuitable(st, maxBytes))
-        return refuse(path, *why, error);
+        return refuse(path, *why);
     // Should the name be replaced by a FIFO after the check, O_NONBLOCK still returns at
     // once, and fstat on what was opened catches it.
     const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0)
-        return refuse(path, systemReason(), error);
+        return refuse(path, systemReason());
     if (const auto why = unsuitable(st, maxBytes))
-        return refuse(path, *why, error);
+        return refuse(path, *why);
 
     QByteArray data;
     data.reserve(qsizetype(st.st_size));
@@ -60,12 +58,12 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return refuse(path, systemReason(), error);
+            return refuse(path, systemReason());
         if (n == 0)
             return data;
         // The file may grow after fstat.
         if (data.size() + n > maxBytes)
-            return refuse(path, tooLarge(maxBytes), error);
+            return refuse(path, tooLarge(maxBytes));
         data.append(chunk, qsizetype(n));
     }
 }

@@ -3,14 +3,15 @@
 // caller or exhausting memory.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 namespace quorvel::platform {
 
-// The bytes of path when it is a regular file of at most maxBytes bytes; nothing, and a
-// message naming the file in *error (when given), for anything else or a read error.
-std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *error);
+// The bytes of path when it is a regular file of at most maxBytes bytes; for anything else
+// or a read error, a failure whose message names the file.
+Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes);
 
 } // namespace quorvel::platform

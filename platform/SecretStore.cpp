@@ -47,72 +47,64 @@ bool readAll(int fd, unsigned char *out, size_t size)
 }
 
 // Reads the key; a file that is not this user's alone is refused rather than trusted.
-bool loadKey(const QString &file, Key &key, QString *error)
+Status<> loadKey(const QString &file, Key &key)
 {
     const QByteArray path = QFile::encodeName(file);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        *error = sysError(QStringLiteral("Cannot open the secret key file"), file);
-        return false;
-    }
+    if (fd < 0)
+        return Status<>::failure(sysError(QStringLiteral("Cannot open the secret key file"), file));
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok)
-        *error = sysError(QStringLiteral("Cannot read the secret key file"), file);
-    else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077)) {
-        *error = QStringLiteral("The secret key file '%1' is refused: it must be a file of this user "
-                                "that nobody else can read or write (mode 0600)").arg(file);
-        ok = false;
-    } else if (!(ok = readAll(fd, key.bytes, sizeof key.bytes)))
-        *error = QStringLiteral("The secret key file '%1' is damaged (not a %2-byte key)")
-                     .arg(file).arg(sizeof key.bytes);
+    Status<> status;
+    if (::fstat(fd, &st) != 0)
+        status = Status<>::failure(sysError(QStringLiteral("Cannot read the secret key file"), file));
+    else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077))
+        status = Status<>::failure(QStringLiteral("The secret key file '%1' is refused: it must be a file of this user "
+                                                  "that nobody else can read or write (mode 0600)").arg(file));
+    else if (!readAll(fd, key.bytes, sizeof key.bytes))
+        status = Status<>::failure(QStringLiteral("The secret key file '%1' is damaged (not a %2-byte key)")
+                                       .arg(file).arg(sizeof key.bytes));
     ::close(fd);
-    return ok;
+    return status;
 }
 
 // Writes a fresh key under a temporary name and links it into place, so that two
 // processes creating it at once agree on one key and nobody reads half a key.
-bool createKey(const QString &file, QString *error)
+Status<> createKey(const QString &file)
 {
     const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("Cannot create the folder '%1' for the secret key").arg(folder);
-        return false;
-    }
+    if (!QDir().mkpath(folder))
+        return Status<>::failure(QStringLiteral("Cannot create the folder '%1' for the secret key").arg(folder));
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     QByteArray tmp = QFile::encodeName(file + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);  // mode 0600
-    if (fd < 0) {
-        *error = sysError(QStringLiteral("Cannot create the secret key file"), file);
-        return false;
-    }
+    if (fd < 0)
+        return Status<>::failure(sysError(QStringLiteral("Cannot create the secret key file"), file));
     Key key;
     randombytes_buf(key.bytes, sizeof key.bytes);
     bool ok = ::write(fd, key.bytes, sizeof key.bytes) == ssize_t(sizeof key.bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::link(tmp.constData(), QFile::encodeName(file).constData()) != 0 && errno != EEXIST)
         ok = false;
-    if (!ok)
-        *error = sysError(QStringLiteral("Cannot write the secret key file"), file);
+    const Status<> status =
+        ok ? Status<>::success() : Status<>::failure(sysError(QStringLiteral("Cannot write the secret key file"), file));
     ::unlink(tmp.constData());
-    return ok;
+    return status;
 }
 
 class SodiumSecretStore : public SecretStore {
 public:
     explicit SodiumSecretStore(QString keyFile) : m_keyFile(std::move(keyFile)) {}
 
-    std::optional<QString> protect(const QString &plain, QString *error) const override
+    Result<QString> protect(const QString &plain) const override
     {
-        QString ignored;
-        error = error ? error : &ignored;
-        if (!ready(error))
-            return std::nullopt;
+        if (Status<> st = ready(); !st)
+            return st;
+        if (!QFileInfo::exists(m_keyFile))
+            if (Status<> st = createKey(m_keyFile); !st)
+                return st;
         Key key;
-        if (!QFileInfo::exists(m_keyFile) && !createKey(m_keyFile, error))
-            return std::nullopt;
-        if (!loadKey(m_keyFile, key, error))
-            return std::nullopt;
+        if (Status<> st = loadKey(m_keyFile, key); !st)
+            return st;
         const QByteArray message = plain.toUtf8();
         QByteArray box(int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + message.size(), '\0');
         auto *nonce = reinterpret_cast<unsigned char *>(box.data());
@@ -123,31 +115,26 @@ public:
         return kMarker + QString::fromLatin1(box.toBase64());
     }
 
-    std::optional<QString> unprotect(const QString &stored, QString *error) const override
+    Result<QString> unprotect(const QString &stored) const override
     {
-        QString ignored;
-        error = error ? error : &ignored;
-        if (!ready(error))
-            return std::nullopt;
+        if (Status<> st = ready(); !st)
+            return st;
         const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kMarker.size()).toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-        if (!isProtectedText(stored) || !decoded || decoded.decoded.size() < overhead) {
-            *error = QStringLiteral("The protected text is damaged");
-            return std::nullopt;
-        }
+        if (!isProtectedText(stored) || !decoded || decoded.decoded.size() < overhead)
+            return Status<>::failure(QStringLiteral("The protected text is damaged"));
         Key key;
-        if (!loadKey(m_keyFile, key, error))
-            return std::nullopt;
+        if (Status<> st = loadKey(m_keyFile, key); !st)
+            return st;
         const auto *nonce = reinterpret_cast<const unsigned char *>(decoded.decoded.constData());
         QByteArray plain(decoded.decoded.size() - overhead, '\0');
         if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
                                        nonce + crypto_secretbox_NONCEBYTES,
                                        size_t(decoded.decoded.size()) - crypto_secretbox_NONCEBYTES, nonce,
                                        key.bytes) != 0) {
-            *error = QStringLiteral("The protected text cannot be opened with the key in '%1' "
-                                    "(damaged, or sealed with another key)").arg(m_keyFile);
-            return std::nullopt;
+            return Status<>::failure(QStringLiteral("The protected text cannot be opened with the key in '%1' "
+                                                    "(damaged, or sealed with another key)").arg(m_keyFile));
         }
         QString text = QString::fromUtf8(plain);
         sodium_memzero(plain.data(), size_t(plain.size()));
@@ -155,12 +142,11 @@ public:
     }
 
 private:
-    static bool ready(QString *error)
+    static Status<> ready()
     {
         if (sodium_init() >= 0)
-            return true;
-        *error = QStringLiteral("The cryptography library cannot be initialised");
-        return false;
+            return Status<>::success();
+        return Status<>::failure(QStringLiteral("The cryptography library cannot be initialised"));
     }
 
     QString m_keyFile;

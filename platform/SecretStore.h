@@ -3,19 +3,20 @@
 // sealed texts are printable, so they fit a REG_SZ value.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QString>
 #include <memory>
-#include <optional>
 
 namespace quorvel::platform {
 
 class SecretStore {
 public:
     virtual ~SecretStore() = default;
-    // The protected form of plain; nothing (and the reason in *error) when it cannot be made.
-    virtual std::optional<QString> protect(const QString &plain, QString *error) const = 0;
-    // The plain text of a protected form; nothing when it is damaged or sealed with another key.
-    virtual std::optional<QString> unprotect(const QString &stored, QString *error) const = 0;
+    // The protected form of plain, or why it cannot be made.
+    virtual Result<QString> protect(const QString &plain) const = 0;
+    // The plain text of a protected form; a failure when it is damaged or sealed with another key.
+    virtual Result<QString> unprotect(const QString &stored) const = 0;
 };
 
 // Whether a stored text carries the protected form's marker (else it is plain text,

@@ -58,23 +58,23 @@ ClockSetResult SystemClockSetter::setUtc(UtcInstant target)
     // Stepping the clock under a running synchronisation daemon fights it, and timedated
     // refuses anyway: ask first, so that the user learns why before any authorisation prompt.
     if (automaticSyncOn())
-        return {false, QStringLiteral("automatic time synchronisation is on (timedatectl set-ntp false turns it off)"),
-                true};
+        return {ClockSetError::AutomaticSyncOn,
+                QStringLiteral("automatic time synchronisation is on (timedatectl set-ntp false turns it off)")};
     const auto sinceEpoch = target.time_since_epoch();
     const auto secs = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
     timespec ts{};
     ts.tv_sec = time_t(secs.count());
     ts.tv_nsec = long((sinceEpoch - secs).count());
     if (::clock_settime(CLOCK_REALTIME, &ts) == 0)
-        return {true, {}};
+        return ClockSetResult::success();
     const int err = errno;
     const QString direct = QString::fromLocal8Bit(std::strerror(err));
     if (err != EPERM)
-        return {false, direct};
+        return {ClockSetError::Failed, direct};
     const QString viaDaemon = setThroughTimedated(target, m_interactive);
     if (viaDaemon.isEmpty())
-        return {true, {}};
-    return {false, QStringLiteral("%1; time service: %2").arg(direct, viaDaemon)};
+        return ClockSetResult::success();
+    return {ClockSetError::Failed, QStringLiteral("%1; time service: %2").arg(direct, viaDaemon)};
 }
 
 } // namespace quorvel::platform

@@ -3,18 +3,21 @@
 #pragma once
 
 #include "platform/Network.h"
+#include "platform/Status.h"
 
 #include <QString>
 
 namespace quorvel::platform {
 
-struct ClockSetResult {
-    bool ok = false;
-    QString reason; // why the clock was not set; empty on success
+enum class ClockSetError {
+    None,
+    Failed,
     // Refused because automatic synchronisation (timedated's NTP) is on, so that the caller
     // can name the way out.
-    bool automaticSyncOn = false;
+    AutomaticSyncOn,
 };
+// The message says why the clock was not set.
+using ClockSetResult = Status<ClockSetError>;
 
 // The clock-setting interface that the synchronisation engine is given, so that tests can
 // hand it a recorder instead of the machine's clock.

@@ -107,14 +107,12 @@ void migrateEarlierProduct(InitReport &report)
         if (st.ok())
             st = tx.commit();
         if (!st.ok())
-            report.problems << QStringLiteral("The earlier settings could not be moved: %1").arg(st.message);
+            report.add(QStringLiteral("The earlier settings could not be moved: %1").arg(st.message));
     }
     if (platform::autorunEntryExists(kEarlierAutorunName)) {
         // The old entry goes only once the new one stands, so the user keeps starting up.
         const platform::AutorunResult on = options::TProgramOptions::SetAutorun(true);
-        const platform::AutorunResult removed = on.ok ? platform::removeAutorunEntry(kEarlierAutorunName) : on;
-        if (!removed.ok)
-            report.problems << removed.message;
+        report.add(on.ok() ? platform::removeAutorunEntry(kEarlierAutorunName) : on);
     }
 }
 
@@ -124,7 +122,7 @@ std::unique_ptr<TZintOptions> createLoaded(const SettingsObjectInfo &info, InitR
     auto object = TZintOptions::CreateAt(info.cls, HKEY_CURRENT_USER, SettingsKey(name));
     if (info.loadedAtStart)
         if (const options::LoadResult loaded = object->Load(); !loaded.ok())
-            report.problems << QStringLiteral("Settings \"%1\": %2").arg(name, loaded.errors.join(QStringLiteral("; ")));
+            report.add(QStringLiteral("Settings \"%1\": %2").arg(name, loaded.joined()));
     return object;
 }
 
@@ -142,7 +140,7 @@ InitReport InitializeSettings()
         strings::InitDefaultStrings();
         if (const options::SaveResult seeded = options::SeedDefaultServerLists(HKEY_CURRENT_USER, SettingsKey(QStringLiteral("SyncEngine")));
             !seeded.ok())
-            report.problems << QStringLiteral("The default time servers could not be stored: %1").arg(seeded.message);
+            report.add(QStringLiteral("The default time servers could not be stored: %1").arg(seeded.message));
 
         auto r = std::make_unique<Root>();
         for (int i = 0; i < kSlotCount; ++i)
@@ -196,7 +194,7 @@ sync::TTimeSyncEngine &SyncEngine() { return *root().engine; }
 RegStatus DeleteSettingsKey(const QString &name)
 {
     const RegStatus st = Registry::current().deleteTree(HKEY_CURRENT_USER, withoutTrailingBackslash(SettingsKey(name)));
-    return st.error == platform::RegError::NotFound ? RegStatus::success() : st;
+    return st.code == platform::RegError::NotFound ? RegStatus::success() : st;
 }
 
 QStringList SettingsObjectNames()

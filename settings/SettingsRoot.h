@@ -44,10 +44,7 @@ std::span<const SettingsObjectInfo> SettingsObjectTable();
 
 // What went wrong while the settings were set up: none of it stops the program (missing
 // or damaged values load as defaults), but the user should learn of it.
-struct InitReport {
-    QStringList problems;
-    bool ok() const { return problems.isEmpty(); }
-};
+using InitReport = platform::Report;
 
 // Runs once; later calls only count (each needs its FinalizeSettings). Defaults that come
 // from the system fonts and palette are the desktop's where the process installed the

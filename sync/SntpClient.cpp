@@ -65,25 +65,19 @@ QueryResult awaitReply(platform::UdpSocket &socket, const Exchange &ex)
     const auto deadline = std::chrono::steady_clock::now() + kSntpReceiveTimeout;
     std::optional<QueryFailure> dropped;
     for (;;) {
-        platform::WaitResult wait{};
-        QString error;
-        const std::optional<Datagram> d = socket.receive(deadline, &wait, &error);
+        const platform::Result<Datagram, platform::WaitStatus> d = socket.receive(deadline);
         if (!d) {
-            if (wait == platform::WaitResult::Error)
-                return QueryFailure{FailureKind::Network, error, {}};
+            if (d.status().code == platform::WaitResult::Error)
+                return QueryFailure{FailureKind::Network, d.status().message};
             if (dropped)
                 return *dropped;
-            return QueryFailure{FailureKind::Timeout,
-                                QStringLiteral("no reply from %1 within %2 ms")
-                                    .arg(ex.server.toString())
-                                    .arg(kSntpReceiveTimeout.count()),
-                                {}};
+            return QueryFailure{FailureKind::Timeout, QStringLiteral("no reply from %1 within %2 ms")
+                                                          .arg(ex.server.toString())
+                                                          .arg(kSntpReceiveTimeout.count())};
         }
         if (!(d->from == ex.server)) {
-            dropped = QueryFailure{FailureKind::ForeignSender,
-                                   QStringLiteral("dropped a reply from %1, not from %2")
-                                       .arg(d->from.toString(), ex.server.toString()),
-                                   {}};
+            dropped = QueryFailure{FailureKind::ForeignSender, QStringLiteral("dropped a reply from %1, not from %2")
+                                                                   .arg(d->from.toString(), ex.server.toString())};
             continue;
         }
         const SntpCheck check = checkSntpReply(d->data.constData(), std::size_t(d->data.size()), ex.transmit);
@@ -91,7 +85,7 @@ QueryResult awaitReply(platform::UdpSocket &socket, const Exchange &ex)
             return sampleOf(check.reply, ex.sendTime, d->arrival);
         QueryFailure failure{failureOf(check.rejection), describe(check.rejection), check.kissCode};
         if (check.rejection == SntpRejection::KissOfDeath)
-            failure.detail += QStringLiteral(" \"%1\"").arg(check.kissCode);
+            failure.message += QStringLiteral(" \"%1\"").arg(check.kissCode);
         if (check.rejection != SntpRejection::TooShort && check.rejection != SntpRejection::OriginateMismatch)
             return failure;
         dropped = failure;
@@ -104,24 +98,26 @@ QueryResult querySntp(const QString &address)
 {
     const auto endpoint = parseServerAddress(address, kSntpPort);
     if (!endpoint)
-        return QueryFailure{FailureKind::BadAddress, QStringLiteral("invalid server address \"%1\"").arg(address), {}};
-    QString error;
-    const auto addresses = platform::resolve(endpoint->host, endpoint->port, platform::SocketKind::Datagram, &error);
-    if (addresses.empty())
-        return QueryFailure{FailureKind::Resolve, error, {}};
+        return QueryFailure{FailureKind::BadAddress, QStringLiteral("invalid server address \"%1\"").arg(address)};
+    const auto addresses = platform::resolve(endpoint->host, endpoint->port, platform::SocketKind::Datagram);
+    if (!addresses)
+        return QueryFailure{FailureKind::Resolve, addresses.status().message};
     // The first address that a datagram can be sent to is asked; others of the name are not.
-    for (const SocketAddress &server : addresses) {
-        auto socket = platform::UdpSocket::open(server.family(), &error);
-        if (!socket)
+    platform::Status<> failed;
+    for (const SocketAddress &server : *addresses) {
+        auto socket = platform::UdpSocket::open(server.family());
+        if (!socket) {
+            failed = socket.status();
             continue;
+        }
         const std::uint64_t transmit = unguessableTransmit(platform::utcNow());
         const QByteArray request = buildSntpRequest(transmit);
         const UtcInstant sendTime = platform::utcNow();
-        if (!socket->sendTo(server, request, &error))
+        if (failed = socket->sendTo(server, request); !failed)
             continue;
         return awaitReply(*socket, Exchange{server, transmit, sendTime});
     }
-    return QueryFailure{FailureKind::Network, error, {}};
+    return QueryFailure{FailureKind::Network, failed.message};
 }
 
 } // namespace quorvel::sync

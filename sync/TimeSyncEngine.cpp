@@ -3,6 +3,7 @@
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
 #include "sync/Difference.h"
+#include "sync/LogCategory.h"
 
 namespace quorvel::sync {
 
@@ -52,6 +53,13 @@ QString engineText(int id, const Args &...args)
     } catch (const strings::EscapeError &) {
         return strings::formatText(strings::decodeEscapes(strings::DefaultLocalizedString(id).value_or(QString())), list);
     }
+}
+
+// The run goes on when the event log cannot be written; why is told to the sync category.
+void traceLogFailure(const platform::Status<> &written)
+{
+    if (!written)
+        qCInfo(lcSync).noquote() << written.message;
 }
 
 } // namespace
@@ -117,14 +125,14 @@ std::chrono::milliseconds TTimeSyncThread::longestQuery()
 void TTimeSyncThread::run()
 {
     if (!m_query) {
-        m_failure = QueryFailure{FailureKind::BadAddress, QStringLiteral("proxy port out of range"), {}};
+        m_failure = QueryFailure{FailureKind::BadAddress, QStringLiteral("proxy port out of range")};
         return;
     }
     const QueryResult r = queryTimeServer(*m_query);
     if (r.ok())
-        m_timeDifference = toDays(r.sample().offset());
+        m_timeDifference = toDays(r->offset());
     else
-        m_failure = r.failure();
+        m_failure = r.status();
 }
 
 // ---- engine
@@ -172,7 +180,7 @@ void TTimeSyncEngine::Start(bool adjustWhenDone)
     if (m_busy || !m_options)
         return;
     if (LoggingEvents())
-        m_log.reset(); // write errors are ignored: the run goes on
+        traceLogFailure(m_log.reset());
     m_busy = true;
     m_hasResult = false;
     m_adjustWhenDone = adjustWhenDone;
@@ -238,8 +246,9 @@ void TTimeSyncEngine::ThreadDone()
     worker->wait(); // finished() was emitted from the thread as its last act
     m_timeDifference = worker->TimeDifference();
     const auto &failure = worker->Failure();
-    if (failure && failure->kind == FailureKind::KissOfDeath && LoggingEvents())
-        m_log.append(engineText(kTextKissOfDeath, worker->Options().ServerAddress, failure->kissCode));
+    if (failure && failure->code == FailureKind::KissOfDeath && LoggingEvents())
+        traceLogFailure(
+            m_log.append(engineText(kTextKissOfDeath, worker->Options().ServerAddress, failure->kissCode)));
     NextServer();
 }
 
@@ -258,8 +267,9 @@ bool TTimeSyncEngine::AdjustTime()
     const UtcInstant target =
         adjustTarget(platform::utcNow(), fromDays(m_timeDifference), scopeOf(m_options->TimeAdjustMethod));
     const platform::ClockSetResult set = m_clock->setUtc(target);
-    if (!set.ok) {
-        Report(set.automaticSyncOn ? engineText(kTextAutomaticSyncOn) : engineText(kTextClockRefused, set.reason));
+    if (!set.ok()) {
+        Report(set.code == platform::ClockSetError::AutomaticSyncOn ? engineText(kTextAutomaticSyncOn)
+                                                                     : engineText(kTextClockRefused, set.message));
         return false;
     }
     Report(engineText(kTextClockAdjusted));
@@ -272,7 +282,7 @@ bool TTimeSyncEngine::LoggingEvents() const { return m_options && m_options->Log
 void TTimeSyncEngine::Report(const QString &text)
 {
     if (LoggingEvents())
-        m_log.append(text); // write errors are ignored: the run goes on
+        traceLogFailure(m_log.append(text));
     if (OnMessage)
         OnMessage(text);
 }

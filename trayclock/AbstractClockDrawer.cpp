@@ -3,6 +3,7 @@
 #include "options/TrayClockOptions.h"
 #include "platform/desktop/ImageFile.h"
 #include "platform/desktop/SystemAppearance.h"
+#include "trayclock/LogCategory.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -71,7 +72,9 @@ bool TAbstractClockDrawer::DrawBackground(const TTrayClockBackgroundOptions *bac
         }
         g.restore();
         return g.isActive();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // The clock's text is still painted over whatever background there is.
+        qCInfo(lcTrayClock) << "background not painted:" << e.what();
         g.restore();
         return false;
     }

@@ -23,9 +23,9 @@ QImage loadImageFile(const QString &fileName, QString *error)
     if (fileName.isEmpty())
         return refuse(error, QStringLiteral("No picture file named"));
     // Decode the bytes that were checked, so that the file cannot change in between.
-    std::optional<QByteArray> bytes = readRegularFile(fileName, kMaxImageFileBytes, error);
+    Result<QByteArray> bytes = readRegularFile(fileName, kMaxImageFileBytes);
     if (!bytes)
-        return {};
+        return refuse(error, bytes.status().message);
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     // Without a file name the content alone tells the format.

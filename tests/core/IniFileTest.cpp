@@ -47,7 +47,7 @@ TEST(IniFile, TypedReadsFallBackOnMalformedValues)
 
 TEST(IniFile, UnreadableFileNamesThePath)
 {
-    QString error;
-    EXPECT_FALSE(IniFile::load("/nonexistent/x.lng", &error));
-    EXPECT_TRUE(error.contains("/nonexistent/x.lng"));
+    const auto ini = IniFile::load("/nonexistent/x.lng");
+    ASSERT_FALSE(ini);
+    EXPECT_TRUE(ini.status().message.contains("/nonexistent/x.lng")) << ini.status().message.toStdString();
 }

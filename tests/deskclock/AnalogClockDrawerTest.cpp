@@ -235,8 +235,8 @@ TEST(AnalogClock, ShippedSkinsLoadWhole)
 {
     for (const char *name : {"clock0.cfg", "clock1.cfg", "clock2.cfg"}) {
         const QString file = quorvel::test::binDir() + "/Images/" + name;
-        const std::optional<SkinFile> skin = SkinFile::read(file);
-        ASSERT_TRUE(skin) << name;
+        const quorvel::platform::Result<SkinFile> skin = SkinFile::read(file);
+        ASSERT_TRUE(skin) << name << ": " << skin.status().message.toStdString();
         TAnalogClockDrawer drawer;
         ASSERT_TRUE(drawer.LoadSkin(file)) << name;
         EXPECT_TRUE(drawer.FailedImages().isEmpty()) << name << drawer.FailedImages().join(",").toStdString();

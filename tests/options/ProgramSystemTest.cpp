@@ -171,7 +171,7 @@ TEST(ProgramOptionsHotkeys, WaylandSessionIsReportedNotSilent)
     const TProgramOptions::THotkeyFailures f = o->SetHotkeyWindow(42);
     ASSERT_EQ(f.size(), 1);
     EXPECT_EQ(f[0].Action, paAbout);
-    EXPECT_EQ(f[0].Result.status, HotkeyStatus::Unavailable);
+    EXPECT_EQ(f[0].Result.code, HotkeyStatus::Unavailable);
     EXPECT_TRUE(f[0].Result.message.contains("Wayland")) << f[0].Result.message.toStdString();
 }
 
@@ -181,13 +181,13 @@ TEST(ProgramOptionsAutorun, EntryNamesThisFolderWithTheFixedFileName)
 {
     ScopedUserDirs dirs;
     EXPECT_FALSE(TProgramOptions::IsAutorunEnabled());
-    ASSERT_TRUE(TProgramOptions::SetAutorun(true).ok);
+    ASSERT_TRUE(TProgramOptions::SetAutorun(true).ok());
     EXPECT_TRUE(TProgramOptions::IsAutorunEnabled());
     QFile f(platform::autorunEntryFile("Quorvel"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString exec = "\nExec=\"" + platform::executableFolder() + "/quorvel\" /startup\n";
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(exec)) << exec.toStdString();
-    ASSERT_TRUE(TProgramOptions::SetAutorun(false).ok);
+    ASSERT_TRUE(TProgramOptions::SetAutorun(false).ok());
     EXPECT_FALSE(TProgramOptions::IsAutorunEnabled());
 
     ASSERT_TRUE(QDir(platform::autostartFolder()).removeRecursively());
@@ -195,7 +195,7 @@ TEST(ProgramOptionsAutorun, EntryNamesThisFolderWithTheFixedFileName)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const platform::AutorunResult r = TProgramOptions::SetAutorun(true);
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.message.isEmpty());
     EXPECT_FALSE(TProgramOptions::IsAutorunEnabled());
 }

@@ -234,7 +234,7 @@ TEST(ProxyPassword, StoredProtectedAndReadBack)
 
     LoadResult r;
     auto p = loadedProxy(&r);
-    EXPECT_TRUE(r.ok()) << r.errors.join("; ").toStdString();
+    EXPECT_TRUE(r.ok()) << r.joined().toStdString();
     EXPECT_EQ(p->Password, kSecret);
     EXPECT_EQ(p->Username, "alice");
 
@@ -314,7 +314,7 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
     for (const QString &bad : {sealed.left(20), sealed + "!", sealed.left(sealed.size() - 4) + "AAAA"}) {
         ASSERT_TRUE(key->setValue(RegValue::string("Password", bad)).ok());
         EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty()) << bad.toStdString();
-        EXPECT_EQ(r.errors.size(), 1) << bad.toStdString();
+        EXPECT_EQ(r.messages.size(), 1) << bad.toStdString();
     }
     ASSERT_TRUE(key->setValue(RegValue::string("Password", sealed)).ok());
     EXPECT_EQ(loadedProxy()->Password, kSecret);
@@ -323,8 +323,8 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
     ASSERT_TRUE(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     auto unopened = loadedProxy(&r);
     EXPECT_TRUE(unopened->Password.isEmpty());
-    ASSERT_EQ(r.errors.size(), 1);
-    EXPECT_TRUE(r.errors[0].contains(keyFile)) << r.errors[0].toStdString();
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_TRUE(r.messages[0].contains(keyFile)) << r.messages[0].toStdString();
     ASSERT_TRUE(unopened->Save().ok());
     EXPECT_EQ(stored(kProxyKey, "Password")->text(), sealed) << "an unopened password is kept, not wiped";
     auto p = TZintOptions::CreateAt<TProxyOptions>(HKEY_CURRENT_USER, kProxyKey);
@@ -336,9 +336,9 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
 
     // Another key (the old one lost): the sealed text does not open.
     ASSERT_TRUE(QFile::remove(keyFile));
-    ASSERT_TRUE(platform::userSecretStore()->protect("x", nullptr).has_value());  // makes a new key
+    ASSERT_TRUE(platform::userSecretStore()->protect("x").ok());  // makes a new key
     EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty());
-    EXPECT_EQ(r.errors.size(), 1);
+    EXPECT_EQ(r.messages.size(), 1);
 
 }
 

@@ -33,12 +33,15 @@ TEST(FileRead, ReadsRegularFilesUpToTheCapAndRefusesTheRest)
         {"/dev/zero", 1 << 20, std::nullopt, "not a regular file"},
     };
     for (const Case &c : cases) {
-        QString error;
-        const std::optional<QByteArray> got = readRegularFile(c.path, c.cap, &error);
-        EXPECT_EQ(got, c.bytes) << c.path.toStdString();
+        const auto got = readRegularFile(c.path, c.cap);
+        EXPECT_EQ(got.ok(), c.bytes.has_value()) << c.path.toStdString();
+        if (got.ok() && c.bytes) {
+            EXPECT_EQ(*got, *c.bytes) << c.path.toStdString();
+        }
         if (c.reason) {
+            ASSERT_FALSE(got.ok()) << c.path.toStdString();
+            const QString &error = got.status().message;
             EXPECT_TRUE(error.contains(c.path) && error.contains(c.reason)) << error.toStdString();
         }
-        EXPECT_EQ(readRegularFile(c.path, c.cap, nullptr).has_value(), c.bytes.has_value()) << c.path.toStdString();
     }
 }

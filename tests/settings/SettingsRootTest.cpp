@@ -49,7 +49,7 @@ protected:
     }
     void writeAutostart(const QString &name)
     {
-        ASSERT_TRUE(platform::writeAutorunEntry(name, "/opt/old/moretta", {"/startup"}).ok);
+        ASSERT_TRUE(platform::writeAutorunEntry(name, "/opt/old/moretta", {"/startup"}).ok());
     }
 
     test::ScopedUserDirs dirs;
@@ -61,7 +61,7 @@ TEST_F(SettingsRootTest, FirstStartSeedsDefaultsAndBindsEveryObjectBelowTheRoot)
 {
     EXPECT_EQ(settings::SettingsKey("Program"), "Software\\Quorvel\\Program\\");
     const settings::InitReport report = settings::InitializeSettings();
-    EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
+    EXPECT_TRUE(report.ok()) << report.messages.join('\n').toStdString();
 
     EXPECT_EQ(settings::SyncEngineOptions().SNTPServers->Count(), 13);
     EXPECT_EQ(settings::SyncEngineOptions().TimeServers->Count(), 13);
@@ -108,7 +108,7 @@ TEST_F(SettingsRootTest, EarlierProductsSettingsAndAutorunMoveOver)
     writeAutostart(settings::kEarlierAutorunName);
 
     const settings::InitReport report = settings::InitializeSettings();
-    EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
+    EXPECT_TRUE(report.ok()) << report.messages.join('\n').toStdString();
     Registry &store = Registry::current();
     EXPECT_FALSE(store.keyExists(HKEY_CURRENT_USER, "Software\\Moretta2"));
     EXPECT_EQ(readValue("Software\\Quorvel\\Extra\\Deep", "Marker"), RegValue::dword("Marker", 7));

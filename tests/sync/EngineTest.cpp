@@ -2,6 +2,7 @@
 // logged, aborting, setting the clock through a recording clock, and going away mid-query.
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
+#include "sync/LogCategory.h"
 #include "sync/TimeSyncEngine.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/peers/HostilePeer.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -38,7 +40,52 @@ public:
         return answer;
     }
     std::vector<platform::UtcInstant> requests;
-    platform::ClockSetResult answer{true, {}};
+    platform::ClockSetResult answer;
+};
+
+// The Qt messages sent while it lives, with the logging rules it is given (as
+// QT_LOGGING_RULES would set them).
+class CapturedMessages {
+public:
+    struct Message {
+        QString category;
+        QString text;
+    };
+
+    explicit CapturedMessages(const QString &rules)
+    {
+        s_current = this;
+        QLoggingCategory::setFilterRules(rules);
+        m_previous = qInstallMessageHandler(&CapturedMessages::handle);
+    }
+    ~CapturedMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+        s_current = nullptr;
+    }
+    CapturedMessages(const CapturedMessages &) = delete;
+    CapturedMessages &operator=(const CapturedMessages &) = delete;
+
+    // Those whose text holds the fragment.
+    std::vector<Message> containing(const QString &fragment) const
+    {
+        std::vector<Message> found;
+        for (const Message &m : m_messages)
+            if (m.text.contains(fragment))
+                found.push_back(m);
+        return found;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &text)
+    {
+        s_current->m_messages.push_back({QString::fromLatin1(context.category), text});
+    }
+
+    static inline CapturedMessages *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    std::vector<Message> m_messages;
 };
 
 QString closedTcpAddress() { return QStringLiteral("127.0.0.1:%1").arg(freePort(false)); }
@@ -325,6 +372,24 @@ TEST_F(EngineTest, LogOfARunHoldsItsEventsInOrder)
     }
 }
 
+TEST_F(EngineTest, LogWriteFailuresGoToTheSyncCategoryAndTheRunGoesOn)
+{
+    // A folder where the log should be: the reset and the run's one line both fail.
+    ASSERT_TRUE(QDir().mkpath(logPath()));
+    EXPECT_FALSE(sync::lcSync().isInfoEnabled()) << "silent unless the logging rules ask for it";
+    const CapturedMessages captured(QStringLiteral("quorvel.*=true"));
+    makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {}, true));
+    run(false);
+    EXPECT_EQ(messages, QStringList{"Failed to get atomic time"});
+    const auto failures = captured.containing(logPath());
+    ASSERT_EQ(failures.size(), 2u);
+    for (const auto &m : failures) {
+        EXPECT_EQ(m.category, "quorvel.sync");
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("cannot write the event log '%1': ").arg(logPath())))
+            << m.text.toStdString();
+    }
+}
+
 TEST_F(EngineTest, ClockIsSetToNowPlusWhatTheAdjustMethodApplies)
 {
     using M = TSyncEngineOptions::TTimeAdjustMethod;
@@ -366,14 +431,14 @@ TEST_F(EngineTest, RefusedClockIsReportedAndTheDifferenceKept)
     HostileSntpPeer peer(SntpB::Good, 7000ms);
     ASSERT_TRUE(peer.ok());
     makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, peer.address()}}, true));
-    clock->answer = {false, "Operation not permitted"};
+    clock->answer = platform::ClockSetResult{platform::ClockSetError::Failed, "Operation not permitted"};
     run(true);
     ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
     EXPECT_TRUE(sameEvent(messages[1], "Time Difference = +7.000 s")) << messages[1].toStdString();
     EXPECT_EQ(messages[2], "Local time could not be adjusted: Operation not permitted");
     EXPECT_TRUE(engine->HasResult());
     EXPECT_FALSE(engine->AdjustTime());
-    clock->answer = {true, {}};
+    clock->answer = platform::ClockSetResult::success();
     EXPECT_TRUE(engine->AdjustTime()) << "the user can try again";
     EXPECT_FALSE(engine->HasResult());
     EXPECT_EQ(clock->requests.size(), 3u);
@@ -386,7 +451,7 @@ TEST_F(EngineTest, ClockLeftToAutomaticSynchronisationNamesTheWayOut)
     HostileSntpPeer peer(SntpB::Good, 7000ms);
     ASSERT_TRUE(peer.ok());
     makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, peer.address()}}));
-    clock->answer = {false, "automatic time synchronisation is on", true};
+    clock->answer = {platform::ClockSetError::AutomaticSyncOn, "automatic time synchronisation is on"};
     run(true);
     ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
     EXPECT_EQ(messages[2], QStringLiteral("Automatic time synchronisation is on, so the clock is left to it; turn it "

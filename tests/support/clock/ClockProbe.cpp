@@ -21,12 +21,12 @@ int main(int argc, char **argv)
     std::printf("now %lld\n", (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
     quorvel::platform::SystemClockSetter setter(false);
     const auto result = setter.setUtc(now + std::chrono::seconds(ahead));
-    if (result.ok) {
+    if (result.ok()) {
         std::printf("set\n");
         return 0;
     }
-    std::printf("refused: %s\n", result.reason.toLocal8Bit().constData());
-    if (result.automaticSyncOn)
+    std::printf("refused: %s\n", result.message.toLocal8Bit().constData());
+    if (result.code == quorvel::platform::ClockSetError::AutomaticSyncOn)
         std::printf("left to automatic synchronisation\n");
     return 1;
 }
