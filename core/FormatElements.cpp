@@ -1,5 +1,7 @@
 #include "core/FormatElements.h"
 
+#include "core/FormatScanner.h"
+
 #include <algorithm>
 
 namespace quorvel {
@@ -47,6 +49,14 @@ bool sameRest(QStringView a, QStringView b)
     return true;
 }
 
+struct FinestInterval {
+    ChangeInterval finest = ChangeInterval::Never;
+    void element(FormatElement e, QStringView) { finest = std::min(finest, formatElementInfo(e).change); }
+    void lineBreak() {}
+    void literal(QStringView) {}
+    void quoted(QStringView) {}
+};
+
 } // namespace
 
 std::optional<FormatElement> findFormatElement(QStringView word)
@@ -61,6 +71,13 @@ std::optional<FormatElement> findFormatElement(QStringView word)
     if (word.size() > 2 && word.front() == u'%' && word.back() == u'%')
         return FormatElement::Environment;
     return std::nullopt;
+}
+
+ChangeInterval FormatChangeInterval(QStringView format)
+{
+    FinestInterval finder;
+    scanFormat(format, finder);
+    return finder.finest;
 }
 
 } // namespace quorvel

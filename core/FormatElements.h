@@ -14,9 +14,9 @@ enum class ChangeInterval : uint8_t {
     EverySecond,  // seconds, Internet time and the system figures, which are read anew each time
     EveryMinute,  // minutes, and the Internet date, whose day turns on the half hour in some zones
     EveryHour,    // hours and local dates
-    Never,        // fixed text, the zone's names and bias (they change only when daylight
-                  // saving time begins or ends) and environment variables, which stay as the
-                  // process started with them
+    Never,        // fixed text; the zone's bias; its abbreviation and name, which change only
+                  // when daylight saving time begins or ends; environment variables, which
+                  // stay as the process started with them
 };
 
 // In the order of the table below, which is the order `quorvelctl format --help` lists them.
@@ -99,5 +99,9 @@ constexpr const FormatElementInfo &formatElementInfo(FormatElement element)
 // The element a word names: the table's words match exactly and case-sensitively; any
 // other word of three or more characters between two "%" is an environment variable.
 std::optional<FormatElement> findFormatElement(QStringView word);
+
+// The finest change interval of the elements in a format, read as the clock text engine
+// reads it (quoted text, unknown words and line breaks never change); Never without elements.
+ChangeInterval FormatChangeInterval(QStringView format);
 
 } // namespace quorvel

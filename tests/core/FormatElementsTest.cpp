@@ -1,4 +1,4 @@
-// The format scanner's reports and the element table's lookup.
+// The format scanner's reports, the element table's lookup and the change interval of formats.
 #include "core/FormatScanner.h"
 
 #include <QString>
@@ -63,4 +63,41 @@ TEST(FormatElements, WordsFindTheirOwnElementOnly)
     };
     for (const auto &c : cases)
         EXPECT_EQ(findFormatElement(c.word), c.element) << QString::fromUtf16(c.word).toStdString();
+}
+
+TEST(FormatElements, ChangeIntervalIsTheFinestOfTheElementsShown)
+{
+    using I = ChangeInterval;
+    const struct {
+        const char *format;
+        ChangeInterval interval;
+    } cases[] = {
+        {"", I::Never},
+        {"'Week' w", I::EveryHour},
+        {"dddd, d MMMM yyyy", I::EveryHour},
+        {"HH:mm", I::EveryMinute},
+        {"HH:mm:ss", I::EverySecond},
+        {"HHmmss", I::Never},
+        {"HH~ss", I::EverySecond},
+        {"'ss' HH", I::EveryHour},
+        {"'HH:mm:ss", I::Never},
+        {"HH:mm' ss", I::EveryMinute},
+        {"'it''s' m", I::EveryMinute},
+        {"%sq ss %sq", I::EverySecond},
+        {"%squote %sq", I::Never},
+        {"z zz ZZ", I::Never},
+        {"|", I::Never},
+        {"HH|ss", I::Never},
+        {"dd~|~HH:mm", I::EveryMinute},
+        {"%cpu", I::EverySecond},
+        {"%cpu%", I::Never},
+        {"%HOME% HH", I::EveryHour},
+        {"@ %date", I::EverySecond},
+        {"@date", I::EveryMinute},
+        {"%time", I::EveryMinute},
+        {"%longtime", I::EverySecond},
+        {"S SS Hh", I::Never},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatChangeInterval(QString::fromUtf8(c.format)), c.interval) << c.format;
 }
