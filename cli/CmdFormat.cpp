@@ -3,13 +3,14 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "core/ClockText.h"
+#include "core/FormatElements.h"
 #include "core/TimeZones.h"
 
 namespace quorvel::cli {
 
 namespace {
 
-const char kFormatHelp[] =
+const char kFormatUsage[] =
     "Usage: quorvelctl format [--zone KEY] [--at TIME] [--locale NAME] FORMAT\n"
     "\n"
     "Prints the clock text of FORMAT, followed by a newline.\n"
@@ -18,12 +19,34 @@ const char kFormatHelp[] =
     "  --at TIME      the moment, ISO 8601 in UTC (\"2026-03-04T09:05:00Z\", fractions allowed);\n"
     "                 without it, now\n"
     "  --locale NAME  a locale such as de_DE; without it, the user's default (LC_ALL, LC_TIME, LANG)\n"
-    "\n"
-    "FORMAT words: d dd ddd dddd M MM MMM MMMM MMMMM yy yyyy H HH h hh m mm s ss t tt\n"
-    "  %date %longdate %time %longtime z zz ZZ D DDD w ww %cpu %mem %memt %mema %ac %batt\n"
-    "  %timebatt @ @@ @date @longdate %sq | and %NAME% (an environment variable).\n"
+    "\n";
+const char kFormatRules[] =
     "Words are runs of letters, digits, % @ _ |; other characters are literal; '...' quotes\n"
     "text; ~ separates words invisibly (\"HH~mm\"); \"~|~\" breaks the line.\n";
+
+// "FORMAT words: ..." from the engine's element table, wrapped within this many columns.
+constexpr qsizetype kWordListWidth = 84;
+
+QString formatWordList()
+{
+    QStringList words;
+    for (const FormatElementInfo &e : kFormatElements)
+        if (!e.alias && &e != &formatElementInfo(FormatElement::Environment))
+            words << e.word.toString();
+    words << QStringLiteral("and %1 (an environment variable).")
+                 .arg(formatElementInfo(FormatElement::Environment).word)
+                 .split(QLatin1Char(' '));
+    QString text = QStringLiteral("FORMAT words:");
+    qsizetype lineStart = 0;
+    for (const QString &word : words) {
+        if (text.size() - lineStart + 1 + word.size() > kWordListWidth) {
+            text += QLatin1String("\n ");  // with the word's own space, a two-space indent
+            lineStart = text.size() - 1;
+        }
+        text += QLatin1Char(' ') + word;
+    }
+    return text + QLatin1Char('\n');
+}
 
 const char kZonesHelp[] =
     "Usage: quorvelctl zones\n"
@@ -42,7 +65,7 @@ bool isHelp(const QStringList &args)
 int runFormat(const QStringList &args)
 {
     if (isHelp(args)) {
-        out(QString::fromLatin1(kFormatHelp));
+        out(QString::fromLatin1(kFormatUsage) + formatWordList() + QString::fromLatin1(kFormatRules));
         return 0;
     }
     ArgReader reader(args);

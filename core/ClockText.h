@@ -1,6 +1,7 @@
 // The clock text engine: expands a format string for a zone and a moment into text.
 #pragma once
 
+#include "core/FormatElements.h"
 #include "core/Instant.h"
 #include "platform/LocaleFormat.h"
 #include "platform/SystemFigures.h"
@@ -33,7 +34,7 @@ private:
     struct Moment;
     struct PeriodCache;
     const std::optional<struct DaylightPeriod> &daylightPeriod(const TIME_ZONE_INFORMATION &rules, Instant utc);
-    void appendElement(QString &out, int element, QStringView word, const Moment &m);
+    void appendElement(QString &out, FormatElement element, QStringView word, const Moment &m);
     QString cpuUsage(Instant utc);
 
     platform::LocaleFormatter m_locale;

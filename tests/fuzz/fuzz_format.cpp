@@ -1,5 +1,6 @@
 // The clock text engine over arbitrary formats, zone rules and moments.
 #include "core/ClockText.h"
+#include "core/FormatElements.h"
 #include "core/TimeZones.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString format = QString::fromUtf8(reinterpret_cast<const char *>(data + pos), qsizetype(size - pos));
     try {
         (void)engine.format(format, rules, key, instant);
+        (void)FormatChangeInterval(format);
         (void)IsDaylightTime(rules, instant);
     } catch (const platform::CpuUsageError &) {
         // a processor sampler error is the caller's to show
