@@ -4,14 +4,10 @@
 
 namespace quorvel {
 
-namespace {
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-} // namespace
-
 IniFile IniFile::parse(const QByteArray &text)
 {
     IniFile ini;
-    Section *current = nullptr;
+    qsizetype current = -1;
     // Editors often save UTF-8 with a byte-order mark, which would hide the first header.
     const QByteArray body = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
     // Keys before any section header belong to no section and are dropped.
@@ -20,18 +16,13 @@ IniFile IniFile::parse(const QByteArray &text)
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            current = const_cast<Section *>(ini.findSection(name));
-            if (!current) {
-                ini.m_sections.append(Section{name, {}});
-                current = &ini.m_sections.last();
-            }
+            current = ini.addSection(line.mid(1, line.size() - 2).trimmed());
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || !current)
+        if (eq < 0 || current < 0)
             continue;
-        current->entries.append(Entry{line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+        ini.addEntry(current, Entry{line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
     }
     return ini;
 }
@@ -47,12 +38,37 @@ std::optional<IniFile> IniFile::load(const QString &path, QString *error)
     return parse(f.readAll());
 }
 
+qsizetype IniFile::addSection(const QString &name)
+{
+    const QString folded = name.toCaseFolded();
+    if (const auto it = m_sectionAt.constFind(folded); it != m_sectionAt.cend())
+        return *it;
+    m_sectionAt.insert(folded, m_sections.size());
+    m_sections.append(Section{name, {}});
+    m_firstEntryAt.append(QHash<QString, qsizetype>());
+    return m_sections.size() - 1;
+}
+
+void IniFile::addEntry(qsizetype section, Entry entry)
+{
+    QList<Entry> &entries = m_sections[section].entries;
+    QHash<QString, qsizetype> &first = m_firstEntryAt[section];
+    const QString folded = entry.key.toCaseFolded();
+    if (!first.contains(folded))
+        first.insert(folded, entries.size());
+    entries.append(std::move(entry));
+}
+
+qsizetype IniFile::sectionIndex(const QString &name) const
+{
+    ++m_lookupSteps;
+    return m_sectionAt.value(name.toCaseFolded(), -1);
+}
+
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    for (const Section &s : m_sections)
-        if (sameName(s.name, name))
-            return &s;
-    return nullptr;
+    const qsizetype i = sectionIndex(name);
+    return i < 0 ? nullptr : &m_sections[i];
 }
 
 QStringList IniFile::sectionNames() const
@@ -69,13 +85,20 @@ QList<IniFile::Entry> IniFile::entries(const QString &section) const
     return s ? s->entries : QList<Entry>{};
 }
 
+const IniFile::Entry *IniFile::findEntry(const QString &section, const QString &key) const
+{
+    const qsizetype s = sectionIndex(section);
+    if (s < 0)
+        return nullptr;
+    ++m_lookupSteps;
+    const auto it = m_firstEntryAt[s].constFind(key.toCaseFolded());
+    return it == m_firstEntryAt[s].cend() ? nullptr : &m_sections[s].entries[*it];
+}
+
 std::optional<QString> IniFile::find(const QString &section, const QString &key) const
 {
-    if (const Section *s = findSection(section))
-        for (const Entry &e : s->entries)
-            if (sameName(e.key, key))
-                return e.value;
-    return std::nullopt;
+    const Entry *e = findEntry(section, key);
+    return e ? std::optional<QString>(e->value) : std::nullopt;
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const

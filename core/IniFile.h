@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -37,7 +38,8 @@ public:
     // that appears twice is one section: the later lines are appended to the first.
     QList<Entry> entries(const QString &section) const;
 
-    // The first value of key in section, or nothing.
+    // The first entry or value of key in section, or nothing.
+    const Entry *findEntry(const QString &section, const QString &key) const;
     std::optional<QString> find(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &fallback = {}) const;
     // A decimal integer value; fallback when absent or malformed.
@@ -45,9 +47,22 @@ public:
     // "1"/"0" (and any integer: non-zero is true); fallback when absent or malformed.
     bool boolValue(const QString &section, const QString &key, bool fallback) const;
 
+    // The work lookups have done so far: one step per index probed. Lets a test see that a
+    // lookup does not grow with the size of the section.
+    qint64 lookupSteps() const { return m_lookupSteps; }
+
 private:
+    qsizetype addSection(const QString &name);
+    void addEntry(qsizetype section, Entry entry);
+    qsizetype sectionIndex(const QString &name) const;  // -1 when absent
     const Section *findSection(const QString &name) const;
+
     QList<Section> m_sections;
+    // Case-folded names to positions, so that a lookup is one probe and not a scan: large
+    // language files made reading quadratic. Keys map to their first entry.
+    QHash<QString, qsizetype> m_sectionAt;
+    QList<QHash<QString, qsizetype>> m_firstEntryAt;  // per section
+    mutable qint64 m_lookupSteps = 0;
 };
 
 } // namespace quorvel

@@ -34,6 +34,21 @@ TEST(IniFile, DuplicateSectionsMergeAndFirstValueWins)
     EXPECT_FALSE(ini.boolValue("8", "Active", true));
 }
 
+TEST(IniFile, LookupsDoNotScanTheSection)
+{
+    // Language files hold tens of thousands of keys: a lookup that compared key by key
+    // made reading one quadratic.
+    constexpr int kKeys = 5000;
+    QByteArray text = "[Big]\n";
+    for (int i = 0; i < kKeys; ++i)
+        text += "Key" + QByteArray::number(i) + " = " + QByteArray::number(i) + "\n";
+    text += "KEY0 = -2\n";
+    const IniFile ini = IniFile::parse(text);
+    for (int i = kKeys - 1; i >= 0; --i)
+        ASSERT_EQ(ini.intValue("big", QStringLiteral("key%1").arg(i), -1), i);
+    EXPECT_LE(ini.lookupSteps(), 4 * kKeys);
+}
+
 TEST(IniFile, TypedReadsFallBackOnMalformedValues)
 {
     const IniFile ini = IniFile::parse("[Common]\nCount = 13\nBad = 1x\nEmpty =\nActive = 1\n");

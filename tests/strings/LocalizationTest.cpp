@@ -2,6 +2,7 @@
 // the language list.
 #include "strings/Localization.h"
 
+#include "core/IniFile.h"
 #include "resources/Resources.h"
 #include "tests/support/TestEnv.h"
 
@@ -102,6 +103,18 @@ TEST_F(Localization, LanguageFileOverridesAsWritten)
     const auto it = std::find_if(all.begin(), all.end(), [](const TLocalizedString &s) { return s.id == 203; });
     ASSERT_NE(it, all.end());
     EXPECT_EQ(it->text, "Anwenden\\tjetzt");
+}
+
+TEST_F(Localization, MergingLooksEachIdUpOnce)
+{
+    constexpr int kIds = 5000;
+    QByteArray text = "[Common]\n";
+    for (int id = 1; id <= kIds; ++id)
+        text += QByteArray::number(100000 + id) + "=t\n";
+    const IniFile ini = IniFile::parse(text);
+    EXPECT_EQ(MergeCommonSection(ini), kIds);
+    EXPECT_EQ(GetLocalizedString(100000 + kIds), "t");
+    EXPECT_LE(ini.lookupSteps(), 4 * kIds);
 }
 
 TEST_F(Localization, TooLargeCodeIsReportedWhenFetched)
