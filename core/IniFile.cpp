@@ -1,30 +1,104 @@
 #include "core/IniFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace quorvel {
+
+namespace {
+
+struct Line {
+    QString text;
+    bool valid;  // false: read with U+FFFD for the bytes that could not be decoded
+};
+
+struct Decoded {
+    const char *encoding;
+    QList<Line> lines;
+};
+
+struct Encoding {
+    const char *name;
+    QStringDecoder::Encoding codec;
+    QByteArrayView byteOrderMark;
+    QByteArrayView lineFeed;  // one code unit
+};
+
+// Editors save UTF-8 with or without a byte-order mark (which would hide the first
+// header), and "Unicode" text as UTF-16 with one.
+const Encoding kEncodings[] = {
+    {"UTF-16", QStringDecoder::Utf16LE, QByteArrayView("\xFF\xFE", 2), QByteArrayView("\n\0", 2)},
+    {"UTF-16", QStringDecoder::Utf16BE, QByteArrayView("\xFE\xFF", 2), QByteArrayView("\0\n", 2)},
+    {"UTF-8", QStringDecoder::Utf8, QByteArrayView("\xEF\xBB\xBF", 3), QByteArrayView("\n", 1)},
+};
+const Encoding &kUtf8 = kEncodings[2];
+
+// One line decoded alone, so that a fault is told with its line.
+Line decodeLine(const Encoding &encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding.codec, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
+    // Qt's UTF-16 decoder reports neither an odd byte nor an unpaired surrogate.
+    const bool valid = !decoder.hasError() && bytes.size() % encoding.lineFeed.size() == 0 && QStringView(text).isValidUtf16();
+    return Line{std::move(text), valid};
+}
+
+Decoded decodeLines(QByteArrayView text)
+{
+    const Encoding *encoding = &kUtf8;
+    for (const Encoding &e : kEncodings)
+        if (text.startsWith(e.byteOrderMark)) {
+            encoding = &e;
+            text = text.sliced(e.byteOrderMark.size());
+            break;
+        }
+    const qsizetype unit = encoding->lineFeed.size();
+    Decoded decoded{encoding->name, {}};
+    qsizetype start = 0;
+    for (qsizetype i = text.indexOf(encoding->lineFeed); i >= 0; i = text.indexOf(encoding->lineFeed, i + 1)) {
+        if (i % unit != 0)
+            continue;  // the bytes of two UTF-16 code units, not a line feed
+        decoded.lines.append(decodeLine(*encoding, text.sliced(start, i - start)));
+        start = i + unit;
+    }
+    decoded.lines.append(decodeLine(*encoding, text.sliced(start)));
+    return decoded;
+}
+
+} // namespace
 
 IniFile IniFile::parse(const QByteArray &text)
 {
     IniFile ini;
+    const Decoded decoded = decodeLines(text);
+    ini.m_encoding = decoded.encoding;
     qsizetype current = -1;
-    // Editors often save UTF-8 with a byte-order mark, which would hide the first header.
-    const QByteArray body = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
-    // Keys before any section header belong to no section and are dropped.
-    for (const QByteArray &rawLine : body.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
+    for (qsizetype n = 0; n < decoded.lines.size(); ++n) {
+        const bool valid = decoded.lines[n].valid;
+        if (!valid)
+            ini.m_invalidLines.append(int(n + 1));
+        const QString line = decoded.lines[n].text.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             current = ini.addSection(line.mid(1, line.size() - 2).trimmed());
             continue;
         }
+        // Keys before any section header belong to no section and are dropped.
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0 || current < 0)
             continue;
-        ini.addEntry(current, Entry{line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+        ini.addEntry(current, Entry{line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), valid});
     }
     return ini;
+}
+
+QStringList IniFile::encodingProblems(const QString &fileName) const
+{
+    QStringList problems;
+    for (int line : m_invalidLines)
+        problems << QStringLiteral("%1:%2: invalid %3").arg(fileName).arg(line).arg(QLatin1String(m_encoding));
+    return problems;
 }
 
 std::optional<IniFile> IniFile::load(const QString &path, QString *error)

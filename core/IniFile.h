@@ -16,6 +16,7 @@ public:
     struct Entry {
         QString key;
         QString value;
+        bool valid = true;  // false: its line was not valid in the text's encoding
     };
     struct Section {
         QString name;
@@ -24,13 +25,19 @@ public:
 
     IniFile() = default;
 
-    // Parses UTF-8 text (LF or CR LF line ends, an optional byte-order mark). Never fails: lines that are neither a
-    // section header, a comment (";") nor "key=value" are ignored.
+    // Parses UTF-8 text (an optional byte-order mark), or UTF-16 with a byte-order mark
+    // (little- or big-endian); LF or CR LF line ends. Never fails: lines that are neither a
+    // section header, a comment (";") nor "key=value" are ignored, and a line whose bytes
+    // are not valid in the encoding is read with U+FFFD in their place (and noted).
     static IniFile parse(const QByteArray &text);
 
     // Reads and parses a file; nothing (and a message naming the file in *error) when it
     // cannot be read.
     static std::optional<IniFile> load(const QString &path, QString *error = nullptr);
+
+    // "FILE:LINE: invalid UTF-8" (or UTF-16) for each line that was not valid in the text's
+    // encoding, for a reader who can mend the file.
+    QStringList encodingProblems(const QString &fileName) const;
 
     bool hasSection(const QString &name) const { return findSection(name) != nullptr; }
     QStringList sectionNames() const;
@@ -58,6 +65,8 @@ private:
     const Section *findSection(const QString &name) const;
 
     QList<Section> m_sections;
+    const char *m_encoding = "UTF-8";
+    QList<int> m_invalidLines;  // 1-based
     // Case-folded names to positions, so that a lookup is one probe and not a scan: large
     // language files made reading quadratic. Keys map to their first entry.
     QHash<QString, qsizetype> m_sectionAt;

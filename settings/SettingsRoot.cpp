@@ -153,7 +153,7 @@ InitReport InitializeSettings()
 
         const QString &language = g_root->at<options::TProgramOptions>(kProgram).LanguageFile;
         if (!language.isEmpty())
-            strings::LoadLanguageFile(strings::LanguageFilePath(language));
+            report.problems << strings::LoadLanguageFile(strings::LanguageFilePath(language)).problems;
     } catch (...) {
         g_root.reset();
         strings::FreeStrings();

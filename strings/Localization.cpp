@@ -2,10 +2,10 @@
 
 #include "core/IniFile.h"
 #include "platform/DataFolder.h"
+#include "platform/FileRead.h"
 #include "resources/Resources.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <memory>
 
@@ -62,25 +62,31 @@ int MergeCommonSection(const IniFile &ini)
     for (const IniFile::Entry &e : ini.entries(kCommon)) {
         const int id = parseId(e.key);
         // A key written twice reads as its first value, as every lookup by key does.
-        const QString value = ini.value(kCommon, e.key);
-        if (id <= 0 || value.isEmpty())
+        const IniFile::Entry *first = ini.findEntry(kCommon, e.key);
+        if (id <= 0 || !first->valid || first->value.isEmpty())
             continue;
-        SetLocalizedString(id, value);
+        SetLocalizedString(id, first->value);
         ++merged;
     }
     return merged;
 }
 
-bool LoadLanguageFile(const QString &fullPath)
+LanguageFileResult LoadLanguageFile(const QString &fullPath)
 {
+    LanguageFileResult result;
     if (!g_table)
-        return false;
-    QFile file(fullPath);
-    if (file.open(QIODevice::ReadOnly)) {
-        MergeCommonSection(IniFile::parse(file.readAll()));
+        return result;
+    QString error;
+    if (const std::optional<QByteArray> bytes = platform::readRegularFile(fullPath, kMaxLanguageFileBytes, &error)) {
+        const IniFile ini = IniFile::parse(*bytes);
+        result.problems = ini.encodingProblems(fullPath);
+        MergeCommonSection(ini);
+    } else {
+        result.problems << error;
     }
     g_languageFileLoaded = true;
-    return true;
+    result.loaded = true;
+    return result;
 }
 
 QString GetLocalizedString(int id)

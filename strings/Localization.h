@@ -27,13 +27,26 @@ struct TLocalizedString {
 // LanguageFileLoaded. Throws ResourceError when the resource is missing.
 void InitDefaultStrings();
 
-// Merges the "Common" section of the INI file at fullPath into the table and sets
-// LanguageFileLoaded, even when the file is missing or has no such section (the
-// defaults then stay in force). False when there is no table.
-bool LoadLanguageFile(const QString &fullPath);
+// What loading a language file met. The user should learn of each problem; none of them
+// undoes the file's valid lines.
+struct LanguageFileResult {
+    bool loaded = false;  // false only when there is no table
+    // "FILE:LINE: invalid UTF-8", or why the file could not be read (missing, not a
+    // regular file, larger than kMaxLanguageFileBytes).
+    QStringList problems;
+    explicit operator bool() const { return loaded; }
+};
+
+inline constexpr qint64 kMaxLanguageFileBytes = 16 << 20;
+
+// Merges the "Common" section of the INI file at fullPath (UTF-8, or UTF-16 with a
+// byte-order mark) into the table and sets LanguageFileLoaded, even when the file cannot
+// be read or has no such section (the defaults then stay in force).
+LanguageFileResult LoadLanguageFile(const QString &fullPath);
 
 // Merges the "Common" section of ini: keys are decimal ids (others and ids below 1 are
-// skipped), empty values keep the text in force. Returns the number of texts merged.
+// skipped), empty values and values whose line was not valid text keep the text in force.
+// Returns the number of texts merged.
 int MergeCommonSection(const IniFile &ini);
 
 // The text with that id after escape decoding, or "" when there is none. Throws

@@ -8,8 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace quorvel::strings;
 using namespace quorvel;
@@ -143,6 +146,62 @@ TEST_F(Localization, MissingFileOrSectionKeepsDefaultsButCountsAsLoaded)
     InitDefaultStrings();
     EXPECT_TRUE(LoadLanguageFile(m_dir.filePath("Missing.lng")));
     EXPECT_TRUE(LanguageFileLoaded());
+}
+
+TEST_F(Localization, Utf16IsReadAndInvalidUtf8IsToldWithItsLine)
+{
+    const auto utf16 = [](QStringEncoder::Encoding e) {
+        return QByteArray(QStringEncoder(e, QStringEncoder::Flag::WriteBom)(u"[Common]\r\n00101=Montag\r\n00102=Dienstag\r\n"));
+    };
+    const struct {
+        QByteArray text;
+        const char *monday;
+        const char *tuesday;
+        int badLine;  // 0: none
+    } cases[] = {
+        {utf16(QStringEncoder::Utf16LE), "Montag", "Dienstag", 0},
+        {utf16(QStringEncoder::Utf16BE), "Montag", "Dienstag", 0},
+        // The valid lines stay in force; the invalid one keeps the built-in text.
+        {"[Common]\n00101=Montag\n00102=Diens\xe9tag\n", "Montag", "Tuesday", 3},
+    };
+    for (const auto &c : cases) {
+        InitDefaultStrings();
+        const QString path = writeLanguage("Test.lng", c.text);
+        const LanguageFileResult result = LoadLanguageFile(path);
+        EXPECT_TRUE(result.loaded);
+        EXPECT_EQ(GetLocalizedString(101), c.monday);
+        EXPECT_EQ(GetLocalizedString(102), c.tuesday);
+        const QStringList problems = c.badLine ? QStringList{QStringLiteral("%1:%2: invalid UTF-8").arg(path).arg(c.badLine)} : QStringList{};
+        EXPECT_EQ(result.problems, problems);
+    }
+}
+
+TEST_F(Localization, OnlyRegularFilesOfAtMostTheCapAreRead)
+{
+    const QString fifo = m_dir.filePath("Fifo.lng");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = writeLanguage("Huge.lng", "[Common]\n00101=Montag\n");
+    ASSERT_TRUE(QFile::resize(huge, kMaxLanguageFileBytes + 1));
+    const struct {
+        QString path;
+        const char *problem;
+    } cases[] = {
+        {fifo, "not a regular file"},  // no writer: must not wait for one
+        {"/dev/zero", "not a regular file"},
+        {m_dir.path(), "not a regular file"},
+        {huge, "larger than 16777216 bytes"},
+        {m_dir.filePath("Missing.lng"), "No such file"},
+    };
+    for (const auto &c : cases) {
+        InitDefaultStrings();
+        const LanguageFileResult result = LoadLanguageFile(c.path);
+        EXPECT_TRUE(result.loaded);
+        EXPECT_TRUE(LanguageFileLoaded());
+        ASSERT_EQ(result.problems.size(), 1) << c.path.toStdString();
+        EXPECT_TRUE(result.problems[0].contains(c.path)) << result.problems[0].toStdString();
+        EXPECT_TRUE(result.problems[0].contains(QLatin1String(c.problem))) << result.problems[0].toStdString();
+        EXPECT_EQ(GetLocalizedString(101), "Monday");
+    }
 }
 
 TEST_F(Localization, NoTableMeansNoChanges)
