@@ -230,6 +230,10 @@ TEST_F(Localization, TranslationWithOtherPlaceholdersIsNotUsed)
         {12005, "Uhr %d von %d", {3}, "Additional Clock 3"},
         {12005, "Weitere Uhr", {3}, "Additional Clock 3"},
         {12005, "Weitere Uhr \\x25s", {3}, "Additional Clock 3"},  // "%s" brought in by an escape
+        // Escapes are decoded before the comparison: one that adds a placeholder to a text
+        // that looks right, or makes the one the text needs.
+        {12005, "Uhr %d \\x25s", {3}, "Additional Clock 3"},
+        {12005, "Uhr \\x25d", {3}, "Uhr 3"},
         {12005, "Weitere Uhr %d%%", {3}, "Weitere Uhr 3%"},
         {302, "Zeitunterschied = %s,%s s", {"+1", "250"}, "Zeitunterschied = +1,250 s"},
         {302, "Zeitunterschied = %d s", {"+1", "250"}, "Time Difference = +1.250 s"},
