@@ -1,5 +1,7 @@
 #include "platform/DataFolder.h"
 
+#include "platform/UserFolders.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -24,5 +26,15 @@ QString dataFolderFor(const QString &executableFolder)
 }
 
 QString dataFolder() { return dataFolderFor(executableFolder()); }
+
+QStringList dataSearchPath()
+{
+    QStringList path;
+    for (const QString &base : QStringList{userDataFolder()} + systemDataFolders())
+        path << QDir::cleanPath(base + QStringLiteral("/quorvel"));
+    path << QDir::cleanPath(dataFolder());
+    path.removeDuplicates();
+    return path;
+}
 
 } // namespace quorvel::platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quorvel::platform {
 
@@ -14,5 +15,12 @@ QString dataFolder();
 
 // The rule of dataFolder() applied to a given executable folder.
 QString dataFolderFor(const QString &executableFolder);
+
+// The folders where data files (language files, skins) are looked for, the first that
+// has a file winning: the user's own ($XDG_DATA_HOME/quorvel, else
+// ~/.local/share/quorvel), each $XDG_DATA_DIRS entry + "/quorvel" (else
+// /usr/local/share/quorvel, /usr/share/quorvel), then dataFolder(). Each folder once,
+// whether it exists or not.
+QStringList dataSearchPath();
 
 } // namespace quorvel::platform

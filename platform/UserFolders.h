@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quorvel::platform {
 
@@ -9,5 +10,10 @@ namespace quorvel::platform {
 QString userConfigFolder();
 // $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
 QString userStateFolder();
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+QString userDataFolder();
+// The absolute entries of $XDG_DATA_DIRS in order, or /usr/local/share and /usr/share when
+// it is unset or empty.
+QStringList systemDataFolders();
 
 } // namespace quorvel::platform

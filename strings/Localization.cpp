@@ -6,7 +6,9 @@
 #include "resources/Resources.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <memory>
 
 namespace quorvel::strings {
@@ -31,6 +33,12 @@ int parseId(const QString &text)
     bool ok = false;
     const int id = text.toInt(&ok, 10);
     return ok ? id : -1;
+}
+
+// The "*.lng" files of a folder (any case of the extension), in directory order.
+QFileInfoList languageFiles(const QString &folder)
+{
+    return QDir(folder).entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
 }
 
 const QString *rawText(int id)
@@ -145,23 +153,30 @@ QString FormatLocalizedList(int id, const QList<FormatArg> &args)
     return formatText(fallback, args);
 }
 
-QStringList LanguageList(const QString &folder)
+QStringList LanguageList(const QStringList &folders)
 {
     QStringList list{GetLocalizedString(21002)};
-    const QDir dir(folder);
-    const QStringList files = dir.entryList({QStringLiteral("*.lng")},
-                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString &f : files)
-        list << QFileInfo(f).completeBaseName();
+    QSet<QString> seen;
+    for (const QString &folder : folders)
+        for (const QFileInfo &file : languageFiles(folder))
+            if (const QString name = file.completeBaseName(); !seen.contains(name)) {
+                seen.insert(name);
+                list << name;
+            }
     return list;
 }
 
-QStringList LanguageList() { return LanguageList(platform::dataFolder()); }
+QStringList LanguageList(const QString &folder) { return LanguageList(QStringList{folder}); }
+QStringList LanguageList() { return LanguageList(platform::dataSearchPath()); }
 
 QString LanguageFilePath(const QString &languageFile)
 {
-    // The setting names a language, not a path: a stored "../x" stays inside the folder.
+    // The setting names a language, not a path: a stored "../x" stays inside the folders.
     const QString name = QFileInfo(languageFile).fileName();
+    for (const QString &folder : platform::dataSearchPath())
+        for (const QFileInfo &file : languageFiles(folder))
+            if (file.completeBaseName() == name)
+                return file.filePath();
     return QDir(platform::dataFolder()).filePath(name + QStringLiteral(".lng"));
 }
 

@@ -80,12 +80,15 @@ QString FormatLocalized(int id, const Args &...args)
 }
 
 // The entries of the language choice: text 21002 ("<Default Language>") first, then the
-// name without extension of every "*.lng" file in folder, in directory order.
+// name without extension of every "*.lng" file in the folders, in folder order and each
+// folder's directory order; a name found again in a later folder is not listed again.
+QStringList LanguageList(const QStringList &folders);
 QStringList LanguageList(const QString &folder);
-// The same for the program's data folder.
+// The same for the language folders (platform::dataSearchPath(): the user's first).
 QStringList LanguageList();
 
-// The file that a LanguageFile setting names: data folder + name + ".lng".
+// The file that a LanguageFile setting names: the first of the language folders that has
+// it, else the program's data folder + name + ".lng".
 QString LanguageFilePath(const QString &languageFile);
 
 } // namespace quorvel::strings

@@ -4,6 +4,8 @@
 
 #include "core/IniFile.h"
 #include "resources/Resources.h"
+#include "platform/DataFolder.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -299,6 +301,34 @@ TEST_F(Localization, LanguageListNamesTheLngFiles)
 
     loadLanguage("[Common]\n21002=<Standardsprache>\n");
     EXPECT_EQ(LanguageList(QDir(m_dir.path()).filePath("none")), QStringList{"<Standardsprache>"});
+}
+
+TEST_F(Localization, LanguageFoldersAreSearchedTheUsersFirst)
+{
+    const test::ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("home")));
+    const test::ScopedEnv dataDirs("XDG_DATA_DIRS", QFile::encodeName(m_dir.filePath("a") + ":" + m_dir.filePath("b")));
+    for (const char *file : {"home/quorvel/German.lng", "a/quorvel/German.lng", "a/quorvel/Dutch.lng",
+                             "b/quorvel/Dutch.lng", "b/quorvel/French.lng"}) {
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QFileInfo(QLatin1String(file)).path()));
+        writeLanguage(QLatin1String(file), "[Common]\n");
+    }
+    const QStringList list = LanguageList();
+    EXPECT_EQ(list.value(0), "<Default Language>");
+    for (const char *name : {"German", "Dutch", "French"})
+        EXPECT_EQ(list.count(QLatin1String(name)), 1) << name;
+    EXPECT_LT(list.indexOf("German"), list.indexOf("Dutch"));
+    EXPECT_LT(list.indexOf("Dutch"), list.indexOf("French"));
+    const struct {
+        const char *language;
+        QString path;
+    } cases[] = {
+        {"German", m_dir.filePath("home/quorvel/German.lng")},
+        {"Dutch", m_dir.filePath("a/quorvel/Dutch.lng")},
+        {"../French", m_dir.filePath("b/quorvel/French.lng")},
+        {"Missing", QDir(platform::dataFolder()).filePath("Missing.lng")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LanguageFilePath(QLatin1String(c.language)), c.path) << c.language;
 }
 
 TEST(LanguageFilePath, StaysInTheDataFolder)
