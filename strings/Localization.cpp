@@ -169,6 +169,19 @@ QStringList LanguageList(const QStringList &folders)
 QStringList LanguageList(const QString &folder) { return LanguageList(QStringList{folder}); }
 QStringList LanguageList() { return LanguageList(platform::dataSearchPath()); }
 
+std::optional<QString> LanguageForLocale(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return std::nullopt;
+    const QString language = QLocale::languageToString(locale.language());
+    const QStringList names = LanguageList();
+    // The first entry is the default language's own text, not a file.
+    for (qsizetype i = 1; i < names.size(); ++i)
+        if (names[i].compare(language, Qt::CaseInsensitive) == 0)
+            return names[i];
+    return std::nullopt;
+}
+
 QString LanguageFilePath(const QString &languageFile)
 {
     // The setting names a language, not a path: a stored "../x" stays inside the folders.

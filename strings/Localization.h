@@ -7,6 +7,7 @@
 #include "strings/TextEscapes.h"
 #include "strings/TextFormat.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,11 @@ QStringList LanguageList(const QStringList &folders);
 QStringList LanguageList(const QString &folder);
 // The same for the language folders (platform::dataSearchPath(): the user's first).
 QStringList LanguageList();
+
+// The language of LanguageList whose name is the locale's language in English
+// (QLocale::languageToString: "German" for de_DE), case aside; nothing for the C locale or
+// a language without a file.
+std::optional<QString> LanguageForLocale(const QLocale &locale);
 
 // The file that a LanguageFile setting names: the first of the language folders that has
 // it, else the program's data folder + name + ".lng".
