@@ -139,7 +139,7 @@ void chooseLanguageFromLocale(options::TProgramOptions &program, InitReport &rep
     const QString valueName = QStringLiteral("LanguageFile");
     if (valueStored(key, valueName))
         return;
-    const std::optional<QString> language = strings::LanguageForLocale(platform::LocaleFormatter::userMessagesLocale());
+    const std::optional<QString> language = strings::languageForLocale(platform::LocaleFormatter::userMessagesLocale());
     if (!language)
         return;
     program.LanguageFile = *language;

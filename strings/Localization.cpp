@@ -169,7 +169,7 @@ QStringList LanguageList(const QStringList &folders)
 QStringList LanguageList(const QString &folder) { return LanguageList(QStringList{folder}); }
 QStringList LanguageList() { return LanguageList(platform::dataSearchPath()); }
 
-std::optional<QString> LanguageForLocale(const QLocale &locale)
+std::optional<QString> languageForLocale(const QLocale &locale)
 {
     if (locale.language() == QLocale::C)
         return std::nullopt;

@@ -91,7 +91,7 @@ QStringList LanguageList();
 // The language of LanguageList whose name is the locale's language in English
 // (QLocale::languageToString: "German" for de_DE), case aside; nothing for the C locale or
 // a language without a file.
-std::optional<QString> LanguageForLocale(const QLocale &locale);
+std::optional<QString> languageForLocale(const QLocale &locale);
 
 // The file that a LanguageFile setting names: the first of the language folders that has
 // it, else the program's data folder + name + ".lng".
