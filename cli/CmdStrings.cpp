@@ -12,7 +12,8 @@ const char kUsage[] =
     "Usage: quorvelctl strings [--language FILE] ID...\n"
     "Prints the text of each id after escape decoding, one a line (an id without text\n"
     "prints an empty line). FILE is a language file, or a language name that is looked\n"
-    "up as NAME.lng in the program's data folder.\n";
+    "up as NAME.lng in the language folders. Problems of the file (\"FILE:LINE: invalid\n"
+    "UTF-8\", a file that cannot be read) go to stderr, and the exit status is then 1.\n";
 
 QString languagePath(const QString &arg)
 {
@@ -47,25 +48,27 @@ int runStrings(const QStringList &args)
     }
     if (ids.isEmpty())
         return usageError(QStringLiteral("strings needs at least one id"));
-    if (!language.isEmpty() && !QFileInfo(language).isFile()) {
+    if (!language.isEmpty() && !QFileInfo::exists(language)) {
         err(QStringLiteral("quorvelctl: no language file \"%1\"\n").arg(language));
         return 1;
     }
     try {
         strings::InitDefaultStrings();
-        if (!language.isEmpty())
-            strings::LoadLanguageFile(language);
+        // A file with problems still has its valid lines in force: the texts are printed.
+        const QStringList problems = language.isEmpty() ? QStringList() : strings::LoadLanguageFile(language).messages;
         QString text;
         for (int id : ids)
             text += strings::GetLocalizedString(id) + QLatin1Char('\n');
+        for (const QString &p : problems)
+            err(QStringLiteral("quorvelctl: %1\n").arg(p));
         out(text);
+        strings::FreeStrings();
+        return problems.isEmpty() ? 0 : 1;
     } catch (const std::exception &e) {
         strings::FreeStrings();
         err(QStringLiteral("quorvelctl: %1\n").arg(QString::fromUtf8(e.what())));
         return 1;
     }
-    strings::FreeStrings();
-    return 0;
 }
 
 } // namespace quorvel::cli

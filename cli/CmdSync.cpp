@@ -184,7 +184,8 @@ void loadLanguage()
     auto program = TZintOptions::CreateAt<options::TProgramOptions>(HKEY_CURRENT_USER, kProgramKey);
     warnAbout(program->Load());
     if (!program->LanguageFile.isEmpty())
-        strings::LoadLanguageFile(strings::LanguageFilePath(program->LanguageFile));
+        for (const QString &problem : strings::LoadLanguageFile(strings::LanguageFilePath(program->LanguageFile)).messages)
+            err(QStringLiteral("quorvelctl: %1\n").arg(problem));
 }
 
 // The stored settings; a list the program never seeded is its built-in default, in memory.

@@ -11,6 +11,7 @@
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 #include "tests/support/RunProcess.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -144,6 +145,78 @@ TEST_F(SettingsRootTest, ChosenLanguageFileIsLoadedAfterTheOptions)
     file.remove();
     EXPECT_TRUE(LanguageFileLoaded());
     EXPECT_EQ(GetLocalizedString(23001), "Kalender zeigen");
+}
+
+TEST_F(SettingsRootTest, FirstStartTakesTheLocalesLanguageUnlessOneWasChosen)
+{
+    ASSERT_TRUE(QDir().mkpath(dirs.dataFolder() + "/quorvel"));
+    QFile german(dirs.dataFolder() + "/quorvel/German.lng");
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.write("[Common]\n23001=Kalender zeigen\n");
+    german.close();
+    const test::ScopedEnv systemFolders("XDG_DATA_DIRS", QFile::encodeName(dirs.path() + "/none"));
+    const char *unset = nullptr;
+    const struct {
+        const char *lcAll, *lcMessages, *lang;
+        std::optional<QString> stored;  // Program\LanguageFile before the start
+        QString language;               // after it
+        std::optional<QString> storedAfter;
+    } cases[] = {
+        {unset, unset, "de_DE.UTF-8", std::nullopt, "German", "German"},
+        {"de_AT", unset, "en_US", std::nullopt, "German", "German"},
+        {unset, "de_CH.UTF-8", "fr_FR", std::nullopt, "German", "German"},
+        {"C", "de_DE", "de_DE", std::nullopt, "", std::nullopt},
+        // No file for English: the default language, and nothing stored for a later start.
+        {unset, "en_GB", "de_DE", std::nullopt, "", std::nullopt},
+        // An empty value is the default language, chosen.
+        {unset, unset, "de_DE", "", "", ""},
+        {unset, unset, "de_DE", "Other", "Other", "Other"},
+    };
+    for (const auto &c : cases) {
+        const std::string what = std::string(c.lang) + " " + c.stored.value_or("(absent)").toStdString();
+        ASSERT_TRUE(settings::DeleteSettingsKey("Program").ok());
+        if (c.stored)
+            writeValue("Software\\Quorvel\\Program", RegValue::string("LanguageFile", *c.stored));
+        const test::ScopedEnv lcAll("LC_ALL", c.lcAll), lcMessages("LC_MESSAGES", c.lcMessages), lang("LANG", c.lang);
+        settings::InitializeSettings();
+        EXPECT_EQ(settings::Program().LanguageFile, c.language) << what;
+        const auto after = readValue("Software\\Quorvel\\Program", "LanguageFile");
+        EXPECT_EQ(after ? std::optional<QString>(after->text()) : std::nullopt, c.storedAfter) << what;
+        EXPECT_EQ(GetLocalizedString(23001) == "Kalender zeigen", c.language == "German") << what;
+        settings::FinalizeSettings();
+    }
+}
+
+TEST_F(SettingsRootTest, CalendarWeekStartsOnTheLocalesFirstDayUntilTheCalendarIsStored)
+{
+    using options::TMonthCalOptions;
+    const auto weekStart = [] { return settings::CalendarSchema().CurrentAs<options::TCalendarOptions>()->MonthCalendar->WeekStartsOn; };
+    const char *unset = nullptr;
+    const struct {
+        const char *lcTime, *lang;
+        TMonthCalOptions::TDayOfTheWeek day;
+    } cases[] = {
+        {unset, "de_DE.UTF-8", TMonthCalOptions::dowMonday},
+        {unset, "en_US", TMonthCalOptions::dowSunday},
+        {"ar_EG", "de_DE", TMonthCalOptions::dowSaturday},
+        {unset, "C", TMonthCalOptions::dowSunday},  // no locale: the built-in default
+    };
+    const test::ScopedEnv lcAll("LC_ALL", nullptr);
+    for (const auto &c : cases) {
+        const test::ScopedEnv lcTime("LC_TIME", c.lcTime), lang("LANG", c.lang);
+        settings::InitializeSettings();
+        EXPECT_EQ(weekStart(), c.day) << c.lang;
+        settings::FinalizeSettings();
+    }
+
+    // Once stored, the calendar keeps its own day whatever the locale.
+    auto stored = options::TZintOptions::CreateAt<options::TCalendarSchema>(HKEY_CURRENT_USER, options::kCalendarSchemaKey);
+    stored->CurrentAs<options::TCalendarOptions>()->MonthCalendar->WeekStartsOn = TMonthCalOptions::dowThursday;
+    stored->MarkUnsaved();
+    ASSERT_TRUE(stored->Save().ok());
+    const test::ScopedEnv lang("LANG", "de_DE");
+    settings::InitializeSettings();
+    EXPECT_EQ(weekStart(), TMonthCalOptions::dowThursday);
 }
 
 TEST_F(SettingsRootTest, NestedInitialisationNeedsAsManyFinalisations)

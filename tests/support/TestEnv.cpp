@@ -9,7 +9,7 @@
 namespace quorvel::test {
 
 namespace {
-const char *const kVars[3] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "QUORVEL_REGISTRY"};
+const char *const kVars[] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "QUORVEL_REGISTRY"};
 
 QString envOr(const char *name, const QString &fallback)
 {
@@ -30,11 +30,11 @@ QString makeFifo(const QString &path)
 
 ScopedUserDirs::ScopedUserDirs()
 {
-    const QString values[3] = {m_dir.filePath("config"), m_dir.filePath("state"),
-                               m_dir.filePath("registry.sqlite3")};
-    QDir().mkpath(values[0]);
-    QDir().mkpath(values[1]);
-    for (int i = 0; i < 3; ++i) {
+    static_assert(std::size(kVars) == kVariables);
+    const QString values[kVariables] = {m_dir.filePath("config"), m_dir.filePath("state"), dataFolder(), registryFile()};
+    for (int i = 0; i < kVariables - 1; ++i)  // the folders; the registry file comes last
+        QDir().mkpath(values[i]);
+    for (int i = 0; i < kVariables; ++i) {
         m_had[i] = qEnvironmentVariableIsSet(kVars[i]);
         m_saved[i] = qgetenv(kVars[i]);
         qputenv(kVars[i], values[i].toLocal8Bit());
@@ -43,7 +43,7 @@ ScopedUserDirs::ScopedUserDirs()
 
 ScopedUserDirs::~ScopedUserDirs()
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kVariables; ++i) {
         if (m_had[i])
             qputenv(kVars[i], m_saved[i]);
         else

@@ -14,8 +14,8 @@ QString binDir();
 // a reader that opens it as a file would wait for ever.
 QString makeFifo(const QString &path);
 
-// A temporary folder that also becomes $XDG_CONFIG_HOME, $XDG_STATE_HOME and
-// $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files.
+// A temporary folder that also becomes $XDG_CONFIG_HOME, $XDG_STATE_HOME, $XDG_DATA_HOME
+// and $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files.
 class ScopedUserDirs {
 public:
     ScopedUserDirs();
@@ -25,11 +25,13 @@ public:
 
     QString path() const { return m_dir.path(); }
     QString registryFile() const { return m_dir.filePath("registry.sqlite3"); }
+    QString dataFolder() const { return m_dir.filePath("data"); }
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_saved[3];
-    bool m_had[3] = {};
+    static constexpr int kVariables = 4;
+    QByteArray m_saved[kVariables];
+    bool m_had[kVariables] = {};
 };
 
 } // namespace quorvel::test
