@@ -31,7 +31,7 @@ namespace {
 struct Request {
     QHash<QString, QString> values;  // "--skin" -> "file"
     QSet<QString> flags;             // "--unknown"
-    QDateTime at;                    // the moment, in UTC
+    UtcTime at;                      // the moment
 
     QString value(const QString &name) const { return values.value(name); }
     bool has(const QString &name) const { return flags.contains(name) || values.contains(name); }
@@ -72,7 +72,7 @@ Picture drawAnalog(const Request &r)
         return {{}, QStringLiteral("skin \"%1\": cannot load image \"%2\"").arg(skin, drawer.FailedImages().first())};
     if (!drawer.GetClockSize().isValid())
         return {{}, QStringLiteral("skin \"%1\" names no face image").arg(skin)};
-    const double time = r.has(QStringLiteral("--unknown")) ? 0.0 : localInstant(r.at);
+    const LocalTime time = r.has(QStringLiteral("--unknown")) ? kUnknownTime : localTimeOf(dateTimeOf(r.at));
     return {drawer.Render(time), {}};
 }
 
@@ -133,7 +133,7 @@ Picture drawTray(const Request &r)
         return {{}, error};
 
     TTrayClockDrawer drawer;
-    drawer.SetTextSource({instantFromDateTime(r.at), nullptr});
+    drawer.SetTextSource({r.at, nullptr});
     drawer.Prepare(schema->CurrentAs<options::TTrayClockLayoutOptions>(), defaults->DefaultFont);
     if (const QString e = checkPictures(drawer); !e.isEmpty())
         return {{}, e};
@@ -174,7 +174,7 @@ Picture drawDeskClock(const Request &r)
         return {{}, QStringLiteral("the desktop clock needs %1 x %2 pixels, more than a picture may hold")
                         .arg(size.width()).arg(size.height())};
     QImage image(size, QImage::Format_ARGB32);
-    drawer.Paint(image, instantFromDateTime(r.at));
+    drawer.Paint(image, r.at);
     return {image, {}};
 }
 
@@ -192,7 +192,7 @@ std::optional<int> intOption(const Request &r, const QString &name, int low, int
 
 Picture drawCalendar(const Request &r)
 {
-    const QDate today = r.at.toLocalTime().date();
+    const QDate today = dateTimeOf(r.at).toLocalTime().date();
     QDate selected = today;
     if (r.has(QStringLiteral("--year")) || r.has(QStringLiteral("--month"))) {
         QString error;
@@ -251,12 +251,12 @@ QString parseArguments(const Target &t, QStringList args, Request &r)
             return QStringLiteral("render %1: %2 is required").arg(QString::fromLatin1(t.name), name);
     if (r.values.contains(QStringLiteral("--at"))) {
         QString error;
-        const std::optional<Instant> at = parseUtcInstant(r.value(QStringLiteral("--at")), &error);
+        const std::optional<UtcTime> at = parseUtcTime(r.value(QStringLiteral("--at")), &error);
         if (!at)
             return QStringLiteral("render %1: %2").arg(QString::fromLatin1(t.name), error);
-        r.at = dateTimeFromInstant(*at);
+        r.at = *at;
     } else {
-        r.at = QDateTime::currentDateTimeUtc();
+        r.at = currentUtcTime();
     }
     return {};
 }

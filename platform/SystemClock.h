@@ -1,7 +1,7 @@
 // Setting the system clock: clock_settime, else systemd-timedated over D-Bus (polkit decides).
 #pragma once
 
-#include "platform/Network.h"
+#include "core/Time.h"
 
 #include <QString>
 
