@@ -10,10 +10,15 @@ namespace {
 
 using platform::StreamConnection;
 
+// Our clocks when the fourth byte arrived.
+struct Completion {
+    UtcInstant clock;
+    std::chrono::steady_clock::time_point steady;
+};
+
 struct Reply {
     QByteArray bytes;
-    UtcInstant fourthByte; // our clock when the reply was complete
-    std::chrono::steady_clock::time_point completed;
+    std::optional<Completion> completed;
 };
 
 // Reads until the server closes; more than four bytes end the read at once.
@@ -28,10 +33,8 @@ std::optional<QueryFailure> readReply(StreamConnection &stream, Reply *reply)
         switch (status) {
         case StreamConnection::Status::Data:
             reply->bytes.append(buffer, qsizetype(n));
-            if (reply->bytes.size() >= 4 && reply->fourthByte == UtcInstant{}) {
-                reply->fourthByte = platform::utcNow();
-                reply->completed = std::chrono::steady_clock::now();
-            }
+            if (reply->bytes.size() >= 4 && !reply->completed)
+                reply->completed = Completion{platform::utcNow(), std::chrono::steady_clock::now()};
             if (reply->bytes.size() > 4)
                 return std::nullopt;
             continue;
@@ -92,11 +95,13 @@ QueryResult queryTimeProtocol(const QString &address, const std::optional<platfo
                             {}};
     if (check.rejection == TimeReplyRejection::ZeroCount)
         return QueryFailure{FailureKind::ZeroTime, QStringLiteral("server sent 0: it has no time"), {}};
+    // Exactly four bytes came, so the fourth one was seen.
+    const Completion &done = *reply.completed;
     // Half the delay from connecting to the reply, in whole seconds: the count has no finer unit.
-    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(reply.completed - connected);
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(done.steady - connected);
     const auto halfDelay = std::chrono::seconds(delay.count() / 2 / 1000);
-    const UtcInstant server = secondsSince1900Near(check.seconds, reply.fourthByte) + halfDelay;
-    return TimeSample{server, reply.fourthByte};
+    const UtcInstant server = secondsSince1900Near(check.seconds, done.clock) + halfDelay;
+    return TimeSample{server, done.clock};
 }
 
 } // namespace quorvel::sync
