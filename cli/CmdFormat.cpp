@@ -70,7 +70,7 @@ int runFormat(const QStringList &args)
     }
     ArgReader reader(args);
     std::optional<QString> zone, locale, format;
-    Instant at = currentUtcInstant();
+    std::optional<UtcTime> at;
     QString error;
     while (!reader.atEnd()) {
         const QString a = reader.next();
@@ -82,8 +82,8 @@ int runFormat(const QStringList &args)
                 zone = *v;
             else if (a == QLatin1String("--locale"))
                 locale = *v;
-            else if (const auto t = parseUtcInstant(*v, &error))
-                at = *t;
+            else if (const auto t = parseUtcTime(*v, &error))
+                at = t;
             else
                 return usageError(error);
         } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
@@ -105,15 +105,16 @@ int runFormat(const QStringList &args)
     }
     ClockTextEngine ownEngine(formatter.value_or(platform::LocaleFormatter()));
     ClockTextEngine &engine = locale ? ownEngine : defaultClockTextEngine();
+    const UtcTime moment = at ? *at : currentUtcTime();
     try {
         QString text;
         if (zone) {
             const int i = FindZoneByKeyName(*zone);
             if (i < 0)
                 return usageError(QStringLiteral("unknown zone key '%1' (see 'quorvelctl zones')").arg(*zone));
-            text = engine.format(*format, ZoneAt(i).rules, *zone, at);
+            text = engine.format(*format, ZoneAt(i).rules, *zone, moment);
         } else {
-            text = engine.formatLocal(*format, at);
+            text = engine.formatLocal(*format, moment);
         }
         out(text + QLatin1Char('\n'));
     } catch (const platform::CpuUsageError &e) {

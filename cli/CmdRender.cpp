@@ -34,7 +34,7 @@ namespace {
 struct Request {
     QHash<QString, QString> values;  // "--skin" -> "file"
     QSet<QString> flags;             // "--unknown"
-    QDateTime at;                    // the moment, in UTC
+    UtcTime at;                      // the moment
 
     QString value(const QString &name) const { return values.value(name); }
     bool has(const QString &name) const { return flags.contains(name) || values.contains(name); }
@@ -64,7 +64,7 @@ Picture drawAnalog(const Request &r)
         return noPicture(QStringLiteral("skin \"%1\": %2").arg(skin, drawer.ImageErrors().first()));
     if (!drawer.GetClockSize().isValid())
         return noPicture(QStringLiteral("skin \"%1\" names no face image").arg(skin));
-    const double time = r.has(QStringLiteral("--unknown")) ? 0.0 : localInstant(r.at);
+    const LocalTime time = r.has(QStringLiteral("--unknown")) ? kUnknownTime : localTimeOf(dateTimeOf(r.at));
     return drawer.Render(time);
 }
 
@@ -125,7 +125,7 @@ Picture drawTray(const Request &r)
         return noPicture(error);
 
     TTrayClockDrawer drawer;
-    drawer.SetTextSource({instantFromDateTime(r.at), nullptr});
+    drawer.SetTextSource({r.at, nullptr});
     drawer.Prepare(schema->CurrentAs<options::TTrayClockLayoutOptions>(), defaults->DefaultFont);
     if (const QString e = checkPictures(drawer); !e.isEmpty())
         return noPicture(e);
@@ -166,7 +166,7 @@ Picture drawDeskClock(const Request &r)
         return noPicture(QStringLiteral("the desktop clock needs %1 x %2 pixels, more than a picture may hold")
                              .arg(size.width()).arg(size.height()));
     QImage image(size, QImage::Format_ARGB32);
-    drawer.Paint(image, instantFromDateTime(r.at));
+    drawer.Paint(image, r.at);
     return image;
 }
 
@@ -183,7 +183,7 @@ platform::Result<int> intOption(const Request &r, const QString &name, int low, 
 
 Picture drawCalendar(const Request &r)
 {
-    const QDate today = r.at.toLocalTime().date();
+    const QDate today = dateTimeOf(r.at).toLocalTime().date();
     QDate selected = today;
     if (r.has(QStringLiteral("--year")) || r.has(QStringLiteral("--month"))) {
         const platform::Result<int> year = intOption(r, QStringLiteral("--year"), 1601, 2999);
@@ -241,12 +241,12 @@ QString parseArguments(const Target &t, QStringList args, Request &r)
             return QStringLiteral("render %1: %2 is required").arg(QString::fromLatin1(t.name), name);
     if (r.values.contains(QStringLiteral("--at"))) {
         QString error;
-        const std::optional<Instant> at = parseUtcInstant(r.value(QStringLiteral("--at")), &error);
+        const std::optional<UtcTime> at = parseUtcTime(r.value(QStringLiteral("--at")), &error);
         if (!at)
             return QStringLiteral("render %1: %2").arg(QString::fromLatin1(t.name), error);
-        r.at = dateTimeFromInstant(*at);
+        r.at = *at;
     } else {
-        r.at = QDateTime::currentDateTimeUtc();
+        r.at = currentUtcTime();
     }
     return {};
 }

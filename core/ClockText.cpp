@@ -31,19 +31,14 @@ void appendRun(QString &out, QStringView text)
 // microseconds into that day. Integers keep midnight exact and let half beats (and half
 // thousandths of a beat) be seen as the ties they are.
 struct BielMoment {
-    Instant day;
+    LocalTime day;
     int64_t usOfDay;
 };
-BielMoment bielMeanTime(Instant utc)
+BielMoment bielMeanTime(UtcTime utc)
 {
     constexpr int64_t usPerDay = 86400LL * 1000000;
-    const int64_t us = std::llrint((utc + 1.0 / 24.0) * double(usPerDay));
-    int64_t day = us / usPerDay, rest = us % usPerDay;
-    if (rest < 0) {
-        rest += usPerDay;
-        --day;
-    }
-    return {double(day), rest};
+    const int64_t us = std::llrint((utc.days() + 1.0 / 24.0) * double(usPerDay));
+    return {LocalTime(double(floorDiv(us, usPerDay))), floorMod(us, usPerDay)};
 }
 
 // n / d rounded to the nearest integer, ties to even (n >= 0, d > 0).
@@ -63,7 +58,7 @@ int DayOfYear(int year, int month, int day)
 int IsoWeekNumber(int year, int month, int day)
 {
     const int64_t j = julianDayNumber(year, month, day);
-    const int64_t d4 = (((j + 31741 - (j % 7)) % 146097) % 36524) % 1461;
+    const int64_t d4 = (((j + 31741 - floorMod(j, 7)) % 146097) % 36524) % 1461;
     const int64_t l = d4 / 1460;
     const int64_t d1 = ((d4 - l) % 365) + l;
     return int(d1 / 7 + 1);
@@ -82,7 +77,7 @@ bool ExpandEnvironmentVariable(const QString &name, QString &value)
 struct ClockTextEngine::Moment {
     const TIME_ZONE_INFORMATION &rules;
     const QString &zoneKeyName;
-    Instant utc;
+    UtcTime utc;
     bool daylight;
     SYSTEMTIME local;
 };
@@ -90,11 +85,11 @@ struct ClockTextEngine::Moment {
 // Clocks format the same zone every second: its daylight period of the year is kept.
 struct ClockTextEngine::PeriodCache {
     TIME_ZONE_INFORMATION rules;
-    Instant yearStart = 1, yearEnd = 0;  // the UTC year the period belongs to; empty at first
+    UtcTime yearStart{1}, yearEnd{0};  // the UTC year the period belongs to; empty at first
     std::optional<DaylightPeriod> period;
 };
 
-const std::optional<DaylightPeriod> &ClockTextEngine::daylightPeriod(const TIME_ZONE_INFORMATION &rules, Instant utc)
+const std::optional<DaylightPeriod> &ClockTextEngine::daylightPeriod(const TIME_ZONE_INFORMATION &rules, UtcTime utc)
 {
     if (!m_periods)
         m_periods = std::make_unique<PeriodCache>();
@@ -103,25 +98,25 @@ const std::optional<DaylightPeriod> &ClockTextEngine::daylightPeriod(const TIME_
     if (!(utc >= c.yearStart && utc < c.yearEnd) || std::memcmp(&c.rules, &rules, sizeof rules) != 0) {
         const int year = decodeInstant(utc).wYear;
         c.rules = rules;
-        c.yearStart = encodeInstant(year, 1, 1);
-        c.yearEnd = encodeInstant(year + 1, 1, 1);
+        c.yearStart = UtcTime::encode(year, 1, 1);
+        c.yearEnd = UtcTime::encode(year + 1, 1, 1);
         c.period = DaylightPeriodOf(rules, year);
     }
     return c.period;
 }
 
 ClockTextEngine::ClockTextEngine(platform::LocaleFormatter locale, platform::SystemFigureSources figures)
-    : m_locale(std::move(locale)), m_figures(std::move(figures)), m_lastCpuSample(currentUtcInstant())
+    : m_locale(std::move(locale)), m_figures(std::move(figures)), m_lastCpuSample(currentUtcTime())
 {
 }
 
 ClockTextEngine::~ClockTextEngine() = default;
 
 QString ClockTextEngine::format(const QString &format, const TIME_ZONE_INFORMATION &rules,
-                                const QString &zoneKeyName, Instant utc)
+                                const QString &zoneKeyName, UtcTime utc)
 {
     // Moments outside the calendar's years (or not a number) are held at its ends.
-    utc = std::isnan(utc) ? kMinInstant : std::clamp(utc, kMinInstant, kMaxInstant);
+    utc = utc.clamped();
     const auto &period = daylightPeriod(rules, utc);
     const Moment m{rules, zoneKeyName, utc, InDaylightPeriod(period, utc), decodeInstant(ZoneTimeIn(rules, period, utc))};
     // The text producer: everything the scanner reports is appended to the text.
@@ -141,7 +136,7 @@ QString ClockTextEngine::format(const QString &format, const TIME_ZONE_INFORMATI
     return out;
 }
 
-QString ClockTextEngine::formatLocal(const QString &format, Instant utc)
+QString ClockTextEngine::formatLocal(const QString &format, UtcTime utc)
 {
     QString key;
     TIME_ZONE_INFORMATION rules;
@@ -150,11 +145,11 @@ QString ClockTextEngine::formatLocal(const QString &format, Instant utc)
     return this->format(format, rules, key, utc);
 }
 
-QString ClockTextEngine::cpuUsage(Instant utc)
+QString ClockTextEngine::cpuUsage(UtcTime utc)
 {
     if (!m_cpu)
         m_cpu = std::make_unique<platform::CpuSampler>(0, m_figures);  // first sample on first use
-    if (!m_cpu->hasSample() || utc - m_lastCpuSample >= 0.5 / 86400.0) {
+    if (!m_cpu->hasSample() || utc - m_lastCpuSample >= Days(std::chrono::milliseconds(500))) {
         m_cpu->sample();
         m_lastCpuSample = utc;
     }
@@ -306,7 +301,7 @@ ClockTextEngine &defaultClockTextEngine()
 }
 
 QString FormatClockText(const QString &format, const TIME_ZONE_INFORMATION &zoneRules, const QString &zoneKeyName,
-                        Instant utcInstant)
+                        UtcTime utcInstant)
 {
     return defaultClockTextEngine().format(format, zoneRules, zoneKeyName, utcInstant);
 }
@@ -314,12 +309,12 @@ QString FormatClockText(const QString &format, const TIME_ZONE_INFORMATION &zone
 QString FormatClockTextForZone(const QString &format, const TIME_ZONE_INFORMATION &zoneRules,
                                const QString &zoneKeyName)
 {
-    return FormatClockText(format, zoneRules, zoneKeyName, currentUtcInstant());
+    return FormatClockText(format, zoneRules, zoneKeyName, currentUtcTime());
 }
 
 QString FormatClockTextLocal(const QString &format)
 {
-    return defaultClockTextEngine().formatLocal(format, currentUtcInstant());
+    return defaultClockTextEngine().formatLocal(format, currentUtcTime());
 }
 
 } // namespace quorvel

@@ -23,31 +23,31 @@ public:
 
     // Throws platform::CpuUsageError when "%cpu" is asked for and cannot be sampled.
     QString format(const QString &format, const TIME_ZONE_INFORMATION &rules, const QString &zoneKeyName,
-                   Instant utc);
+                   UtcTime utc);
     // The computer's own zone: the catalogue zone FindLocalZone finds, else the system
     // zone's own rules with no key name.
-    QString formatLocal(const QString &format, Instant utc);
+    QString formatLocal(const QString &format, UtcTime utc);
 
     const platform::LocaleFormatter &locale() const { return m_locale; }
 
 private:
     struct Moment;
     struct PeriodCache;
-    const std::optional<struct DaylightPeriod> &daylightPeriod(const TIME_ZONE_INFORMATION &rules, Instant utc);
+    const std::optional<struct DaylightPeriod> &daylightPeriod(const TIME_ZONE_INFORMATION &rules, UtcTime utc);
     void appendElement(QString &out, FormatElement element, QStringView word, const Moment &m);
-    QString cpuUsage(Instant utc);
+    QString cpuUsage(UtcTime utc);
 
     platform::LocaleFormatter m_locale;
     platform::SystemFigureSources m_figures;
     std::unique_ptr<platform::CpuSampler> m_cpu;
-    Instant m_lastCpuSample;
+    UtcTime m_lastCpuSample;
     std::unique_ptr<PeriodCache> m_periods;
 };
 
 ClockTextEngine &defaultClockTextEngine();
 
 QString FormatClockText(const QString &format, const TIME_ZONE_INFORMATION &zoneRules, const QString &zoneKeyName,
-                        Instant utcInstant);
+                        UtcTime utcInstant);
 QString FormatClockTextForZone(const QString &format, const TIME_ZONE_INFORMATION &zoneRules,
                                const QString &zoneKeyName);
 QString FormatClockTextLocal(const QString &format);

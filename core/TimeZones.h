@@ -2,7 +2,7 @@
 // and finding the computer's own zone in the catalogue.
 #pragma once
 
-#include "core/Instant.h"
+#include "core/Time.h"
 #include "platform/ZoneRecords.h"
 
 #include <QString>
@@ -29,19 +29,19 @@ QString ZoneKeyNameOf(const QString &displayName);
 bool FillZoneDisplayList(QStringList &list);
 
 // Local time of a zone at a UTC instant, and whether daylight time is in effect.
-Instant ConvertUtcToZoneTime(const TIME_ZONE_INFORMATION &rules, Instant utc);
-bool IsDaylightTime(const TIME_ZONE_INFORMATION &rules, Instant utc);
+LocalTime ConvertUtcToZoneTime(const TIME_ZONE_INFORMATION &rules, UtcTime utc);
+bool IsDaylightTime(const TIME_ZONE_INFORMATION &rules, UtcTime utc);
 
 // The same in two steps, for callers that format many moments of one year: the UTC
 // instants at which daylight time starts and ends in a year (nothing when the zone has
 // no daylight rules or a rule gives no date that year), then the zone time by them.
 struct DaylightPeriod {
-    Instant start;
-    Instant end;
+    UtcTime start;
+    UtcTime end;
 };
 std::optional<DaylightPeriod> DaylightPeriodOf(const TIME_ZONE_INFORMATION &rules, int year);
-bool InDaylightPeriod(const std::optional<DaylightPeriod> &period, Instant utc);
-Instant ZoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &period, Instant utc);
+bool InDaylightPeriod(const std::optional<DaylightPeriod> &period, UtcTime utc);
+LocalTime ZoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &period, UtcTime utc);
 
 // The first catalogue zone whose rules equal the system's current zone. False, with an
 // empty key and all-zero rules, when the system zone cannot be read or matches none.

@@ -20,14 +20,6 @@ HandAngles handAngles(int hour, int minute, int second)
                       (hour * 60 + minute) / 720.0 * 360.0};
 }
 
-double localInstant(const QDateTime &dateTime)
-{
-    const QDateTime local = dateTime.toLocalTime();
-    const QDate d = local.date();
-    const QTime t = local.time();
-    return encodeInstant(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
-}
-
 std::unique_ptr<TAnalogClockDrawer> TAnalogClockDrawer::CreateFromSkin(const QString &fileName)
 {
     auto drawer = std::make_unique<TAnalogClockDrawer>();
@@ -103,7 +95,7 @@ void TAnalogClockDrawer::DrawHand(QPainter &g, const Hand &hand, double angle, c
     g.setTransform(base);
 }
 
-void TAnalogClockDrawer::Draw(QPainter &g, double time)
+void TAnalogClockDrawer::Draw(QPainter &g, LocalTime time)
 {
     if (!m_loaded)
         return;
@@ -113,7 +105,7 @@ void TAnalogClockDrawer::Draw(QPainter &g, double time)
     g.setRenderHint(QPainter::Antialiasing);
     if (!m_face.isNull())
         g.drawImage(0, 0, m_face);
-    if (time != 0) {
+    if (time != kUnknownTime) {
         const SYSTEMTIME t = decodeInstant(time);
         const HandAngles a = handAngles(t.wHour, t.wMinute, t.wSecond);
         DrawHand(g, m_second, a.second, base);
@@ -125,7 +117,7 @@ void TAnalogClockDrawer::Draw(QPainter &g, double time)
     }
 }
 
-QImage TAnalogClockDrawer::Render(double time)
+QImage TAnalogClockDrawer::Render(LocalTime time)
 {
     const QSize size = GetClockSize();
     if (!size.isValid())

@@ -2,7 +2,8 @@
 // rotated about their pivots, or the "unknown" image when no time is known.
 #pragma once
 
-#include <QDateTime>
+#include "core/Time.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -22,8 +23,9 @@ struct HandAngles {
 
 // For a time of day (hour 0..23); milliseconds play no part, so hands move in whole seconds.
 HandAngles handAngles(int hour, int minute, int second);
-// The local instant of a date and time's wall clock (Draw takes local instants).
-double localInstant(const QDateTime &dateTime);
+
+// The time the drawer reads as "unknown": day 0, as its interface has it.
+inline constexpr LocalTime kUnknownTime{};
 
 class TAnalogClockDrawer {
 public:
@@ -38,10 +40,10 @@ public:
     // The face's size; (-1, -1) when nothing is loaded or the face failed to load.
     QSize GetClockSize() const;
 
-    // Paints at the painter's origin. time is a local instant; 0 means "unknown".
-    void Draw(QPainter &g, double time);
+    // Paints at the painter's origin; kUnknownTime shows the "unknown" image.
+    void Draw(QPainter &g, LocalTime time);
     // The clock alone on a transparent ARGB image of the face's size; null without a face.
-    QImage Render(double time);
+    QImage Render(LocalTime time);
 
     bool Loaded() const { return m_loaded; }
     QString LastError() const { return m_error; }

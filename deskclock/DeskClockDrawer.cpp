@@ -46,7 +46,7 @@ QSize TDeskClockDrawer::ClientSize() const
     return {std::max(0, int(n) * cell.width()), std::max(0, cell.height())};
 }
 
-void TDeskClockDrawer::Paint(QImage &image, Instant utc)
+void TDeskClockDrawer::Paint(QImage &image, UtcTime utc)
 {
     image.fill(platform::systemColor(platform::SystemColor::ButtonFace));
     const QSize cell = CellSize();
@@ -61,7 +61,7 @@ void TDeskClockDrawer::Paint(QImage &image, Instant utc)
     }
 }
 
-void TDeskClockDrawer::paintClock(QPainter &g, const TTextItemOptions &item, int left, Instant utc)
+void TDeskClockDrawer::paintClock(QPainter &g, const TTextItemOptions &item, int left, UtcTime utc)
 {
     const QSize face = m_clock.GetClockSize();
     // The clock shows the zone's time when the item names a known zone, else local time.

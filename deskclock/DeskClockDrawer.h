@@ -32,10 +32,10 @@ public:
     QList<const options::TTextItemOptions *> Clocks() const;
 
     // Fills image with the button-face colour and paints every clock at utc.
-    void Paint(QImage &image, Instant utc);
+    void Paint(QImage &image, UtcTime utc);
 
 private:
-    void paintClock(QPainter &g, const options::TTextItemOptions &item, int left, Instant utc);
+    void paintClock(QPainter &g, const options::TTextItemOptions &item, int left, UtcTime utc);
 
     TAnalogClockDrawer m_clock;
     const options::TTextElementOptions *m_element = nullptr;

@@ -33,7 +33,7 @@ QList<const TTextItemOptions *> TTextElementOptions::ShownItems() const
 }
 
 QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, const QString &zoneKey,
-                                  Instant utcInstant, ClockTextEngine *engine)
+                                  UtcTime utcInstant, ClockTextEngine *engine)
 {
     ClockTextEngine &e = engine ? *engine : defaultClockTextEngine();
     if (enableTimeZone && !zoneKey.isEmpty()) {
@@ -46,7 +46,7 @@ QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, co
 }
 
 QString FormatClockTextForDisplay(const QString &format, bool enableTimeZone, const QString &zoneKey,
-                                  Instant utcInstant, ClockTextEngine *engine)
+                                  UtcTime utcInstant, ClockTextEngine *engine)
 {
     try {
         return FormatClockTextForZoneKey(format, enableTimeZone, zoneKey, utcInstant, engine);
@@ -55,12 +55,12 @@ QString FormatClockTextForDisplay(const QString &format, bool enableTimeZone, co
     }
 }
 
-QString ComposeTextItem(const TTextItemOptions &textItem, Instant utcInstant)
+QString ComposeTextItem(const TTextItemOptions &textItem, UtcTime utcInstant)
 {
     return FormatClockTextForZoneKey(textItem.FormatString, textItem.EnableTimeZone, textItem.TimeZoneName, utcInstant);
 }
 
-QString ComposeTextElement(const TTextElementOptions &textElement, Instant utcInstant)
+QString ComposeTextElement(const TTextElementOptions &textElement, UtcTime utcInstant)
 {
     QString text;
     for (const TTextItemOptions *item : textElement.ShownItems()) {
@@ -74,7 +74,7 @@ QString ComposeTextElement(const TTextElementOptions &textElement, Instant utcIn
 
 QString ComposeTextElement(const TTextElementOptions &textElement)
 {
-    return ComposeTextElement(textElement, currentUtcInstant());
+    return ComposeTextElement(textElement, currentUtcTime());
 }
 
 } // namespace quorvel::options

@@ -1,6 +1,7 @@
 // Network boundary: name resolution, UDP datagrams and TCP streams with deadlines.
 #pragma once
 
+#include "core/Time.h"
 #include "platform/Status.h"
 
 #include <QByteArray>
@@ -16,8 +17,7 @@ namespace quorvel::platform {
 
 using SteadyDeadline = std::chrono::steady_clock::time_point;
 
-// The system clock (CLOCK_REALTIME) as an instant in UTC, with nanoseconds.
-using UtcInstant = std::chrono::sys_time<std::chrono::nanoseconds>;
+// The system clock (CLOCK_REALTIME) with nanoseconds.
 UtcInstant utcNow();
 
 // A resolved IPv4 or IPv6 socket address.

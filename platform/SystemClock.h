@@ -2,7 +2,7 @@
 // never while timedated reports that the system's own synchronisation keeps the clock.
 #pragma once
 
-#include "platform/Network.h"
+#include "core/Time.h"
 #include "platform/Status.h"
 
 #include <QString>

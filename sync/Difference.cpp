@@ -5,13 +5,9 @@
 
 namespace quorvel::sync {
 
-namespace {
-constexpr double kNanosPerDay = 86400.0 * 1e9;
-}
+double toDays(Nanoseconds difference) { return Days(difference).count(); }
 
-double toDays(Nanoseconds difference) { return double(difference.count()) / kNanosPerDay; }
-
-Nanoseconds fromDays(double days) { return Nanoseconds(std::llround(days * kNanosPerDay)); }
+Nanoseconds fromDays(double days) { return nanosecondsOf(Days(days)); }
 
 DifferenceArguments differenceArguments(double days)
 {

@@ -1,7 +1,7 @@
 // Pure rules on a time difference: its display arguments and what each adjust method applies.
 #pragma once
 
-#include "platform/Network.h"
+#include "core/Time.h"
 
 #include <QString>
 
@@ -10,7 +10,6 @@
 namespace quorvel::sync {
 
 using Nanoseconds = std::chrono::nanoseconds;
-using platform::UtcInstant;
 
 // The engine keeps differences in days (1 s = 1/86 400).
 double toDays(Nanoseconds difference);

@@ -1,15 +1,10 @@
 #include "sync/SntpPacket.h"
 
+#include "sync/NetworkOrder.h"
+
 namespace quorvel::sync {
 
 namespace {
-
-std::uint32_t read32(const unsigned char *p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
-std::uint64_t read64(const unsigned char *p) { return (std::uint64_t(read32(p)) << 32) | read32(p + 4); }
 
 // A kiss code is printable ASCII, padded with NULs at the end; an unsynchronised server's
 // zero reference id is not one.
@@ -55,10 +50,10 @@ SntpCheck checkSntpReply(const char *data, std::size_t size, std::uint64_t sentT
     r.version = (p[0] >> 3) & 7;
     r.mode = p[0] & 7;
     r.stratum = p[1];
-    r.referenceId = read32(p + 12);
-    r.originate = read64(p + 24);
-    r.receive = read64(p + 32);
-    r.transmit = read64(p + 40);
+    r.referenceId = readNetworkOrder32(p + 12);
+    r.originate = readNetworkOrder64(p + 24);
+    r.receive = readNetworkOrder64(p + 32);
+    r.transmit = readNetworkOrder64(p + 40);
 
     if (r.originate != sentTransmit)
         check.rejection = SntpRejection::OriginateMismatch;

@@ -4,22 +4,33 @@
 #include "sync/TimeQuery.h"
 #include "sync/TimeReply.h"
 
+#include <algorithm>
+
 namespace quorvel::sync {
 
 namespace {
 
 using platform::StreamConnection;
 
+// Our clocks when the fourth byte arrived.
+struct Completion {
+    UtcInstant clock;
+    std::chrono::steady_clock::time_point steady;
+};
+
 struct Reply {
     QByteArray bytes;
-    UtcInstant fourthByte; // our clock when the reply was complete
-    std::chrono::steady_clock::time_point completed;
+    std::optional<Completion> completed;
 };
+
+// A server that keeps the connection open after its four bytes is given this much longer
+// to close it (or to send a fifth byte, which makes the reply wrong).
+constexpr std::chrono::milliseconds kAfterFourthByte{250};
 
 // Reads until the server closes; more than four bytes end the read at once.
 std::optional<QueryFailure> readReply(StreamConnection &stream, Reply *reply)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kTimeReadTimeout;
+    auto deadline = std::chrono::steady_clock::now() + kTimeReadTimeout;
     char buffer[8];
     for (;;) {
         const auto got = stream.read(buffer, sizeof buffer, deadline);
@@ -36,9 +47,9 @@ std::optional<QueryFailure> readReply(StreamConnection &stream, Reply *reply)
         if (*got == 0) // closed by the server
             return std::nullopt;
         reply->bytes.append(buffer, qsizetype(*got));
-        if (reply->bytes.size() >= 4 && reply->fourthByte == UtcInstant{}) {
-            reply->fourthByte = platform::utcNow();
-            reply->completed = std::chrono::steady_clock::now();
+        if (reply->bytes.size() >= 4 && !reply->completed) {
+            reply->completed = Completion{platform::utcNow(), std::chrono::steady_clock::now()};
+            deadline = std::min(deadline, reply->completed->steady + kAfterFourthByte);
         }
         if (reply->bytes.size() > 4)
             return std::nullopt;
@@ -87,11 +98,13 @@ QueryResult queryTimeProtocol(const QString &address, const std::optional<platfo
                                                    : QStringLiteral("reply of %1 bytes, not 4").arg(reply.bytes.size())};
     if (check.rejection == TimeReplyRejection::ZeroCount)
         return QueryFailure{FailureKind::ZeroTime, QStringLiteral("server sent 0: it has no time")};
+    // Exactly four bytes came, so the fourth one was seen.
+    const Completion &done = *reply.completed;
     // Half the delay from connecting to the reply, in whole seconds: the count has no finer unit.
-    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(reply.completed - connected);
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(done.steady - connected);
     const auto halfDelay = std::chrono::seconds(delay.count() / 2 / 1000);
-    const UtcInstant server = secondsSince1900Near(check.seconds, reply.fourthByte) + halfDelay;
-    return TimeSample{server, reply.fourthByte};
+    const UtcInstant server = secondsSince1900Near(check.seconds, done.clock) + halfDelay;
+    return TimeSample{server, done.clock};
 }
 
 } // namespace quorvel::sync

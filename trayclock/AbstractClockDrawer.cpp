@@ -24,9 +24,9 @@ QSize TAbstractClockDrawer::GetRequiredSize() const
     return m_ready ? QSize(m_requiredWidth, m_requiredHeight) : QSize(-1, -1);
 }
 
-Instant TAbstractClockDrawer::Now() const
+UtcTime TAbstractClockDrawer::Now() const
 {
-    return m_textSource.fixedTime ? *m_textSource.fixedTime : currentUtcInstant();
+    return m_textSource.fixedTime ? *m_textSource.fixedTime : currentUtcTime();
 }
 
 void TAbstractClockDrawer::FreeResources()

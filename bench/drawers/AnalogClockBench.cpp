@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+using quorvel::LocalTime;
 using quorvel::TAnalogClockDrawer;
 
 namespace {
@@ -20,12 +21,12 @@ void BM_AnalogClockFrame(benchmark::State &state)
         return;
     }
     QImage frame(drawer.GetClockSize(), QImage::Format_ARGB32_Premultiplied);
-    double t = 46085.25;
+    LocalTime t(46085.25);
     for (auto _ : state) {
         frame.fill(Qt::transparent);
         QPainter g(&frame);
         drawer.Draw(g, t);
-        t += 1.0 / 86400;
+        t += std::chrono::seconds(1);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }

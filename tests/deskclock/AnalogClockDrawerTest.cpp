@@ -10,15 +10,19 @@
 #include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace quorvel;
 using quorvel::test::SkinFixture;
 
+// The hands show a wall-clock time: a UTC instant must be converted first.
+static_assert(!std::is_invocable_v<decltype(&TAnalogClockDrawer::Render), TAnalogClockDrawer &, UtcTime>);
+
 namespace {
 
-double at(int h, int m, int s, int ms = 0)
+LocalTime at(int h, int m, int s, int ms = 0)
 {
-    return localInstant(QDateTime(QDate(2026, 3, 4), QTime(h, m, s, ms)));
+    return localTimeOf(QDateTime(QDate(2026, 3, 4), QTime(h, m, s, ms)));
 }
 
 QPoint along(double angle, double d) { return quorvel::test::handPixel({30, 30}, angle, d); }
@@ -57,7 +61,7 @@ TEST(AnalogClock, HandsPointWhereTheTimeSays)
     struct Case {
         const char *name;
         bool secondHand;
-        double time;
+        LocalTime time;
         std::vector<Probe> probes;
     } cases[] = {
         {"03:00:00", true, at(3, 0, 0),
@@ -123,7 +127,7 @@ TEST(AnalogClock, UnknownTimeCentresTheUnknownImageAndDrawsNoHand)
         const QString file = fx.skin("c.cfg", "face=face.png\nunknown=unknown.png\nh_hand=hour.png\n");
         TAnalogClockDrawer drawer;
         ASSERT_TRUE(drawer.LoadSkin(file));
-        const QImage img = drawer.Render(0);
+        const QImage img = drawer.Render(kUnknownTime);
         const QRect expected(c.topLeft, c.unknown);
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
@@ -188,7 +192,7 @@ TEST(AnalogClock, FailedImagesAreSkipped)
             EXPECT_TRUE(drawer.ImageErrors()[i].contains(drawer.FailedImages()[i])) << drawer.ImageErrors()[i].toStdString();
         // Drawing skips the failed parts: without a face there is no picture; with one,
         // the failed hands leave the plain white face.
-        for (double time : {at(3, 0, 0), 0.0}) {
+        for (LocalTime time : {at(3, 0, 0), kUnknownTime}) {
             const QImage img = drawer.Render(time);
             EXPECT_EQ(img.isNull(), !c.size.isValid()) << c.name;
             if (!img.isNull()) {
@@ -257,7 +261,7 @@ TEST(AnalogClock, ShippedSkinsLoadWhole)
             EXPECT_LT(img.height() - h.dy, size.height() / 2) << h.image.toStdString();
         }
         // The hands move: two moments give different pictures, the unknown moment a third.
-        const QImage a = drawer.Render(at(10, 9, 37)), b = drawer.Render(at(4, 41, 12)), u = drawer.Render(0);
+        const QImage a = drawer.Render(at(10, 9, 37)), b = drawer.Render(at(4, 41, 12)), u = drawer.Render(kUnknownTime);
         EXPECT_NE(a, b) << name;
         EXPECT_NE(a, u) << name;
         // The centre is covered (hands and cap are opaque there), the corners are clear.

@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // byte 0: where the rules come from; bytes 1-8: the instant; the rest: the format
     // (after the rules record when that is taken from the input too).
     const uint8_t mode = data[0];
-    double instant;
-    std::memcpy(&instant, data + 1, sizeof instant);
+    double days;
+    std::memcpy(&days, data + 1, sizeof days);
+    const UtcTime instant(days);
     size_t pos = 9;
     TIME_ZONE_INFORMATION rules;
     QString key;

@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (clock.isValid() && (clock.width() <= 0 || clock.height() <= 0))
         std::abort();
     // 15:30:45 and the unknown moment.
-    const QImage a = drawer.Render(46085.6463541667);
-    const QImage b = drawer.Render(0);
+    const QImage a = drawer.Render(quorvel::LocalTime(46085.6463541667));
+    const QImage b = drawer.Render(quorvel::kUnknownTime);
     if (a.size() != b.size() || (clock.isValid() && a.size() != clock))
         std::abort();
     return 0;

@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace quorvel::sync;
+    using quorvel::UtcInstant;
     std::int64_t referenceSeconds = 0;
     if (size > 4) {
         for (std::size_t i = 4; i < size && i < 12; ++i)

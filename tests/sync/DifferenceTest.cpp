@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel::sync;
+using quorvel::UtcInstant;
 using namespace std::chrono;
 using namespace std::chrono_literals;
 

@@ -34,12 +34,12 @@ namespace {
 // Records what the engine asks of the clock and answers as told.
 class RecordingClock final : public platform::ClockSetter {
 public:
-    platform::ClockSetResult setUtc(platform::UtcInstant target) override
+    platform::ClockSetResult setUtc(UtcInstant target) override
     {
         requests.push_back(target);
         return answer;
     }
-    std::vector<platform::UtcInstant> requests;
+    std::vector<UtcInstant> requests;
     platform::ClockSetResult answer;
 };
 

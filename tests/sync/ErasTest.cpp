@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel::sync;
+using quorvel::UtcInstant;
 using std::chrono::seconds;
 
 namespace {

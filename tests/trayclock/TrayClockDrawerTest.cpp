@@ -25,7 +25,7 @@ using namespace options;
 using Border = TTrayClockBorderOptions;
 using Background = TTrayClockBackgroundOptions;
 
-const Instant kAt = encodeInstant(2026, 3, 4, 9, 5, 7);  // a Wednesday
+const UtcTime kAt = UtcTime::encode(2026, 3, 4, 9, 5, 7);  // a Wednesday
 
 // A layout with one clock "HH:mm" in DejaVu Sans 9 pt, black, and its drawer.
 struct Scene {
