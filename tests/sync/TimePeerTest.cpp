@@ -59,6 +59,9 @@ TEST(TimeClient, HostileRepliesAreRefused)
         if (!c.failure) {
             ASSERT_TRUE(r.ok()) << c.name << ": " << describeResult(r);
             EXPECT_NEAR(offsetSeconds(r), 4.5, 0.6) << c.name;
+            // Four bytes are the whole answer: a server holding the line open is not waited
+            // for until the read time-out.
+            EXPECT_LT(waited, kTimeReadTimeout) << c.name;
             continue;
         }
         ASSERT_FALSE(r.ok()) << c.name << ": " << describeResult(r);
