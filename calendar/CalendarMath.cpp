@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace quorvel::core;
+
 namespace quorvel::calendar {
 
 namespace {
@@ -31,7 +33,7 @@ int IsoWeekday(int year, int month, int day)
     return int(floorMod(JulianDay(year, month, day), 7)) + 1;
 }
 
-int IsoWeekNumber(int year, int month, int day) { return quorvel::IsoWeekNumber(year, month, day); }
+int IsoWeekNumber(int year, int month, int day) { return quorvel::core::IsoWeekNumber(year, month, day); }
 
 int PositionInWeek(int year, int month, int day, WeekStart weekStartsOn)
 {

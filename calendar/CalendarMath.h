@@ -10,7 +10,7 @@
 
 namespace quorvel::calendar {
 
-using quorvel::CivilDate;
+using core::CivilDate;
 
 // The first day of a week, as stored: dowMonday = 0 ... dowSunday = 6. Other values
 // (a damaged setting) count as the nearest of those.

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+using namespace quorvel::core;
+
 namespace quorvel::cli {
 
 std::optional<UtcTime> parseUtcTime(const QString &text, QString *error)

@@ -12,7 +12,7 @@ namespace quorvel::cli {
 
 // ISO 8601 UTC time ("2026-03-04T09:05:00Z", fractional seconds allowed; an explicit
 // offset such as "+01:00" is converted). Nothing, with a message, when malformed.
-std::optional<UtcTime> parseUtcTime(const QString &text, QString *error);
+std::optional<core::UtcTime> parseUtcTime(const QString &text, QString *error);
 
 // Walks "--name value" and "--flag" options; the rest are positional arguments.
 class ArgReader {

@@ -5,6 +5,7 @@
 #include "core/ClockText.h"
 #include "core/FormatElements.h"
 #include "core/TimeZones.h"
+using namespace quorvel::core;
 
 namespace quorvel::cli {
 

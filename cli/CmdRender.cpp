@@ -25,6 +25,10 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+using namespace quorvel::core;
+
+using namespace quorvel::deskclock;
+using namespace quorvel::trayclock;
 
 namespace quorvel::cli {
 

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <optional>
+using namespace quorvel::core;
 
 namespace quorvel::cli {
 

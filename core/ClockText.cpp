@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace quorvel {
+namespace quorvel::core {
 
 namespace {
 
@@ -220,7 +220,7 @@ void ClockTextEngine::appendElement(QString &out, FormatElement element, QString
         return;
     }
     case E::ZoneName:
-        out += zoneNameText(m.daylight ? m.rules.DaylightName : m.rules.StandardName);
+        out += platform::zoneNameText(m.daylight ? m.rules.DaylightName : m.rules.StandardName);
         return;
     case E::DayOfYear:
     case E::DayOfYear3:
@@ -317,4 +317,4 @@ QString FormatClockTextLocal(const QString &format)
     return defaultClockTextEngine().formatLocal(format, currentUtcTime());
 }
 
-} // namespace quorvel
+} // namespace quorvel::core

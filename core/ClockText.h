@@ -11,7 +11,11 @@
 #include <memory>
 #include <optional>
 
-namespace quorvel {
+namespace quorvel::core {
+
+// The platform's broken-down time and zone-rules records, as the published operations name them.
+using platform::SYSTEMTIME;
+using platform::TIME_ZONE_INFORMATION;
 
 // Formatting with one locale and one set of system-figure sources. The process-wide
 // engine (defaultClockTextEngine) holds the CPU sampling state that every clock shares,
@@ -60,4 +64,4 @@ bool ExpandEnvironmentVariable(const QString &name, QString &value);
 int IsoWeekNumber(int year, int month, int day);
 int DayOfYear(int year, int month, int day);
 
-} // namespace quorvel
+} // namespace quorvel::core

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace quorvel {
+namespace quorvel::core {
 
 namespace {
 
@@ -80,4 +80,4 @@ ChangeInterval FormatChangeInterval(QStringView format)
     return finder.finest;
 }
 
-} // namespace quorvel
+} // namespace quorvel::core

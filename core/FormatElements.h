@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace quorvel {
+namespace quorvel::core {
 
 // How often a value can change, finest first, so that the finest of several is the least.
 enum class ChangeInterval : uint8_t {
@@ -104,4 +104,4 @@ std::optional<FormatElement> findFormatElement(QStringView word);
 // reads it (quoted text, unknown words and line breaks never change); Never without elements.
 ChangeInterval FormatChangeInterval(QStringView format);
 
-} // namespace quorvel
+} // namespace quorvel::core

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace quorvel {
+namespace quorvel::core {
 
 namespace detail {
 
@@ -96,4 +96,4 @@ void scanFormat(QStringView format, Handler &handler)
     }
 }
 
-} // namespace quorvel
+} // namespace quorvel::core

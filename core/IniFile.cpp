@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace quorvel {
+namespace quorvel::core {
 
 namespace {
 
@@ -197,4 +197,4 @@ bool IniFile::boolValue(const QString &section, const QString &key, bool fallbac
     return ok ? n != 0 : fallback;
 }
 
-} // namespace quorvel
+} // namespace quorvel::core

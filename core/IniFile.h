@@ -11,7 +11,7 @@
 #include <QString>
 #include <optional>
 
-namespace quorvel {
+namespace quorvel::core {
 
 class IniFile {
 public:
@@ -75,4 +75,4 @@ private:
     mutable qint64 m_lookupSteps = 0;
 };
 
-} // namespace quorvel
+} // namespace quorvel::core

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace quorvel {
+namespace quorvel::core {
 
 namespace {
 
@@ -36,4 +36,4 @@ SYSTEMTIME decodeDays(double t)
 SYSTEMTIME decodeInstant(UtcTime t) { return decodeDays(t.clamped().days()); }
 SYSTEMTIME decodeInstant(LocalTime t) { return decodeDays(t.clamped().days()); }
 
-} // namespace quorvel
+} // namespace quorvel::core

@@ -4,7 +4,7 @@
 #include <QTimeZone>
 #include <cmath>
 
-namespace quorvel {
+namespace quorvel::core {
 
 namespace {
 // 1970-01-01, the epoch of the system clock and of QDateTime's milliseconds.
@@ -42,4 +42,4 @@ LocalTime localTimeOf(const QDateTime &dateTime)
 
 UtcTime currentUtcTime() { return utcTimeOf(QDateTime::currentDateTimeUtc()); }
 
-} // namespace quorvel
+} // namespace quorvel::core

@@ -9,7 +9,7 @@
 
 class QDateTime;
 
-namespace quorvel {
+namespace quorvel::core {
 
 // Division and remainder rounding towards minus infinity, so that day, era and week
 // formulas hold before their epochs as well as after.
@@ -161,4 +161,4 @@ QDateTime dateTimeOf(UtcTime utc);            // a UTC QDateTime, to the millise
 LocalTime localTimeOf(const QDateTime &dateTime);
 UtcTime currentUtcTime();
 
-} // namespace quorvel
+} // namespace quorvel::core

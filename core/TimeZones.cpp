@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string_view>
 
-namespace quorvel {
+namespace quorvel::core {
 
 namespace {
 
@@ -201,4 +201,4 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules)
 
 TIME_ZONE_INFORMATION SystemZoneRules() { return systemZone().rules.value_or(TIME_ZONE_INFORMATION{}); }
 
-} // namespace quorvel
+} // namespace quorvel::core

@@ -9,7 +9,11 @@
 #include <QStringList>
 #include <optional>
 
-namespace quorvel {
+namespace quorvel::core {
+
+// The platform's broken-down time and zone-rules records, as the published operations name them.
+using platform::SYSTEMTIME;
+using platform::TIME_ZONE_INFORMATION;
 
 // A catalogue entry.
 struct ZoneInfo {
@@ -51,4 +55,4 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules);
 // string, a zone without a Windows name); all-zero rules when it cannot be read.
 TIME_ZONE_INFORMATION SystemZoneRules();
 
-} // namespace quorvel
+} // namespace quorvel::core

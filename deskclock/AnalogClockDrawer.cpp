@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <cmath>
 
-namespace quorvel {
+using namespace quorvel::core;
+
+namespace quorvel::deskclock {
 
 namespace {
 // Ties to even, as the placement rules ask.
@@ -130,4 +132,4 @@ QImage TAnalogClockDrawer::Render(LocalTime time)
     return image;
 }
 
-} // namespace quorvel
+} // namespace quorvel::deskclock

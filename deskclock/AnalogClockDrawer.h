@@ -12,7 +12,9 @@
 
 class QPainter;
 
-namespace quorvel {
+namespace quorvel::deskclock {
+
+using core::LocalTime;
 
 // Hand angles in degrees, clockwise from 12; the hour hand runs up to 720 (two turns a day).
 struct HandAngles {
@@ -73,4 +75,4 @@ private:
     QStringList m_imageErrors;
 };
 
-} // namespace quorvel
+} // namespace quorvel::deskclock

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <cmath>
 
-namespace quorvel {
+using namespace quorvel::core;
+
+namespace quorvel::deskclock {
 
 using options::TTextItemOptions;
 
@@ -78,4 +80,4 @@ void TDeskClockDrawer::paintClock(QPainter &g, const TTextItemOptions &item, int
                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption.replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
-} // namespace quorvel
+} // namespace quorvel::deskclock

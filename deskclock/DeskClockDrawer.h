@@ -8,9 +8,14 @@
 #include <QFont>
 #include <QImage>
 
-namespace quorvel {
-
+namespace quorvel::core {
 class ClockTextEngine;
+}
+
+namespace quorvel::deskclock {
+
+using core::ClockTextEngine;
+using core::UtcTime;
 
 class TDeskClockDrawer {
 public:
@@ -44,4 +49,4 @@ private:
     int m_lineHeight = 0;
 };
 
-} // namespace quorvel
+} // namespace quorvel::deskclock

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace quorvel {
+using namespace quorvel::core;
+
+namespace quorvel::deskclock {
 
 namespace {
 const QString kSection = QStringLiteral("Clock");
@@ -54,4 +56,4 @@ QString SkinFile::find(const QString &name)
     return name;
 }
 
-} // namespace quorvel
+} // namespace quorvel::deskclock

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace quorvel {
+namespace quorvel::deskclock {
 
 struct SkinFile {
     // Image paths, already joined to the skin file's folder; empty when the key is absent.
@@ -34,4 +34,4 @@ struct SkinFile {
     static constexpr qint64 kMaxBytes = qint64(1) << 20;
 };
 
-} // namespace quorvel
+} // namespace quorvel::deskclock

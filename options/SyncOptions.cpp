@@ -6,6 +6,10 @@
 
 #include <QScopedValueRollback>
 
+using namespace quorvel::resources;
+
+using namespace quorvel::core;
+
 namespace quorvel::options {
 
 using platform::Registry;

@@ -4,6 +4,8 @@
 #include "core/TimeZones.h"
 #include "platform/SystemFigures.h"
 
+using namespace quorvel::core;
+
 namespace quorvel::options {
 
 void TTextItemOptions::SetDefaults()

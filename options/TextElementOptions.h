@@ -4,7 +4,7 @@
 
 #include "core/Time.h"
 
-namespace quorvel {
+namespace quorvel::core {
 class ClockTextEngine;
 }
 #include "options/TrayClockOptions.h"
@@ -81,21 +81,21 @@ public:
 // platform::CpuUsageError as the clock text engine does. Without an engine, the
 // process-wide one.
 QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, const QString &zoneKey,
-                                  UtcTime utcInstant, ClockTextEngine *engine = nullptr);
+                                  core::UtcTime utcInstant, core::ClockTextEngine *engine = nullptr);
 
 // The same for painting, where no exception may escape: an error of the processor
 // sampler becomes its message in place of the text.
 QString FormatClockTextForDisplay(const QString &format, bool enableTimeZone, const QString &zoneKey,
-                                  UtcTime utcInstant, ClockTextEngine *engine = nullptr);
+                                  core::UtcTime utcInstant, core::ClockTextEngine *engine = nullptr);
 
 // The item's text at a UTC instant: for its zone when EnableTimeZone is set and the
 // catalogue knows TimeZoneName, else for the computer's own zone. Throws
 // platform::CpuUsageError as the clock text engine does.
-QString ComposeTextItem(const TTextItemOptions &textItem, UtcTime utcInstant);
+QString ComposeTextItem(const TTextItemOptions &textItem, core::UtcTime utcInstant);
 
 // The element's shown items at one instant, joined by CR LF (no break before the first
 // text that is not empty). Without an instant: now.
-QString ComposeTextElement(const TTextElementOptions &textElement, UtcTime utcInstant);
+QString ComposeTextElement(const TTextElementOptions &textElement, core::UtcTime utcInstant);
 QString ComposeTextElement(const TTextElementOptions &textElement);
 
 } // namespace quorvel::options

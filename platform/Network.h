@@ -15,6 +15,8 @@
 
 namespace quorvel::platform {
 
+using core::UtcInstant;
+
 using SteadyDeadline = std::chrono::steady_clock::time_point;
 
 // The system clock (CLOCK_REALTIME) with nanoseconds.

@@ -2,7 +2,7 @@
 // never while timedated reports that the system's own synchronisation keeps the clock.
 #pragma once
 
-#include "core/Time.h"
+#include "platform/Network.h"
 #include "platform/Status.h"
 
 #include <QString>

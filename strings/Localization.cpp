@@ -11,6 +11,10 @@
 #include <QSet>
 #include <memory>
 
+using namespace quorvel::resources;
+
+using namespace quorvel::core;
+
 namespace quorvel::strings {
 
 namespace {

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace quorvel {
+namespace quorvel::core {
 class IniFile;
 }
 
@@ -48,7 +48,7 @@ LanguageFileResult LoadLanguageFile(const QString &fullPath);
 // Merges the "Common" section of ini: keys are decimal ids (others and ids below 1 are
 // skipped), empty values and values whose line was not valid text keep the text in force.
 // Returns the number of texts merged.
-int MergeCommonSection(const IniFile &ini);
+int MergeCommonSection(const core::IniFile &ini);
 
 // The text with that id after escape decoding, or "" when there is none. Throws
 // EscapeError ("Numeric constant too large.") when the text cannot be decoded.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace quorvel::core;
+
 namespace quorvel::sync {
 
 double toDays(Nanoseconds difference) { return Days(difference).count(); }

@@ -9,6 +9,8 @@
 
 namespace quorvel::sync {
 
+using core::UtcInstant;
+
 using Nanoseconds = std::chrono::nanoseconds;
 
 // The engine keeps differences in days (1 s = 1/86 400).

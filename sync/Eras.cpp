@@ -1,5 +1,7 @@
 #include "sync/Eras.h"
 
+using namespace quorvel::core;
+
 namespace quorvel::sync {
 
 namespace {

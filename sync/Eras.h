@@ -8,6 +8,8 @@
 
 namespace quorvel::sync {
 
+using core::UtcInstant;
+
 // Seconds from 1900-01-01 00:00 UTC to 1970-01-01 00:00 UTC.
 inline constexpr std::int64_t kSecondsFrom1900To1970 = 2208988800LL;
 

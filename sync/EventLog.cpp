@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+using quorvel::platform::SYSTEMTIME;
+
 namespace quorvel::sync {
 
 QString EventLog::defaultPath()

@@ -11,6 +11,8 @@
 
 namespace quorvel::sync {
 
+using core::UtcInstant;
+
 enum class TimeProtocol {
     Sntp, // UDP, port 123 unless the address names one
     Time, // RFC 868 over TCP, port 37 unless the address names one; may go through a proxy

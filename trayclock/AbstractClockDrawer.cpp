@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <cmath>
 
-namespace quorvel {
+using namespace quorvel::core;
+
+namespace quorvel::trayclock {
 
 using options::TTrayClockBackgroundOptions;
 
@@ -114,4 +116,4 @@ void TAbstractClockDrawer::drawPicture(int position, QPainter &g, int x, int y, 
     }
 }
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

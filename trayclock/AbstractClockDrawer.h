@@ -12,12 +12,17 @@
 
 class QPainter;
 
-namespace quorvel {
-
+namespace quorvel::core {
 class ClockTextEngine;
-namespace options {
+}
+namespace quorvel::options {
 class TTrayClockBackgroundOptions;
 }
+
+namespace quorvel::trayclock {
+
+using core::ClockTextEngine;
+using core::UtcTime;
 
 class TAbstractClockDrawer {
 public:
@@ -83,4 +88,4 @@ constexpr int kMaxMargin = 4096;
 constexpr int kMaxFontPoints = 200;
 constexpr int kMaxRequiredSize = 1 << 20;
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

@@ -4,8 +4,8 @@
 
 #include <QLoggingCategory>
 
-namespace quorvel {
+namespace quorvel::trayclock {
 
 Q_DECLARE_LOGGING_CATEGORY(lcTrayClock)
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

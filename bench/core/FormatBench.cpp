@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <ctime>
 
+using namespace quorvel::core;
+
 using namespace quorvel;
 
 namespace {

@@ -6,9 +6,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+using namespace quorvel::deskclock;
 
-using quorvel::LocalTime;
-using quorvel::TAnalogClockDrawer;
+using quorvel::core::LocalTime;
+using quorvel::deskclock::TAnalogClockDrawer;
 
 namespace {
 QString skin(int n) { return QStringLiteral(QUORVEL_BIN_DIR "/Images/clock%1.cfg").arg(n); }

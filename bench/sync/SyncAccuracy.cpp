@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+using namespace quorvel::core;
 
 using namespace quorvel;
 using namespace std::chrono_literals;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+using namespace quorvel::core;
 
 namespace quorvel::test {
 namespace {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+using namespace quorvel::core;
 
 using namespace quorvel;
 using namespace quorvel::test;

@@ -11,6 +11,8 @@
 
 namespace quorvel::test {
 
+using namespace quorvel::core;
+
 inline platform::LocaleFormatter localeNamed(const char *name)
 {
     return platform::LocaleFormatter(QLocale(QString::fromLatin1(name)));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+using namespace quorvel::core;
+
 using namespace quorvel;
 
 namespace {

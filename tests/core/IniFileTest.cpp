@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-using quorvel::IniFile;
+using namespace quorvel::core;
+
+using quorvel::core::IniFile;
 
 TEST(IniFile, KeepsOrderTrimsAndSkipsComments)
 {

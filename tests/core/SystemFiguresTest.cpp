@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace quorvel::core;
+
 using namespace quorvel;
 using namespace quorvel::test;
 

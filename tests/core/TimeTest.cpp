@@ -9,17 +9,17 @@
 #include <gtest/gtest.h>
 #include <type_traits>
 
-using namespace quorvel;
+using namespace quorvel::core;
 using namespace std::chrono;
 
-namespace quorvel {
+namespace quorvel::core {
 template <typename Scale>
 void PrintTo(const DayCount<Scale> &t, std::ostream *os)
 {
     *os << "day " << t.days();
 }
 void PrintTo(const CivilDate &d, std::ostream *os) { *os << d.year << "-" << d.month << "-" << d.day; }
-} // namespace quorvel
+} // namespace quorvel::core
 
 // A UTC instant becomes a local time only through a zone's bias, and neither is a bare number.
 static_assert(!std::is_convertible_v<UtcTime, LocalTime> && !std::is_convertible_v<LocalTime, UtcTime>);

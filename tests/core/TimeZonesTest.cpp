@@ -7,6 +7,10 @@
 #include <ctime>
 #include <type_traits>
 
+using namespace quorvel::platform;
+
+using namespace quorvel::core;
+
 using namespace quorvel;
 using namespace quorvel::test;
 

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <type_traits>
+using namespace quorvel::deskclock;
 
 using namespace quorvel;
+using namespace quorvel::core;
 using quorvel::test::SkinFixture;
 
 // The hands show a wall-clock time: a UTC instant must be converted first.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <cstring>
+using namespace quorvel::core;
 
 using namespace quorvel;
 

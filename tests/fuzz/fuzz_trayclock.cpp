@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+using namespace quorvel::trayclock;
 
 namespace {
 

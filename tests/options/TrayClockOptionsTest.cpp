@@ -11,6 +11,8 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 
+using namespace quorvel::core;
+
 namespace quorvel::test {
 namespace {
 

@@ -19,6 +19,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace quorvel::resources;
+using namespace quorvel::core;
+
 using namespace quorvel;
 using namespace quorvel::strings;
 using platform::HKEY_CURRENT_USER;

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+using namespace quorvel::resources;
+
+using namespace quorvel::core;
 
 using namespace quorvel::strings;
 using namespace quorvel;

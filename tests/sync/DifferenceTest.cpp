@@ -2,9 +2,10 @@
 #include "sync/Difference.h"
 
 #include <gtest/gtest.h>
+using namespace quorvel::core;
 
 using namespace quorvel::sync;
-using quorvel::UtcInstant;
+using quorvel::core::UtcInstant;
 using namespace std::chrono;
 using namespace std::chrono_literals;
 

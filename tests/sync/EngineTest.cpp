@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cmath>
+using namespace quorvel::core;
 
 using namespace quorvel;
 using namespace quorvel::strings;

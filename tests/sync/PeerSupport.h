@@ -31,7 +31,7 @@ inline double offsetSeconds(const sync::QueryResult &r)
 
 // libfaketime's absolute start for a peer, and the offset a client should then measure:
 // the start less our clock when the peer was started (a few seconds of slack for start-up).
-inline std::chrono::seconds offsetOfFakeStart(const char *startUtc, UtcInstant startedAt)
+inline std::chrono::seconds offsetOfFakeStart(const char *startUtc, core::UtcInstant startedAt)
 {
     std::tm tm{};
     strptime(startUtc, "%Y-%m-%d %H:%M:%S", &tm);

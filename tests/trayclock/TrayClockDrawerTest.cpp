@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace quorvel::trayclock;
+using namespace quorvel::core;
+
 namespace quorvel {
 namespace {
 
