@@ -100,7 +100,7 @@ const std::optional<DaylightPeriod> &ClockTextEngine::daylightPeriod(const TIME_
         c.rules = rules;
         c.yearStart = UtcTime::encode(year, 1, 1);
         c.yearEnd = UtcTime::encode(year + 1, 1, 1);
-        c.period = DaylightPeriodOf(rules, year);
+        c.period = daylightPeriodOf(rules, year);
     }
     return c.period;
 }
@@ -118,7 +118,7 @@ QString ClockTextEngine::format(const QString &format, const TIME_ZONE_INFORMATI
     // Moments outside the calendar's years (or not a number) are held at its ends.
     utc = utc.clamped();
     const auto &period = daylightPeriod(rules, utc);
-    const Moment m{rules, zoneKeyName, utc, InDaylightPeriod(period, utc), decodeInstant(ZoneTimeIn(rules, period, utc))};
+    const Moment m{rules, zoneKeyName, utc, inDaylightPeriod(period, utc), decodeInstant(zoneTimeIn(rules, period, utc))};
     // The text producer: everything the scanner reports is appended to the text.
     struct Producer {
         ClockTextEngine &engine;
@@ -141,7 +141,7 @@ QString ClockTextEngine::formatLocal(const QString &format, UtcTime utc)
     QString key;
     TIME_ZONE_INFORMATION rules;
     if (!FindLocalZone(key, rules))
-        rules = SystemZoneRules();
+        rules = systemZoneRules();
     return this->format(format, rules, key, utc);
 }
 

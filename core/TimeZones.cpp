@@ -147,7 +147,7 @@ bool FillZoneDisplayList(QStringList &list)
     return false;
 }
 
-std::optional<DaylightPeriod> DaylightPeriodOf(const TIME_ZONE_INFORMATION &z, int year)
+std::optional<DaylightPeriod> daylightPeriodOf(const TIME_ZONE_INFORMATION &z, int year)
 {
     if (!z.hasDaylightRules())
         return std::nullopt;
@@ -160,7 +160,7 @@ std::optional<DaylightPeriod> DaylightPeriodOf(const TIME_ZONE_INFORMATION &z, i
                           utcTimeOf(*standardStart, minutes(z.Bias + z.DaylightBias))};
 }
 
-bool InDaylightPeriod(const std::optional<DaylightPeriod> &p, UtcTime utc)
+bool inDaylightPeriod(const std::optional<DaylightPeriod> &p, UtcTime utc)
 {
     if (!p)
         return false;
@@ -169,22 +169,22 @@ bool InDaylightPeriod(const std::optional<DaylightPeriod> &p, UtcTime utc)
     return !(atOrAfter(utc, p->end) && !atOrAfter(utc, p->start));
 }
 
-LocalTime ZoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &p, UtcTime utc)
+LocalTime zoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &p, UtcTime utc)
 {
     if (!p)
         return localTimeOf(utc, minutes(rules.Bias));
-    const int32_t extra = InDaylightPeriod(p, utc) ? rules.DaylightBias : rules.StandardBias;
+    const int32_t extra = inDaylightPeriod(p, utc) ? rules.DaylightBias : rules.StandardBias;
     return localTimeOf(utc, minutes(rules.Bias + extra));
 }
 
 LocalTime ConvertUtcToZoneTime(const TIME_ZONE_INFORMATION &rules, UtcTime utc)
 {
-    return ZoneTimeIn(rules, DaylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
+    return zoneTimeIn(rules, daylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
 }
 
 bool IsDaylightTime(const TIME_ZONE_INFORMATION &rules, UtcTime utc)
 {
-    return InDaylightPeriod(DaylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
+    return inDaylightPeriod(daylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
 }
 
 bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules)
@@ -199,6 +199,6 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules)
     return true;
 }
 
-TIME_ZONE_INFORMATION SystemZoneRules() { return systemZone().rules.value_or(TIME_ZONE_INFORMATION{}); }
+TIME_ZONE_INFORMATION systemZoneRules() { return systemZone().rules.value_or(TIME_ZONE_INFORMATION{}); }
 
 } // namespace quorvel::core

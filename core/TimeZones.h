@@ -43,9 +43,9 @@ struct DaylightPeriod {
     UtcTime start;
     UtcTime end;
 };
-std::optional<DaylightPeriod> DaylightPeriodOf(const TIME_ZONE_INFORMATION &rules, int year);
-bool InDaylightPeriod(const std::optional<DaylightPeriod> &period, UtcTime utc);
-LocalTime ZoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &period, UtcTime utc);
+std::optional<DaylightPeriod> daylightPeriodOf(const TIME_ZONE_INFORMATION &rules, int year);
+bool inDaylightPeriod(const std::optional<DaylightPeriod> &period, UtcTime utc);
+LocalTime zoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &period, UtcTime utc);
 
 // The first catalogue zone whose rules equal the system's current zone. False, with an
 // empty key and all-zero rules, when the system zone cannot be read or matches none.
@@ -53,6 +53,6 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules);
 
 // The system's own zone record even when it matches no catalogue zone (a POSIX TZ
 // string, a zone without a Windows name); all-zero rules when it cannot be read.
-TIME_ZONE_INFORMATION SystemZoneRules();
+TIME_ZONE_INFORMATION systemZoneRules();
 
 } // namespace quorvel::core

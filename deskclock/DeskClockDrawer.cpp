@@ -67,7 +67,7 @@ void TDeskClockDrawer::paintClock(QPainter &g, const TTextItemOptions &item, int
 {
     const QSize face = m_clock.GetClockSize();
     // The clock shows the zone's time when the item names a known zone, else local time.
-    TIME_ZONE_INFORMATION rules = SystemZoneRules();
+    TIME_ZONE_INFORMATION rules = systemZoneRules();
     if (item.EnableTimeZone && !item.TimeZoneName.isEmpty())
         if (const int zone = FindZoneByKeyName(item.TimeZoneName); zone >= 0)
             rules = ZoneAt(zone).rules;

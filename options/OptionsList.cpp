@@ -29,34 +29,34 @@ TZintOptionsList::TZintOptionsList() = default;
 
 TZintOptionsList::~TZintOptionsList()
 {
-    while (!m_Items.empty())
-        m_Items.pop_back();
+    while (!m_items.empty())
+        m_items.pop_back();
 }
 
 std::unique_ptr<TZintOptionsList> TZintOptionsList::CreateForClass(TZintOptionsClass ItemClass)
 {
     auto list = Create<TZintOptionsList>();
-    list->m_ItemClass = ItemClass;
+    list->m_itemClass = ItemClass;
     return list;
 }
 
 TZintOptions *TZintOptionsList::Items(int Index) const
 {
-    return Index >= 0 && Index < Count() ? m_Items[size_t(Index)].get() : nullptr;
+    return Index >= 0 && Index < Count() ? m_items[size_t(Index)].get() : nullptr;
 }
 
 void TZintOptionsList::SetItems(int Index, std::unique_ptr<TZintOptions> Item)
 {
     if (Index < 0 || Index >= Count() || !Item)
         return;
-    m_Items[size_t(Index)] = std::move(Item);
+    m_items[size_t(Index)] = std::move(Item);
     Changed();
 }
 
 int TZintOptionsList::IndexOf(const TZintOptions *Item) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (m_Items[size_t(i)].get() == Item)
+        if (m_items[size_t(i)].get() == Item)
             return i;
     return -1;
 }
@@ -69,16 +69,16 @@ void TZintOptionsList::Clear()
 
 int TZintOptionsList::Add(std::unique_ptr<TZintOptions> Item)
 {
-    if (!Item || !Item->InheritsFrom(m_ItemClass))
+    if (!Item || !Item->InheritsFrom(m_itemClass))
         return -1;
-    m_Items.push_back(std::move(Item));
+    m_items.push_back(std::move(Item));
     return Count() - 1;
 }
 
 void TZintOptionsList::Delete(int Index)
 {
     if (Index >= 0 && Index < Count())
-        m_Items.erase(m_Items.begin() + Index);
+        m_items.erase(m_items.begin() + Index);
 }
 
 void TZintOptionsList::SetDefaults()
@@ -171,7 +171,7 @@ SaveResult TZintOptionsList::SaveToRegistry(HKEY RootKey, const QString &Key)
     if (st = key->setValue(RegValue::dword(QStringLiteral("Count"), quint32(Count()))); !st.ok())
         return st;
     for (int i = 0; i < Count(); ++i)
-        if (st = m_Items[size_t(i)]->SaveToRegistry(RootKey, itemKey(key->path(), i)); !st.ok())
+        if (st = m_items[size_t(i)]->SaveToRegistry(RootKey, itemKey(key->path(), i)); !st.ok())
             return st;
     return tx.commit();
 }
@@ -188,12 +188,12 @@ std::unique_ptr<TNamedOptionsList> TNamedOptionsList::CreateForClass(TZintOption
 
 QString TNamedOptionsList::GetName(int Index) const
 {
-    return Index >= 0 && Index < m_Names.size() ? m_Names.at(Index) : QString();
+    return Index >= 0 && Index < m_names.size() ? m_names.at(Index) : QString();
 }
 
 int TNamedOptionsList::IndexOfName(const QString &Name) const
 {
-    return int(m_Names.indexOf(Name));
+    return int(m_names.indexOf(Name));
 }
 
 int TNamedOptionsList::AddNamed(std::unique_ptr<TZintOptions> Item, const QString &Name)
@@ -202,22 +202,22 @@ int TNamedOptionsList::AddNamed(std::unique_ptr<TZintOptions> Item, const QStrin
         return -1;
     const int index = Add(std::move(Item));
     if (index >= 0)
-        m_Names.append(Name);
+        m_names.append(Name);
     return index;
 }
 
 void TNamedOptionsList::Delete(int Index)
 {
     TZintOptionsList::Delete(Index);
-    if (Index >= 0 && Index < m_Names.size())
-        m_Names.removeAt(Index);
+    if (Index >= 0 && Index < m_names.size())
+        m_names.removeAt(Index);
 }
 
 bool TNamedOptionsList::AssignProperties(const TZintOptions &Source)
 {
     if (!TZintOptionsList::AssignProperties(Source))
         return false;
-    m_Names = static_cast<const TNamedOptionsList &>(Source).m_Names;
+    m_names = static_cast<const TNamedOptionsList &>(Source).m_names;
     return true;
 }
 
@@ -230,7 +230,7 @@ LoadResult TNamedOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key,
     // stopped after it (clearing drops the names) still reads the names of the items it
     // loaded, so that names and items stay parallel.
     const bool stopped = result.aborted;
-    if (stopped && m_Names.size() == Count())
+    if (stopped && m_names.size() == Count())
         return result;
     platform::RegStatus st = tx.status();
     const auto key = st.ok() ? store.openKey(RootKey, Key, platform::KEY_READ, &st) : std::nullopt;
@@ -239,9 +239,9 @@ LoadResult TNamedOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key,
         for (const RegValue &v : key->values(&st))
             if (v.isString())
                 names.insert(v.name, v.text());
-        m_Names.clear();
+        m_names.clear();
         for (int i = 0; i < Count() && st.ok(); ++i)
-            m_Names << names.value(QString::number(i));  // an absent name reads as empty
+            m_names << names.value(QString::number(i));  // an absent name reads as empty
     }
     if (!st.ok() && st.code != RegError::NotFound)
         result.abort(st.message);

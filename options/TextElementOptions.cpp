@@ -18,12 +18,12 @@ void TTextItemOptions::SetDefaults()
 
 void TTextElementOptions::SetDefaults()
 {
-    m_ElementsMode = emSingleElement;
+    m_elementsMode = emSingleElement;
 }
 
 QList<const TTextItemOptions *> TTextElementOptions::ShownItems() const
 {
-    if (m_ElementsMode != emMultipleElements)
+    if (m_elementsMode != emMultipleElements)
         return {DefaultTextItem};
     QList<const TTextItemOptions *> items;
     if (DefaultTextItem->Visible)

@@ -51,8 +51,8 @@ public:
 
     Q_INVOKABLE TTextElementOptions() { ChangedOnEdit(this); }
 
-    TElementsMode ElementsMode() const { return m_ElementsMode; }
-    void SetElementsMode(TElementsMode mode) { m_ElementsMode = mode; }
+    TElementsMode ElementsMode() const { return m_elementsMode; }
+    void SetElementsMode(TElementsMode mode) { m_elementsMode = mode; }
 
     TTextItemOptions *DefaultTextItem = nullptr;
     TTextItemsOptions *TextItems = nullptr;
@@ -67,7 +67,7 @@ Q_SIGNALS:
     void Edited();
 
 private:
-    TElementsMode m_ElementsMode = emSingleElement;
+    TElementsMode m_elementsMode = emSingleElement;
 };
 
 class TTextElementSchema : public TOptionsSchema {

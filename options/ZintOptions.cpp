@@ -69,11 +69,11 @@ std::unique_ptr<TZintOptions> TZintOptions::CreateAt(TZintOptionsClass cls, HKEY
 
 void TZintOptions::Construct()
 {
-    m_RegistryKey = QStringLiteral("\\SOFTWARE\\ZintOptions\\") + ClassName() + QLatin1Char('\\');
+    m_registryKey = QStringLiteral("\\SOFTWARE\\ZintOptions\\") + ClassName() + QLatin1Char('\\');
     ForEachProperty(kClassKinds, true, [this](TZintOptions &, const QMetaProperty &p) {
         auto nested = Create(p.metaType().metaObject());
-        nested->m_Name = QString::fromLatin1(p.name());
-        nested->m_Owner = this;
+        nested->m_name = QString::fromLatin1(p.name());
+        nested->m_owner = this;
         nested->setParent(this);
         QObject *raw = nested.release();
         // The property's own pointer type: the object is of that class, so the address is the same.
@@ -169,7 +169,7 @@ void TZintOptions::CopyFrom(const TZintOptions &Source)
 
 void TZintOptions::SetRootKey(HKEY RootKey)
 {
-    m_RootKey = RootKey;
+    m_rootKey = RootKey;
     ForEachProperty(kClassKinds, true, [RootKey](TZintOptions &self, const QMetaProperty &p) {
         if (TZintOptions *nested = self.NestedObject(p))
             nested->SetRootKey(RootKey);
@@ -179,10 +179,10 @@ void TZintOptions::SetRootKey(HKEY RootKey)
 
 void TZintOptions::SetRegistryKey(const QString &Key)
 {
-    m_RegistryKey = Key.endsWith(QLatin1Char('\\')) ? Key : Key + QLatin1Char('\\');
+    m_registryKey = Key.endsWith(QLatin1Char('\\')) ? Key : Key + QLatin1Char('\\');
     ForEachProperty(kClassKinds, true, [this](TZintOptions &self, const QMetaProperty &p) {
         if (TZintOptions *nested = self.NestedObject(p))
-            nested->SetRegistryKey(m_RegistryKey + QString::fromLatin1(p.name()) + QLatin1Char('\\'));
+            nested->SetRegistryKey(m_registryKey + QString::fromLatin1(p.name()) + QLatin1Char('\\'));
         return 1;
     });
 }
@@ -205,12 +205,12 @@ void TZintOptions::Reset()
 
 LoadResult TZintOptions::Load()
 {
-    return LoadFromRegistry(m_RootKey, m_RegistryKey, true);
+    return LoadFromRegistry(m_rootKey, m_registryKey, true);
 }
 
 SaveResult TZintOptions::Save()
 {
-    return SaveToRegistry(m_RootKey, m_RegistryKey);
+    return SaveToRegistry(m_rootKey, m_registryKey);
 }
 
 LoadResult TZintOptions::loadProperty(const RegKey &key, const QHash<QString, const RegValue *> &values,
