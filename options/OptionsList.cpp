@@ -160,20 +160,13 @@ LoadResult TZintOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key, 
 
 SaveResult TZintOptionsList::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
-    Registry &store = Registry::current();
-    Registry::Transaction tx(store, Registry::Transaction::Write);
-    if (!tx.status().ok())
-        return tx.status();
-    SaveResult st;
-    const auto key = detail::recreateKey(store, RootKey, Key, st);
-    if (!key)
-        return st;
-    if (st = key->setValue(RegValue::dword(QStringLiteral("Count"), quint32(Count()))); !st.ok())
-        return st;
-    for (int i = 0; i < Count(); ++i)
-        if (st = m_items[size_t(i)]->SaveToRegistry(RootKey, itemKey(key->path(), i)); !st.ok())
-            return st;
-    return tx.commit();
+    detail::SaveFrame frame(RootKey, Key, detail::SaveFrame::KeyMode::Recreate);
+    if (!frame)
+        return frame.status();
+    SaveResult st = frame.key().setValue(RegValue::dword(QStringLiteral("Count"), quint32(Count())));
+    for (int i = 0; i < Count() && st.ok(); ++i)
+        st = m_items[size_t(i)]->SaveToRegistry(RootKey, itemKey(frame.key().path(), i));
+    return st.ok() ? frame.commit() : st;
 }
 
 TNamedOptionsList::TNamedOptionsList() = default;
@@ -253,20 +246,21 @@ LoadResult TNamedOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key,
 
 SaveResult TNamedOptionsList::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
-    Registry &store = Registry::current();
-    Registry::Transaction tx(store, Registry::Transaction::Write);
+    // The list itself first, then the names beside its items, all in one transaction.
+    Registry::Transaction tx(Registry::current(), Registry::Transaction::Write);
     if (!tx.status().ok())
         return tx.status();
-    SaveResult st = TZintOptionsList::SaveToRegistry(RootKey, Key);
-    if (!st.ok())
+    if (SaveResult st = TZintOptionsList::SaveToRegistry(RootKey, Key); !st.ok())
         return st;
-    const auto key = store.openKey(RootKey, Key, platform::KEY_WRITE, &st);
-    if (!key)
-        return st;
-    for (int i = 0; i < Count(); ++i)
-        if (st = key->setValue(RegValue::string(QString::number(i), GetName(i))); !st.ok())
-            return st;
-    return tx.commit();
+    detail::SaveFrame frame(RootKey, Key, detail::SaveFrame::KeyMode::Open);
+    if (!frame)
+        return frame.status();
+    SaveResult st;
+    for (int i = 0; i < Count() && st.ok(); ++i)
+        st = frame.key().setValue(RegValue::string(QString::number(i), GetName(i)));
+    if (st.ok())
+        st = frame.commit();
+    return st.ok() ? tx.commit() : st;
 }
 
 } // namespace quorvel::options

@@ -183,25 +183,18 @@ SaveResult TOptionsSchema::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
     if (!IsReady())
         return SaveResult::success();
-    Registry &store = Registry::current();
-    Registry::Transaction tx(store, Registry::Transaction::Write);
-    if (!tx.status().ok())
-        return tx.status();
-    SaveResult st;
-    const auto key = detail::recreateKey(store, RootKey, Key, st);
-    if (!key)
-        return st;
-    const QString path = key->path() + QLatin1Char('\\');
-    if (st = m_elements->SaveToRegistry(RootKey, path + QStringLiteral("SchemaElements\\")); !st.ok())
-        return st;
-    if (st = key->setValue(RegValue::dword(QStringLiteral("Unsaved"), m_unsaved ? 1 : 0)); !st.ok())
-        return st;
-    if (st = key->setValue(RegValue::string(QStringLiteral("CurrentElementName"), m_currentElementName)); !st.ok())
-        return st;
-    if (m_unsaved)
-        if (st = m_current->SaveToRegistry(RootKey, path + QStringLiteral("Unsaved\\")); !st.ok())
-            return st;
-    return tx.commit();
+    detail::SaveFrame frame(RootKey, Key, detail::SaveFrame::KeyMode::Recreate);
+    if (!frame)
+        return frame.status();
+    const QString path = frame.key().path() + QLatin1Char('\\');
+    SaveResult st = m_elements->SaveToRegistry(RootKey, path + QStringLiteral("SchemaElements\\"));
+    if (st.ok())
+        st = frame.key().setValue(RegValue::dword(QStringLiteral("Unsaved"), m_unsaved ? 1 : 0));
+    if (st.ok())
+        st = frame.key().setValue(RegValue::string(QStringLiteral("CurrentElementName"), m_currentElementName));
+    if (st.ok() && m_unsaved)
+        st = m_current->SaveToRegistry(RootKey, path + QStringLiteral("Unsaved\\"));
+    return st.ok() ? frame.commit() : st;
 }
 
 } // namespace quorvel::options

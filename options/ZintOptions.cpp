@@ -308,21 +308,15 @@ SaveResult TZintOptions::saveProperty(const RegKey &key, const QMetaProperty &p)
 
 SaveResult TZintOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
-    Registry &store = Registry::current();
-    Registry::Transaction tx(store, Registry::Transaction::Write);
-    if (!tx.status().ok())
-        return tx.status();
+    detail::SaveFrame frame(RootKey, Key, detail::SaveFrame::KeyMode::Create);
+    if (!frame)
+        return frame.status();
     SaveResult st;
-    const auto key = store.createKey(RootKey, Key, platform::KEY_WRITE, &st);
-    if (!key)
-        return st;
     ForEachProperty(kPersistedKinds, true, [&](TZintOptions &, const QMetaProperty &p) {
-        st = saveProperty(*key, p);
+        st = saveProperty(frame.key(), p);
         return st.ok() ? 1 : 0;
     });
-    if (!st.ok())
-        return st;
-    return tx.commit();
+    return st.ok() ? frame.commit() : st;
 }
 
 } // namespace quorvel::options
