@@ -245,11 +245,16 @@ void TTimeSyncEngine::ThreadDone()
     const std::unique_ptr<TTimeSyncThread> worker = std::move(m_worker);
     worker->wait(); // finished() was emitted from the thread as its last act
     m_timeDifference = worker->TimeDifference();
-    const auto &failure = worker->Failure();
-    if (failure && failure->code == FailureKind::KissOfDeath && LoggingEvents())
-        traceLogFailure(
-            m_log.append(engineText(kTextKissOfDeath, worker->Options().ServerAddress, failure->kissCode)));
+    if (const auto &failure = worker->Failure())
+        traceQueryFailure(worker->Options().ServerAddress, *failure);
     NextServer();
+}
+
+void TTimeSyncEngine::traceQueryFailure(const QString &server, const QueryFailure &failure)
+{
+    qCInfo(lcSync).noquote() << QStringLiteral("server %1: %2").arg(server, failure.message);
+    if (failure.code == FailureKind::KissOfDeath && LoggingEvents())
+        traceLogFailure(m_log.append(engineText(kTextKissOfDeath, server, failure.kissCode)));
 }
 
 void TTimeSyncEngine::Abort()

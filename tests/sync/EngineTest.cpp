@@ -390,6 +390,36 @@ TEST_F(EngineTest, LogWriteFailuresGoToTheSyncCategoryAndTheRunGoesOn)
     }
 }
 
+TEST_F(EngineTest, RefusedRepliesGoToTheSyncCategoryWithTheirCheckAndAreNotSet)
+{
+    const struct {
+        SntpB behaviour;
+        const char *check;
+    } cases[] = {
+        {SntpB::ReceiveOne, "receive timestamp is after the transmit timestamp"},
+        {SntpB::HeldTooLong, "round-trip delay is negative"},
+        {SntpB::RootDistanceMax, "server's root distance (root delay / 2 + root dispersion) is 3 s or more"},
+        {SntpB::Version0, "reply version is not 1 to 4"},
+    };
+    for (const auto &c : cases) {
+        HostileSntpPeer bad(c.behaviour), good(SntpB::Good, 3000ms);
+        ASSERT_TRUE(bad.ok() && good.ok());
+        const CapturedMessages captured(QStringLiteral("quorvel.*=true"));
+        messages.clear();
+        makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, bad.address()}, {true, good.address()}}));
+        run(true);
+        const auto refused = captured.containing(bad.address());
+        ASSERT_EQ(refused.size(), 1u) << c.check;
+        EXPECT_EQ(refused[0].category, "quorvel.sync");
+        EXPECT_TRUE(refused[0].text.startsWith(QStringLiteral("server %1: %2").arg(bad.address(), c.check)))
+            << refused[0].text.toStdString();
+        ASSERT_EQ(messages.size(), 4) << messages.join('\n').toStdString();
+        EXPECT_TRUE(sameEvent(messages[2], "Time Difference = +3.000 s")) << messages[2].toStdString();
+        ASSERT_EQ(clock->requests.size(), 1u) << c.check;
+        EXPECT_LT(std::chrono::abs(clock->requests[0] - platform::utcNow() - 3s), 1s) << c.check;
+    }
+}
+
 TEST_F(EngineTest, ClockIsSetToNowPlusWhatTheAdjustMethodApplies)
 {
     using M = TSyncEngineOptions::TTimeAdjustMethod;
