@@ -20,6 +20,8 @@ FailureKind failureOf(SntpRejection r)
         return FailureKind::ShortReply;
     case SntpRejection::OriginateMismatch:
         return FailureKind::OriginateMismatch;
+    case SntpRejection::BadVersion:
+        return FailureKind::BadVersion;
     case SntpRejection::NotServerMode:
         return FailureKind::NotServerMode;
     case SntpRejection::KissOfDeath:
@@ -28,6 +30,12 @@ FailureKind failureOf(SntpRejection r)
         return FailureKind::Unsynchronised;
     case SntpRejection::BadStratum:
         return FailureKind::BadStratum;
+    case SntpRejection::RootDistance:
+        return FailureKind::RootDistance;
+    case SntpRejection::ReceiveAfterTransmit:
+        return FailureKind::ReceiveAfterTransmit;
+    case SntpRejection::NegativeDelay:
+        return FailureKind::NegativeDelay;
     case SntpRejection::ZeroTimestamp:
     case SntpRejection::None:
         break;
@@ -43,13 +51,11 @@ std::uint64_t unguessableTransmit(UtcInstant sendTime)
     return (toNtpTimestamp(sendTime) & 0xffffffff00000000ULL) | std::uint32_t(random());
 }
 
-// Offset ((T2 - T1) + (T3 - T4)) / 2, with the server's stamps read in the era nearest T1.
-TimeSample sampleOf(const SntpReply &reply, UtcInstant t1, UtcInstant t4)
+// Offset ((T2 - T1) + (T3 - T4)) / 2.
+TimeSample sampleOf(const SntpTimes &t)
 {
-    const UtcInstant t2 = ntpTimestampNear(reply.receive, t1);
-    const UtcInstant t3 = ntpTimestampNear(reply.transmit, t1);
-    const auto offset = ((t2 - t1) + (t3 - t4)) / 2;
-    return TimeSample{t4 + offset, t4};
+    const auto offset = ((t.t2 - t.t1) + (t.t3 - t.t4)) / 2;
+    return TimeSample{t.t4 + offset, t.t4};
 }
 
 struct Exchange {
@@ -80,9 +86,12 @@ QueryResult awaitReply(platform::UdpSocket &socket, const Exchange &ex)
                                                                    .arg(d->from.toString(), ex.server.toString())};
             continue;
         }
-        const SntpCheck check = checkSntpReply(d->data.constData(), std::size_t(d->data.size()), ex.transmit);
+        SntpCheck check = checkSntpReply(d->data.constData(), std::size_t(d->data.size()), ex.transmit);
+        const SntpTimes times = sntpTimesOf(check.reply, ex.sendTime, d->arrival);
         if (check.rejection == SntpRejection::None)
-            return sampleOf(check.reply, ex.sendTime, d->arrival);
+            check.rejection = checkSntpTimes(times);
+        if (check.rejection == SntpRejection::None)
+            return sampleOf(times);
         QueryFailure failure{failureOf(check.rejection), describe(check.rejection), check.kissCode};
         if (check.rejection == SntpRejection::KissOfDeath)
             failure.message += QStringLiteral(" \"%1\"").arg(check.kissCode);

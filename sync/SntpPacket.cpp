@@ -1,5 +1,6 @@
 #include "sync/SntpPacket.h"
 
+#include "sync/Eras.h"
 #include "sync/NetworkOrder.h"
 
 namespace quorvel::sync {
@@ -26,6 +27,13 @@ QString kissCodeOf(std::uint32_t id)
     return code;
 }
 
+// Exact in 16.16 units: delay / 2 + dispersion < max  <=>  delay + 2 * dispersion < 2 * max.
+bool withinRootDistance(const SntpReply &r)
+{
+    const std::uint64_t twiceMax = std::uint64_t(2 * kSntpMaxRootDistance.count()) << 16;
+    return std::uint64_t(r.rootDelay) + 2 * std::uint64_t(r.rootDispersion) < twiceMax;
+}
+
 } // namespace
 
 QByteArray buildSntpRequest(std::uint64_t transmitTimestamp)
@@ -50,6 +58,8 @@ SntpCheck checkSntpReply(const char *data, std::size_t size, std::uint64_t sentT
     r.version = (p[0] >> 3) & 7;
     r.mode = p[0] & 7;
     r.stratum = p[1];
+    r.rootDelay = readNetworkOrder32(p + 4);
+    r.rootDispersion = readNetworkOrder32(p + 8);
     r.referenceId = readNetworkOrder32(p + 12);
     r.originate = readNetworkOrder64(p + 24);
     r.receive = readNetworkOrder64(p + 32);
@@ -57,6 +67,8 @@ SntpCheck checkSntpReply(const char *data, std::size_t size, std::uint64_t sentT
 
     if (r.originate != sentTransmit)
         check.rejection = SntpRejection::OriginateMismatch;
+    else if (r.version < 1 || r.version > 4)
+        check.rejection = SntpRejection::BadVersion;
     else if (r.mode != 4)
         check.rejection = SntpRejection::NotServerMode;
     else if (r.stratum == 0 && !(check.kissCode = kissCodeOf(r.referenceId)).isEmpty())
@@ -67,7 +79,23 @@ SntpCheck checkSntpReply(const char *data, std::size_t size, std::uint64_t sentT
         check.rejection = SntpRejection::BadStratum;
     else if (r.receive == 0 || r.transmit == 0)
         check.rejection = SntpRejection::ZeroTimestamp;
+    else if (!withinRootDistance(r))
+        check.rejection = SntpRejection::RootDistance;
     return check;
+}
+
+SntpTimes sntpTimesOf(const SntpReply &reply, UtcInstant sent, UtcInstant arrived)
+{
+    return {sent, ntpTimestampNear(reply.receive, sent), ntpTimestampNear(reply.transmit, sent), arrived};
+}
+
+SntpRejection checkSntpTimes(const SntpTimes &times)
+{
+    if (times.t2 > times.t3)
+        return SntpRejection::ReceiveAfterTransmit;
+    if ((times.t4 - times.t1) - (times.t3 - times.t2) < std::chrono::nanoseconds::zero())
+        return SntpRejection::NegativeDelay;
+    return SntpRejection::None;
 }
 
 QString describe(SntpRejection rejection)
@@ -79,6 +107,8 @@ QString describe(SntpRejection rejection)
         return QStringLiteral("reply shorter than 48 bytes");
     case SntpRejection::OriginateMismatch:
         return QStringLiteral("reply does not answer our request (originate timestamp differs)");
+    case SntpRejection::BadVersion:
+        return QStringLiteral("reply version is not 1 to 4");
     case SntpRejection::NotServerMode:
         return QStringLiteral("reply is not in server mode");
     case SntpRejection::KissOfDeath:
@@ -89,6 +119,14 @@ QString describe(SntpRejection rejection)
         return QStringLiteral("server stratum is 0 or above 15");
     case SntpRejection::ZeroTimestamp:
         return QStringLiteral("receive or transmit timestamp is zero");
+    case SntpRejection::RootDistance:
+        return QStringLiteral("server's root distance (root delay / 2 + root dispersion) is %1 s or more")
+            .arg(kSntpMaxRootDistance.count());
+    case SntpRejection::ReceiveAfterTransmit:
+        return QStringLiteral("receive timestamp is after the transmit timestamp");
+    case SntpRejection::NegativeDelay:
+        return QStringLiteral("round-trip delay is negative (the server held the request longer than the whole "
+                              "exchange took)");
     }
     return QString();
 }

@@ -42,11 +42,15 @@ enum class FailureKind {
     ForeignSender, // a datagram from an address or port other than the one asked
     ShortReply,
     OriginateMismatch,
+    BadVersion,
     NotServerMode,
     KissOfDeath,
     Unsynchronised,
     BadStratum,
     ZeroTimestamp,
+    RootDistance,
+    ReceiveAfterTransmit,
+    NegativeDelay,
     WrongLength,
     ZeroTime,
 };

@@ -5,6 +5,8 @@
 #include "sync/Difference.h"
 #include "sync/LogCategory.h"
 
+#include <QDateTime>
+
 namespace quorvel::sync {
 
 using options::TProxyOptions;
@@ -41,6 +43,14 @@ AdjustScope scopeOf(TSyncEngineOptions::TTimeAdjustMethod method)
         break;
     }
     return AdjustScope::DateAndTime;
+}
+
+// How far the local wall clock is ahead of UTC at an instant: the date and hour that the
+// adjust methods keep are local ones.
+std::chrono::seconds localUtcOffset(UtcInstant at)
+{
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    return std::chrono::seconds(QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc());
 }
 
 // A translation that cannot be decoded must not stop a run: the built-in text stands in.
@@ -245,11 +255,16 @@ void TTimeSyncEngine::ThreadDone()
     const std::unique_ptr<TTimeSyncThread> worker = std::move(m_worker);
     worker->wait(); // finished() was emitted from the thread as its last act
     m_timeDifference = worker->TimeDifference();
-    const auto &failure = worker->Failure();
-    if (failure && failure->code == FailureKind::KissOfDeath && LoggingEvents())
-        traceLogFailure(
-            m_log.append(engineText(kTextKissOfDeath, worker->Options().ServerAddress, failure->kissCode)));
+    if (const auto &failure = worker->Failure())
+        traceQueryFailure(worker->Options().ServerAddress, *failure);
     NextServer();
+}
+
+void TTimeSyncEngine::traceQueryFailure(const QString &server, const QueryFailure &failure)
+{
+    qCInfo(lcSync).noquote() << QStringLiteral("server %1: %2").arg(server, failure.message);
+    if (failure.code == FailureKind::KissOfDeath && LoggingEvents())
+        traceLogFailure(m_log.append(engineText(kTextKissOfDeath, server, failure.kissCode)));
 }
 
 void TTimeSyncEngine::Abort()
@@ -264,8 +279,9 @@ bool TTimeSyncEngine::AdjustTime()
 {
     if (!m_hasResult || m_timeDifference == 0 || !m_options)
         return false;
+    const UtcInstant now = platform::utcNow();
     const UtcInstant target =
-        adjustTarget(platform::utcNow(), fromDays(m_timeDifference), scopeOf(m_options->TimeAdjustMethod));
+        adjustTarget(now, localUtcOffset(now), fromDays(m_timeDifference), scopeOf(m_options->TimeAdjustMethod));
     const platform::ClockSetResult set = m_clock->setUtc(target);
     if (!set.ok()) {
         Report(set.code == platform::ClockSetError::AutomaticSyncOn ? engineText(kTextAutomaticSyncOn)

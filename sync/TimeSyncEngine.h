@@ -103,6 +103,8 @@ private:
     void NextServer();
     void EndRun();
     void Report(const QString &text);
+    // Why a server gave no answer, to "quorvel.sync"; a kiss-of-death also to the event log.
+    void traceQueryFailure(const QString &server, const QueryFailure &failure);
     bool LoggingEvents() const;
     void StartWorker();
     void DetachWorker();

@@ -391,6 +391,36 @@ TEST_F(EngineTest, LogWriteFailuresGoToTheSyncCategoryAndTheRunGoesOn)
     }
 }
 
+TEST_F(EngineTest, RefusedRepliesGoToTheSyncCategoryWithTheirCheckAndAreNotSet)
+{
+    const struct {
+        SntpB behaviour;
+        const char *check;
+    } cases[] = {
+        {SntpB::ReceiveOne, "receive timestamp is after the transmit timestamp"},
+        {SntpB::HeldTooLong, "round-trip delay is negative"},
+        {SntpB::RootDistanceMax, "server's root distance (root delay / 2 + root dispersion) is 3 s or more"},
+        {SntpB::Version0, "reply version is not 1 to 4"},
+    };
+    for (const auto &c : cases) {
+        HostileSntpPeer bad(c.behaviour), good(SntpB::Good, 3000ms);
+        ASSERT_TRUE(bad.ok() && good.ok());
+        const CapturedMessages captured(QStringLiteral("quorvel.*=true"));
+        messages.clear();
+        makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, bad.address()}, {true, good.address()}}));
+        run(true);
+        const auto refused = captured.containing(bad.address());
+        ASSERT_EQ(refused.size(), 1u) << c.check;
+        EXPECT_EQ(refused[0].category, "quorvel.sync");
+        EXPECT_TRUE(refused[0].text.startsWith(QStringLiteral("server %1: %2").arg(bad.address(), c.check)))
+            << refused[0].text.toStdString();
+        ASSERT_EQ(messages.size(), 4) << messages.join('\n').toStdString();
+        EXPECT_TRUE(sameEvent(messages[2], "Time Difference = +3.000 s")) << messages[2].toStdString();
+        ASSERT_EQ(clock->requests.size(), 1u) << c.check;
+        EXPECT_LT(std::chrono::abs(clock->requests[0] - platform::utcNow() - 3s), 1s) << c.check;
+    }
+}
+
 TEST_F(EngineTest, ClockIsSetToNowPlusWhatTheAdjustMethodApplies)
 {
     using M = TSyncEngineOptions::TTimeAdjustMethod;
@@ -400,12 +430,12 @@ TEST_F(EngineTest, ClockIsSetToNowPlusWhatTheAdjustMethodApplies)
         std::chrono::milliseconds offset;
         std::chrono::milliseconds applied;
     } cases[] = {
+        // Differences that keep the date or the hour depend on the time of day: the clock
+        // recorder's test (EngineProcessTest) places them at chosen moments.
         {"date and time, more than an hour", M::tamDateAndTime, 5110000ms, 5110000ms},
-        {"minutes and seconds, more than an hour", M::tamMinutesAndSecondsOnly, 5110000ms, 1510000ms},
         {"minutes and seconds, 40 s back", M::tamMinutesAndSecondsOnly, -40000ms, -40000ms},
-        {"minutes and seconds, 50 min ahead is 10 min back", M::tamMinutesAndSecondsOnly, 3000000ms, -600000ms},
-        {"time only, a day less 2 s behind", M::tamTimeOnly, -86398000ms, 2000ms},
-        {"time only, 25 h ahead", M::tamTimeOnly, 90000000ms, 3600000ms},
+        {"minutes and seconds, 25 min ahead", M::tamMinutesAndSecondsOnly, 1500000ms, 1500000ms},
+        {"time only, 11 h behind", M::tamTimeOnly, -39600000ms, -39600000ms},
     };
     for (const auto &c : cases) {
         HostileSntpPeer peer(SntpB::Good, c.offset);

@@ -75,6 +75,11 @@ TEST(SntpClient, HostileRepliesAreRefused)
         {"from another port", B::FromOtherPort, FailureKind::ForeignSender},
         {"from another address", B::FromOtherAddress, FailureKind::ForeignSender},
         {"never answers", B::Silent, FailureKind::Timeout},
+        {"version 0", B::Version0, FailureKind::BadVersion},
+        {"receive timestamp 1", B::ReceiveOne, FailureKind::ReceiveAfterTransmit},
+        {"received 100 000 s after sending", B::ReceiveAfterTransmit, FailureKind::ReceiveAfterTransmit},
+        {"held 10 s, longer than the round trip", B::HeldTooLong, FailureKind::NegativeDelay},
+        {"root delay and dispersion 0xFFFFFFFF", B::RootDistanceMax, FailureKind::RootDistance},
     };
     for (const auto &c : cases) {
         HostileSntpPeer peer(c.behaviour, 5000ms);
