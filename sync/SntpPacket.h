@@ -11,6 +11,8 @@
 
 namespace quorvel::sync {
 
+using core::UtcInstant;
+
 inline constexpr std::size_t kSntpPacketSize = 48;
 
 // chrony's default maxdistance: a server further than this from its reference (root delay / 2

@@ -59,7 +59,7 @@ Fields with(Change change)
 }
 
 // Our send time T1 in the rows of the exchange checks.
-const quorvel::UtcInstant kT1 = sys_days(2026y / 6 / 15) + 10h;
+const quorvel::core::UtcInstant kT1 = sys_days(2026y / 6 / 15) + 10h;
 
 } // namespace
 
@@ -204,7 +204,7 @@ TEST(SntpPacket, ServerTimesAreReadNearOurSendTime)
     EXPECT_EQ(one.t3, kT1 + 5s);
     EXPECT_EQ(checkSntpTimes(one), SntpRejection::ReceiveAfterTransmit);
     // Received before and sent after the wrap of 2036-02-07 06:28:16 UTC: in order.
-    const quorvel::UtcInstant beforeWrap = sys_days(2036y / 2 / 7) + 6h + 28min + 15s;
+    const quorvel::core::UtcInstant beforeWrap = sys_days(2036y / 2 / 7) + 6h + 28min + 15s;
     f.receive = 0xFFFFFFFF80000000ULL; // 06:28:15.5
     f.transmit = 0x0000000040000000ULL; // 06:28:16.25
     const SntpTimes wrap = sntpTimesOf(check(f).reply, beforeWrap, beforeWrap + 2s);
