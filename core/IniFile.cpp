@@ -88,7 +88,7 @@ IniFile IniFile::parse(const QByteArray &text)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0 || current < 0)
             continue;
-        ini.addEntry(current, Entry{line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), valid});
+        ini.addEntry(current, Entry{line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), valid, int(n + 1)});
     }
     return ini;
 }

@@ -19,6 +19,7 @@ public:
         QString key;
         QString value;
         bool valid = true;  // false: its line was not valid in the text's encoding
+        int line = 0;       // counted from 1
     };
     struct Section {
         QString name;

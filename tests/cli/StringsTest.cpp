@@ -55,3 +55,32 @@ TEST(CliStrings, PrintsTextsAndReportsErrors)
         EXPECT_TRUE(r.err.contains(c.err)) << what << ": " << r.err.toStdString();
     }
 }
+
+// A translator's check: each text that would not be used, by line, and status 1; a good
+// file (the shipped German one) passes with nothing printed.
+TEST(CliStrings, CheckNamesTheTextsThatWouldNotBeUsed)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Test.lng");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Common]\n"
+            "00101=Montag\n"
+            "12005=Weitere Uhr %s\n"          // a text where a number belongs
+            "302=Zeitunterschied = %s,%s s\n"  // as the built-in one
+            "303=Zu gro\\777\n"                // an escape that cannot be read
+            "13003=Weitere \\x25d %d\n");      // the escape brings in a second number
+    f.close();
+    const auto r = runProgram("quorvelctl", {"strings", "--check", file});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(file + ":3: text 12005: its placeholders (text)")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(file + ":5: text 303: ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(file + ":6: text 13003: its placeholders (number, number)")) << lines[2].toStdString();
+
+    const auto german = runProgram("quorvelctl", {"strings", "--check", "German"});
+    EXPECT_EQ(german.exitCode, 0) << german.out.toStdString() << german.err.toStdString();
+    EXPECT_TRUE(german.out.isEmpty());
+    EXPECT_EQ(runProgram("quorvelctl", {"strings", "--check"}).exitCode, 2);
+}
