@@ -4,7 +4,6 @@
 #include "platform/TimeZoneSource.h"
 
 #include <QTimeZone>
-#include <ctime>
 #include <type_traits>
 
 using namespace quorvel::platform;
@@ -36,16 +35,6 @@ QString localText(const TIME_ZONE_INFORMATION &rules, UtcTime utc)
     return QDate(t.wYear, t.wMonth, t.wDay).toString("yyyy-MM-dd") + 'T' +
            QTime(t.wHour, t.wMinute, t.wSecond).toString("HH:mm:ss");
 }
-
-// Points the process at another system zone for the life of the object.
-class ScopedSystemZone {
-public:
-    explicit ScopedSystemZone(const char *tz) : m_env("TZ", tz) { tzset(); }
-    ~ScopedSystemZone() { tzset(); }
-
-private:
-    ScopedEnv m_env;
-};
 
 } // namespace
 
@@ -132,6 +121,20 @@ TEST(ZoneCatalogue, EveryZoneAgreesWithTzdataThisYear)
     EXPECT_GE(regular, 120);
 }
 
+TEST(ZoneCatalogue, NegativeDaylightSavingIsReadWithWinterAsStandardTime)
+{
+    // tzdata gives Dublin a summer standard time and a negative winter saving; as Windows
+    // models it, Dublin keeps London's rules in every year.
+    for (const int year : {2006, 2026, 2027}) {
+        const auto dublin = zoneRecordForIana("Europe/Dublin", year, "GMT Standard Time", "GMT Daylight Time");
+        const auto london = zoneRecordForIana("Europe/London", year, "GMT Standard Time", "GMT Daylight Time");
+        ASSERT_TRUE(dublin && london) << year;
+        EXPECT_EQ(*dublin, *london) << year;
+        EXPECT_EQ(dublin->Bias, 0) << year;
+        EXPECT_EQ(dublin->DaylightBias, -60) << year;
+    }
+}
+
 TEST(ZoneCatalogue, LookupsAndDisplayOrder)
 {
     const int i = FindZoneByKeyName("Tokyo Standard Time");
@@ -171,6 +174,7 @@ TEST(LocalZone, FindsTheSystemZoneInTheCatalogue)
         {"America/Los_Angeles", "Pacific Standard Time"},
         {"Australia/Sydney", "AUS Eastern Standard Time"},
         {"Etc/UTC", "UTC"},
+        {"Europe/Dublin", "GMT Standard Time"},
     };
     for (const LocalCase &c : cases) {
         ScopedSystemZone zone(c.tz);
