@@ -1,5 +1,7 @@
 #include "cli/Args.h"
 
+#include "platform/VisibleText.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -21,7 +23,7 @@ std::optional<UtcTime> parseUtcTime(const QString &text, QString *error)
     }
     if (!dt.isValid()) {
         if (error)
-            *error = QStringLiteral("malformed time '%1' (expected ISO 8601 UTC, e.g. 2026-03-04T09:05:00Z)").arg(text);
+            *error = QStringLiteral("malformed time '%1' (expected ISO 8601 UTC, e.g. 2026-03-04T09:05:00Z)").arg(platform::visibleText(text));
         return std::nullopt;
     }
     return utcTimeOf(dt);

@@ -88,7 +88,7 @@ int runFormat(const QStringList &args)
             else
                 return usageError(error);
         } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
-            return usageError(QStringLiteral("unknown option '%1'").arg(a));
+            return usageError(QStringLiteral("unknown option '%1'").arg(platform::visibleText(a)));
         } else if (format) {
             return usageError(QStringLiteral("only one FORMAT is taken (quote it: 'HH:mm dddd')"));
         } else {
@@ -102,7 +102,7 @@ int runFormat(const QStringList &args)
     if (locale) {
         formatter = platform::LocaleFormatter::forName(*locale);
         if (!formatter)
-            return usageError(QStringLiteral("unknown locale '%1'").arg(*locale));
+            return usageError(QStringLiteral("unknown locale '%1'").arg(platform::visibleText(*locale)));
     }
     ClockTextEngine ownEngine(formatter.value_or(platform::LocaleFormatter()));
     ClockTextEngine &engine = locale ? ownEngine : defaultClockTextEngine();
@@ -112,7 +112,7 @@ int runFormat(const QStringList &args)
         if (zone) {
             const int i = FindZoneByKeyName(*zone);
             if (i < 0)
-                return usageError(QStringLiteral("unknown zone key '%1' (see 'quorvelctl zones')").arg(*zone));
+                return usageError(QStringLiteral("unknown zone key '%1' (see 'quorvelctl zones')").arg(platform::visibleText(*zone)));
             text = engine.format(*format, ZoneAt(i).rules, *zone, moment);
         } else {
             text = engine.formatLocal(*format, moment);

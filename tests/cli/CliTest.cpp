@@ -56,6 +56,11 @@ TEST(CliFormat, BadInputIsAUsageError)
         {{"format", "--locale", "xx_NOPE", "HH"}, "unknown locale 'xx_NOPE'"},
         {{"format"}, "FORMAT is missing"},
         {{"format", "--zone"}, "option --zone needs a value"},
+        // Invisible characters in an echoed value are shown.
+        {{"format", "--zone", "Tokyo Standard Time\r", "HH"}, R"(unknown zone key 'Tokyo Standard Time\r')"},
+        {{"format", "--at", "2026-03-04\t09:05Z", "HH"}, R"(malformed time '2026-03-04\t09:05Z')"},
+        {{"format", "--bo\x01gus", "HH"}, R"(unknown option '--bo\x01gus')"},
+        {{"format", "--locale", "de\x1b[2J", "HH"}, R"(unknown locale 'de\x1b[2J')"},
     };
     for (const Case &c : cases) {
         const auto r = runProgram("quorvelctl", c.args);
