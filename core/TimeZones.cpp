@@ -114,7 +114,7 @@ ZoneInfo ZoneAt(int index)
     if (index < 0 || index >= zones.size())
         return {};
     const auto &z = zones[index];
-    return ZoneInfo{z.keyName, z.displayName, z.rules};
+    return ZoneInfo{z.keyName, z.displayName, z.rules, QString::fromLatin1(z.ianaId)};
 }
 
 int FindZoneByKeyName(const QString &key)
@@ -125,6 +125,17 @@ int FindZoneByKeyName(const QString &key)
 int FindZoneByDisplayName(const QString &name)
 {
     return findIndex([&](const platform::ZoneCatalogueEntry &z) { return z.displayName == name; });
+}
+
+int findZoneByUserName(const QString &name)
+{
+    const int byKey = findIndex([&](const platform::ZoneCatalogueEntry &z) {
+        return z.keyName.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (byKey >= 0)
+        return byKey;
+    const QByteArray iana = platform::ianaIdNamed(name);
+    return iana.isEmpty() ? -1 : FindZoneByKeyName(platform::windowsKeyForIana(iana));
 }
 
 QString ZoneDisplayNameOf(const QString &key) { return ZoneAt(FindZoneByKeyName(key)).displayName; }

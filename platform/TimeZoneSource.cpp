@@ -108,17 +108,20 @@ public:
                 continue;
             const QByteArray canonical = target.mid(root.size() + 1).toLatin1();
             m_names.append(name.toLatin1());
+            m_byFoldedName.insert(name.toCaseFolded(), name.toLatin1());
             m_canonical.insert(name.toLatin1(), canonical);
             m_group[canonical].append(name.toLatin1());
         }
     }
 
     const QList<QByteArray> &names() const { return m_names; }
+    QByteArray named(const QString &name) const { return m_byFoldedName.value(name.toCaseFolded()); }
     QByteArray canonical(const QByteArray &id) const { return m_canonical.value(id, id); }
     QList<QByteArray> sameZone(const QByteArray &id) const { return m_group.value(canonical(id)); }
 
 private:
     QList<QByteArray> m_names;
+    QHash<QString, QByteArray> m_byFoldedName;
     QHash<QByteArray, QByteArray> m_canonical;
     QHash<QByteArray, QList<QByteArray>> m_group;
 };
@@ -147,6 +150,8 @@ QString windowsKeyForIana(const QByteArray &ianaId)
     }
     return QString::fromLatin1(key);
 }
+
+QByteArray ianaIdNamed(const QString &name) { return zoneinfo().named(name); }
 
 std::optional<TIME_ZONE_INFORMATION> zoneRecordForIana(const QByteArray &ianaId, int year,
                                                        const QString &standardName,
@@ -223,7 +228,7 @@ QList<ZoneCatalogueEntry> loadZoneCatalogue(int year)
         if (displayNames.contains(display))
             display += QStringLiteral(" [%1]").arg(keyName);
         displayNames.insert(display);
-        zones.append(ZoneCatalogueEntry{keyName, display, *rules});
+        zones.append(ZoneCatalogueEntry{keyName, display, *rules, iana});
     }
     return zones;
 }

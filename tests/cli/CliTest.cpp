@@ -30,6 +30,10 @@ TEST(CliFormat, FormatsForZoneMomentAndLocale)
         {{"format", "--at", "2026-03-04T09:05:00.999Z", "--locale", "de_DE", "--zone", "UTC", "dddd ss"}, "Mittwoch 00\n"},
         {{"format", "--at", "2026-03-04T10:05:00+01:00", "--zone", "UTC", "HH:mm"}, "09:05\n"},
         {{"format", "--at", "2026-03-04T09:05:00.123456Z", "--zone", "UTC", "HH:mm:ss"}, "09:05:00\n"},
+        // Zones by IANA name, and key names in any case, read as their catalogue entry.
+        {{"format", "--zone", "asia/tokyo", "--at", "2026-03-04T09:05:00Z", "HH:mm z ZZ"}, "18:05 JST Tokyo Standard Time\n"},
+        {{"format", "--zone", "Europe/Dublin", "--at", "2026-07-01T12:00:00Z", "HH:mm z"}, "13:00 IST\n"},
+        {{"format", "--zone", "PACIFIC STANDARD TIME", "--at", "2026-07-01T12:00:00Z", "HH:mm z"}, "05:00 PDT\n"},
     };
     for (const Case &c : cases) {
         const auto r = runProgram("quorvelctl", c.args, {"TZ=Etc/UTC"});
@@ -82,7 +86,8 @@ TEST(CliZones, ListsTheCatalogueWesternmostFirst)
     bool sawPacific = false;
     for (const QString &line : lines) {
         const QStringList f = line.split('\t');
-        ASSERT_EQ(f.size(), 4) << line.toStdString();
+        ASSERT_EQ(f.size(), 5) << line.toStdString();
+        EXPECT_FALSE(f[4].isEmpty()) << line.toStdString();
         const int bias = f[2].toInt();
         EXPECT_LE(bias, previousBias) << line.toStdString();
         previousBias = bias;
@@ -91,6 +96,7 @@ TEST(CliZones, ListsTheCatalogueWesternmostFirst)
             EXPECT_EQ(f[2], "480");
             EXPECT_EQ(f[3], "daylight");
             EXPECT_TRUE(f[0].startsWith("(UTC-08:00) "));
+            EXPECT_EQ(f[4], "America/Los_Angeles");
         }
     }
     EXPECT_TRUE(sawPacific);

@@ -161,6 +161,33 @@ TEST(ZoneCatalogue, LookupsAndDisplayOrder)
     EXPECT_EQ(QSet<QString>(list.begin(), list.end()).size(), list.size());
 }
 
+TEST(ZoneCatalogue, UsersNameZonesByKeyOrIanaNameInAnyCase)
+{
+    const struct {
+        const char *name;
+        const char *key;  // nullptr: no zone
+    } cases[] = {
+        {"Tokyo Standard Time", "Tokyo Standard Time"},
+        {"tokyo STANDARD time", "Tokyo Standard Time"},
+        {"Asia/Tokyo", "Tokyo Standard Time"},
+        {"asia/tokyo", "Tokyo Standard Time"},
+        {"Europe/Dublin", "GMT Standard Time"},
+        {"Asia/Calcutta", "India Standard Time"},  // an older name, a link in tzdata
+        {"US/Pacific", "Pacific Standard Time"},
+        {"etc/gmt+12", "Dateline Standard Time"},
+        {"Mars/Olympus_Mons", nullptr},
+        {"Asia", nullptr},
+        {"Asia/Tokyo ", nullptr},
+        {"", nullptr},
+    };
+    for (const auto &c : cases) {
+        const int i = findZoneByUserName(c.name);
+        EXPECT_EQ(i < 0 ? QString() : ZoneAt(i).keyName, c.key ? QString(c.key) : QString()) << c.name;
+    }
+    EXPECT_EQ(ZoneAt(FindZoneByKeyName("Tokyo Standard Time")).ianaName, "Asia/Tokyo");
+    EXPECT_EQ(ZoneAt(FindZoneByKeyName("India Standard Time")).ianaName, "Asia/Kolkata");
+}
+
 TEST(LocalZone, FindsTheSystemZoneInTheCatalogue)
 {
     struct LocalCase {
