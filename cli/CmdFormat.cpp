@@ -18,7 +18,8 @@ const char kFormatUsage[] =
     "  --zone KEY     a zone key name such as \"Tokyo Standard Time\" or an IANA name such as\n"
     "                 Asia/Tokyo, in any case (see 'quorvelctl zones'); without it, the\n"
     "                 computer's own zone\n"
-    "  --at TIME      the moment, ISO 8601 in UTC (\"2026-03-04T09:05:00Z\", fractions allowed);\n"
+    "  --at TIME      the moment, ISO 8601 in UTC (\"2026-03-04T09:05:00Z\", fractions allowed)\n"
+    "                 or @SECONDS since 1970 (\"@1700000000\"), in the years 0001 to 9999;\n"
     "                 without it, now\n"
     "  --locale NAME  a locale such as de_DE; without it, the user's default (LC_ALL, LC_TIME, LANG)\n"
     "\n";
@@ -115,7 +116,7 @@ int runFormat(const QStringList &args)
             if (i < 0)
                 return usageError(QStringLiteral("unknown zone key '%1' (see 'quorvelctl zones')").arg(platform::visibleText(*zone)));
             const ZoneInfo z = ZoneAt(i);
-            text = engine.format(*format, z.rules, z.keyName, moment);
+            text = engine.format(*format, zoneRulesForYear(i, decodeInstant(moment).wYear), z.keyName, moment);
         } else {
             text = engine.formatLocal(*format, moment);
         }

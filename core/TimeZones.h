@@ -59,4 +59,11 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules);
 // string, a zone without a Windows name); all-zero rules when it cannot be read.
 TIME_ZONE_INFORMATION systemZoneRules();
 
+// The catalogue and the system's record hold the rules of the catalogue's year; a moment
+// in another year is shown with that year's rules, derived here. All-zero rules when the
+// zone is unknown.
+TIME_ZONE_INFORMATION zoneRulesForYear(int index, int year);
+// The rules formatLocal shows: the local zone's catalogue entry, else the system's own record.
+TIME_ZONE_INFORMATION localZoneRulesForYear(int year);
+
 } // namespace quorvel::core

@@ -135,6 +135,33 @@ TEST(ZoneCatalogue, NegativeDaylightSavingIsReadWithWinterAsStandardTime)
     }
 }
 
+TEST(ZoneCatalogue, AnotherYearHasThatYearsRules)
+{
+    // US daylight time began on the first Sunday of April until 2006, the second of March since.
+    const int pacific = FindZoneByKeyName("Pacific Standard Time");
+    const struct {
+        int year;
+        SYSTEMTIME daylightDate;
+        const char *utc;
+        bool daylight;
+    } cases[] = {
+        {2006, {0, 4, 0, 1, 2, 0, 0, 0}, "2006-04-01T12:00:00", false},
+        {2006, {0, 4, 0, 1, 2, 0, 0, 0}, "2006-04-03T12:00:00", true},
+        {2026, {0, 3, 0, 2, 2, 0, 0, 0}, "2026-04-01T12:00:00", true},
+    };
+    for (const auto &c : cases) {
+        const TIME_ZONE_INFORMATION rules = zoneRulesForYear(pacific, c.year);
+        EXPECT_EQ(rules.DaylightDate, c.daylightDate) << c.year;
+        EXPECT_EQ(zoneNameText(rules.StandardName), "Pacific Standard Time");
+        EXPECT_EQ(IsDaylightTime(rules, utcAt(c.utc)), c.daylight) << c.utc;
+    }
+    EXPECT_EQ(zoneRulesForYear(-1, 2006), TIME_ZONE_INFORMATION{});
+
+    ScopedSystemZone zone("America/Los_Angeles");
+    EXPECT_EQ(localZoneRulesForYear(2006), zoneRulesForYear(pacific, 2006));
+    EXPECT_EQ(localZoneRulesForYear(QDate::currentDate().year()), ZoneAt(pacific).rules);
+}
+
 TEST(ZoneCatalogue, LookupsAndDisplayOrder)
 {
     const int i = FindZoneByKeyName("Tokyo Standard Time");
