@@ -217,7 +217,7 @@ const Target kTargets[] = {
 QString usage()
 {
     QString text = QStringLiteral("Usage: quorvelctl render TARGET [OPTIONS] [--at TIME] --out FILE\n"
-                                  "Draws a picture at TIME (ISO 8601, e.g. 2026-03-04T09:05:00Z; "
+                                  "Draws a picture at TIME (ISO 8601, e.g. 2026-03-04T09:05:00Z, or @SECONDS since 1970; "
                                   "default now) and writes it as PNG.\nTargets:\n");
     for (const Target &t : kTargets)
         text += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(t.name), QString::fromLatin1(t.usage));
