@@ -69,9 +69,14 @@ QString readableName(const QString &key, const QByteArray &ianaId)
 // negative saving is standard time and the others are daylight time by that amount.
 class DaylightSaving {
 public:
+    // Only a zone whose negative saving is in force as the year begins (Dublin's winter) is
+    // read so; a negative period within the year (Morocco's Ramadan) is no winter and stays
+    // a daylight period with a negative saving, as Windows keeps Casablanca at UTC+01:00.
     DaylightSaving(const QTimeZone &tz, const QDateTime &from, const QTimeZone::OffsetDataList &transitions)
         : m_negative(std::min(tz.daylightTimeOffset(from), 0))
     {
+        if (m_negative == 0)
+            return;
         for (const QTimeZone::OffsetData &t : transitions)
             m_negative = std::min(m_negative, t.daylightTimeOffset);
     }
@@ -79,6 +84,8 @@ public:
     // Seconds ahead of standard time, from Qt's daylight offset of a period.
     int of(int daylightTimeOffset) const
     {
+        if (m_negative == 0)
+            return daylightTimeOffset;  // as tzdata states it: Ramadan is a daylight period going back
         if (daylightTimeOffset < 0)
             return 0;
         return daylightTimeOffset == 0 ? -m_negative : daylightTimeOffset;
