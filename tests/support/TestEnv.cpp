@@ -1,13 +1,12 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <cstdlib>
 
 namespace quorvel::test {
 
 namespace {
-const char *const kVars[3] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "QUORVEL_REGISTRY"};
-
 QString envOr(const char *name, const QString &fallback)
 {
     const char *v = std::getenv(name);
@@ -20,25 +19,19 @@ QString binDir() { return envOr("QUORVEL_BIN_DIR", QStringLiteral(QUORVEL_BIN_DI
 
 ScopedUserDirs::ScopedUserDirs()
 {
-    const QString values[3] = {m_dir.filePath("config"), m_dir.filePath("state"),
-                               m_dir.filePath("registry.sqlite3")};
-    QDir().mkpath(values[0]);
-    QDir().mkpath(values[1]);
-    for (int i = 0; i < 3; ++i) {
-        m_had[i] = qEnvironmentVariableIsSet(kVars[i]);
-        m_saved[i] = qgetenv(kVars[i]);
-        qputenv(kVars[i], values[i].toLocal8Bit());
-    }
+    const struct {
+        const char *name;
+        QString path;
+    } vars[] = {{"XDG_CONFIG_HOME", m_dir.filePath("config")},
+                {"XDG_STATE_HOME", m_dir.filePath("state")},
+                {"QUORVEL_REGISTRY", m_dir.filePath("registry.sqlite3")}};
+    QDir().mkpath(vars[0].path);
+    QDir().mkpath(vars[1].path);
+    for (int i = 0; i < 3; ++i)
+        m_env[i].emplace(vars[i].name, QFile::encodeName(vars[i].path).constData());
+    m_env[3].emplace("DBUS_SESSION_BUS_ADDRESS", nullptr);
 }
 
-ScopedUserDirs::~ScopedUserDirs()
-{
-    for (int i = 0; i < 3; ++i) {
-        if (m_had[i])
-            qputenv(kVars[i], m_saved[i]);
-        else
-            qunsetenv(kVars[i]);
-    }
-}
+ScopedUserDirs::~ScopedUserDirs() = default;
 
 } // namespace quorvel::test

@@ -1,8 +1,12 @@
 // Test environment helpers: paths of the source and build trees, temporary folders.
 #pragma once
 
+#include "tests/support/ScopedEnv.h"
+
 #include <QString>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace quorvel::test {
 
@@ -11,7 +15,8 @@ QString sourceDir();
 QString binDir();
 
 // A temporary folder that also becomes $XDG_CONFIG_HOME, $XDG_STATE_HOME and
-// $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files.
+// $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files; the
+// session bus is unset for as long, so that no secret reaches the user's keyring either.
 class ScopedUserDirs {
 public:
     ScopedUserDirs();
@@ -24,8 +29,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_saved[3];
-    bool m_had[3] = {};
+    std::optional<ScopedEnv> m_env[4];
 };
 
 } // namespace quorvel::test
