@@ -24,8 +24,8 @@ void TProxyOptions::SetDefaults()
 LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify)
 {
     LoadResult result = TZintOptions::LoadFromRegistry(RootKey, Key, false);
-    // Password now holds the stored text: plain text as an earlier version wrote it, or
-    // the protected form.
+    // Password now holds the stored text: a protected form, or plain text where it could
+    // not be protected (Load said why).
     m_unopened.clear();
     if (platform::isProtectedText(Password)) {
         QString error;

@@ -39,8 +39,8 @@ public:
     QString Username;
     QString Password;  // plain text in memory only
 
-    // The password is stored protected for the current user; a stored plain text (an
-    // earlier version's) is read as it is and written protected by the next save. A
+    // The password is stored protected for the current user (platform/SecretStore.h); a
+    // plain text met in the store is protected before it is read (SealStoredSecrets). A
     // protected value that cannot be opened leaves Password empty and is a load error;
     // saves keep that stored value until a new password is set.
     LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sys/stat.h>
 
 namespace quorvel::test {
@@ -340,6 +342,40 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
     EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty());
     EXPECT_EQ(r.errors.size(), 1);
 
+}
+
+// Plain text in the store (an earlier version's) is protected before anything reads or shows it.
+TEST(ProxyPassword, PlainTextIsProtectedBeforeItIsReadOrShown)
+{
+    const struct {
+        const char *way;
+        std::function<void()> read;
+    } ways[] = {
+        {"a load of the proxy options", [] { EXPECT_EQ(loadedProxy()->Password, kSecret); }},
+        {"a load of the engine's options",
+         [] {
+             auto e = TZintOptions::CreateAt<TSyncEngineOptions>(HKEY_CURRENT_USER, kSyncEngineKey);
+             EXPECT_TRUE(e->Load().ok());
+             EXPECT_EQ(e->ProxyOptions->Password, kSecret);
+         }},
+        {"reg export",
+         [] {
+             const ProcessResult exported = runProgram("quorvelctl", {"reg", "export"});
+             EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+             EXPECT_TRUE(exported.out.contains("\"Password\"=")) << exported.out.toStdString();
+             EXPECT_FALSE(exported.out.contains(kSecret)) << exported.out.toStdString();
+         }},
+    };
+    for (const auto &w : ways) {
+        ScopedUserDirs dirs;
+        auto key = Registry::current().createKey(HKEY_CURRENT_USER, kProxyKey, platform::KEY_WRITE);
+        ASSERT_TRUE(key && key->setValue(RegValue::string("Password", kSecret)).ok());
+        w.read();
+        const QString now = stored(kProxyKey, "Password")->text();
+        EXPECT_TRUE(platform::isProtectedText(now)) << w.way;
+        EXPECT_FALSE(now.contains(kSecret)) << w.way;
+        EXPECT_EQ(loadedProxy()->Password, kSecret) << w.way;
+    }
 }
 
 } // namespace
