@@ -19,6 +19,8 @@ void TProxyOptions::SetDefaults()
     SocksAuthentication = saNoAuthentication;
     Username.clear();
     Password.clear();
+    m_unopened.clear();
+    m_unopenedReason.clear();
 }
 
 LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify)
@@ -27,12 +29,14 @@ LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, boo
     // Password now holds the stored text: a protected form, or plain text where it could
     // not be protected (Load said why).
     m_unopened.clear();
+    m_unopenedReason.clear();
     if (platform::isProtectedText(Password)) {
         QString error;
         const auto plain = platform::userSecretStore()->unprotect(Password, &error);
         if (!plain) {
             m_unopened = Password;
-            result.errors << QStringLiteral("Proxy password at '%1': %2").arg(Key, error);
+            m_unopenedReason = QStringLiteral("Proxy password at '%1': %2").arg(Key, error);
+            result.errors << m_unopenedReason;
         }
         Password = plain.value_or(QString());
     }
@@ -56,6 +60,17 @@ SaveResult TProxyOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
     QScopedValueRollback<QString> sealedForm(m_sealed, sealed);
     QScopedValueRollback<bool> sealing(m_sealing, true);
     return TZintOptions::SaveToRegistry(RootKey, Key);
+}
+
+bool TProxyOptions::AssignProperties(const TZintOptions &Source)
+{
+    if (!TZintOptions::AssignProperties(Source))
+        return false;
+    if (const auto *source = qobject_cast<const TProxyOptions *>(&Source)) {
+        m_unopened = source->m_unopened;
+        m_unopenedReason = source->m_unopenedReason;
+    }
+    return true;
 }
 
 void TSyncAutomationOptions::SetDefaults()

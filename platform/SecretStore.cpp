@@ -46,13 +46,20 @@ bool readAll(int fd, unsigned char *out, size_t size)
     return ::read(fd, &extra, 1) == 0;  // exactly the key, nothing after it
 }
 
-// Reads the key; a file that is not this user's alone is refused rather than trusted.
+QString refusal(const QString &file)
+{
+    return QStringLiteral("The secret key file '%1' is refused: it must be a file of this user "
+                          "that nobody else can read or write (mode 0600)").arg(file);
+}
+
+// Reads the key; a file that is not this user's alone (or a link to one) is refused rather
+// than trusted.
 bool loadKey(const QString &file, Key &key, QString *error)
 {
     const QByteArray path = QFile::encodeName(file);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        *error = sysError(QStringLiteral("Cannot open the secret key file"), file);
+        *error = errno == ELOOP ? refusal(file) : sysError(QStringLiteral("Cannot open the secret key file"), file);
         return false;
     }
     struct stat st {};
@@ -60,8 +67,7 @@ bool loadKey(const QString &file, Key &key, QString *error)
     if (!ok)
         *error = sysError(QStringLiteral("Cannot read the secret key file"), file);
     else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077)) {
-        *error = QStringLiteral("The secret key file '%1' is refused: it must be a file of this user "
-                                "that nobody else can read or write (mode 0600)").arg(file);
+        *error = refusal(file);
         ok = false;
     } else if (!(ok = readAll(fd, key.bytes, sizeof key.bytes)))
         *error = QStringLiteral("The secret key file '%1' is damaged (not a %2-byte key)")

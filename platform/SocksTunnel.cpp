@@ -126,6 +126,13 @@ std::unique_ptr<StreamConnection> connectThroughSocks(const SocksProxy &proxy, c
         *err = QStringLiteral("invalid server host \"%1\"").arg(host);
         return nullptr;
     }
+    if (proxy.authenticate && proxy.version == SocksVersion::Socks5 && !proxy.passwordProblem.isEmpty()) {
+        *err = QStringLiteral("not connected to proxy %1:%2, its password cannot be used: %3")
+                   .arg(proxy.host)
+                   .arg(proxy.port)
+                   .arg(proxy.passwordProblem);
+        return nullptr;
+    }
     initCurlOnce();
     CurlHandle curl(curl_easy_init());
     CurlUrl url(curl_url());

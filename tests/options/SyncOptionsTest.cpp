@@ -6,6 +6,7 @@
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -342,6 +343,48 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
     EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty());
     EXPECT_EQ(r.errors.size(), 1);
 
+}
+
+TEST(ProxyPassword, KeyFilesThatAreDamagedOrNotTheUsersAloneAreRefused)
+{
+    const auto resize = [](qint64 size) {
+        return [size](const QString &file) { ASSERT_TRUE(QFile::resize(file, size)); };
+    };
+    const auto chmod = [](mode_t mode) {
+        return [mode](const QString &file) { ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0); };
+    };
+    const struct {
+        const char *what;
+        std::function<void(const QString &)> spoil;
+        const char *says;
+    } cases[] = {
+        {"empty", resize(0), "damaged"},
+        {"a byte short", resize(31), "damaged"},
+        {"a byte more", resize(33), "damaged"},
+        {"readable by the group", chmod(0640), "refused"},
+        {"readable by others", chmod(0604), "refused"},
+        {"writable by others", chmod(0602), "refused"},
+        {"a folder", [](const QString &file) { ASSERT_TRUE(QFile::remove(file) && QDir().mkdir(file)); }, "refused"},
+        {"a link to the key",
+         [](const QString &file) { ASSERT_TRUE(QFile::rename(file, file + ".real") && QFile::link(file + ".real", file)); },
+         "refused"},
+    };
+    for (const auto &c : cases) {
+        ScopedUserDirs dirs;
+        saveProxy(kSecret);
+        const QString keyFile = platform::defaultSecretKeyFile();
+        c.spoil(keyFile);
+        LoadResult r;
+        EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty()) << c.what;
+        ASSERT_EQ(r.errors.size(), 1) << c.what;
+        EXPECT_TRUE(r.errors[0].contains(keyFile) && r.errors[0].contains(c.says)) << c.what << ": " << r.errors[0].toStdString();
+        // Nor does a new password get sealed with it.
+        auto p = TZintOptions::CreateAt<TProxyOptions>(HKEY_CURRENT_USER, kProxyKey);
+        p->Password = "other";
+        const SaveResult s = p->Save();
+        EXPECT_FALSE(s.ok()) << c.what;
+        EXPECT_TRUE(s.message.contains(keyFile) && s.message.contains(c.says)) << c.what << ": " << s.message.toStdString();
+    }
 }
 
 // Plain text in the store (an earlier version's) is protected before anything reads or shows it.
