@@ -1,5 +1,6 @@
 #include "options/SecretProperties.h"
 
+#include "platform/Keyring.h"
 #include "platform/SecretStore.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ struct Change {
     QString key;
     RegValue was;
     QString form;
+    bool written = false;
 };
 
 QString location(HKEY root, const QString &key, const QString &name)
@@ -27,18 +29,27 @@ QString location(HKEY root, const QString &key, const QString &name)
     return platform::hiveName(root) + QLatin1Char('\\') + key + name;
 }
 
-// The form a stored secret takes next, or nothing when it keeps its own.
+// The form a stored secret takes next, or nothing when it keeps its own. Only plain text
+// that cannot be protected is an error: a sealed text that does not open stays for the load
+// to report, and one that the keyring does not take stays sealed.
 std::optional<QString> nextForm(const platform::SecretStore &secrets, const QString &stored, const QString &where,
                                 RegStatus &status)
 {
-    if (stored.isEmpty() || platform::isProtectedText(stored))
+    if (stored.isEmpty())
         return std::nullopt;
-    QString error;
-    auto form = secrets.protect(stored, &error);
-    if (!form)
-        status = {RegError::Io, QStringLiteral("The secret at '%1' is stored in plain text and cannot be "
-                                               "protected: %2").arg(where, error)};
-    return form;
+    if (!platform::isProtectedText(stored)) {
+        QString error;
+        auto form = secrets.protect(stored, {}, &error);
+        if (!form)
+            status = {RegError::Io, QStringLiteral("The secret at '%1' is stored in plain text and cannot be "
+                                                   "protected: %2").arg(where, error)};
+        return form;
+    }
+    if (!platform::isSealedText(stored) || !platform::keyringMayAnswer())
+        return std::nullopt;
+    const auto plain = secrets.unprotect(stored, nullptr);
+    auto form = plain ? secrets.protect(*plain, stored, nullptr) : std::nullopt;
+    return form && !platform::keyringEntry(*form).isEmpty() ? form : std::nullopt;
 }
 
 // The stored secret at key (nothing when its key or value is missing or not a text).
@@ -54,17 +65,18 @@ std::optional<RegValue> storedText(Registry &store, HKEY root, const QString &ke
 
 // Writes the new forms where the values are still those read: another process may have saved
 // meanwhile.
-RegStatus write(Registry &store, HKEY root, const std::vector<Change> &changes)
+RegStatus write(Registry &store, HKEY root, std::vector<Change> &changes)
 {
     Registry::Transaction tx(store, Registry::Transaction::Write);
     RegStatus st = tx.status();
-    for (const Change &c : changes) {
+    for (Change &c : changes) {
         if (!st.ok())
             return st;
         const auto now = storedText(store, root, c.key, c.was.name, st);
         if (st.ok() && now == c.was)
             if (const auto k = store.openKey(root, c.key, platform::KEY_SET_VALUE, &st))
                 st = k->setValue(RegValue::string(c.was.name, c.form, c.was.type));
+        c.written = st.ok() && now == c.was;
     }
     return st.ok() ? tx.commit() : st;
 }
@@ -106,7 +118,8 @@ SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY RootKey, const QString
         return RegStatus::success();
     Registry &store = Registry::current();
     const auto secretStore = platform::userSecretStore();
-    // Sealed outside the write transaction, so that other processes are not kept waiting.
+    // The keyring is asked outside the write transaction, so that other processes are not
+    // kept waiting on it.
     std::vector<Change> changes;
     RegStatus st;
     for (const SecretValue &s : secrets) {
@@ -120,6 +133,10 @@ SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY RootKey, const QString
     }
     if (st.ok() && !changes.empty())
         st = write(store, RootKey, changes);
+    // Keyring entries that no stored value names would only linger.
+    for (const Change &c : changes)
+        if (!st.ok() || !c.written)
+            secretStore->release(c.form, nullptr);
     return st;
 }
 

@@ -28,8 +28,9 @@ struct SecretValue {
 QList<SecretValue> SecretValues(const QMetaObject *cls);
 
 // Brings every secret value stored for an object of class cls at Key into a protected form
-// (platform/SecretStore.h): plain text is protected, anything else stays. Every way into the
-// store goes through here: Load, the move of the earlier product's settings, a .reg import and an export. Writes
+// (platform/SecretStore.h): plain text is protected, a sealed text moves into the desktop's
+// keyring when one may answer, anything else stays. Every way into the store goes through
+// here: Load, the move of the earlier product's settings, a .reg import and an export. Writes
 // in one transaction (nested in a caller's) and only when a value changes; fails, changing
 // nothing, when a plain text cannot be protected.
 [[nodiscard]] SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY RootKey, const QString &Key);

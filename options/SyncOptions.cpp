@@ -47,19 +47,29 @@ LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, boo
 
 SaveResult TProxyOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
+    // The form it replaces: a keyring entry it names is reused.
+    const auto key = Registry::current().openKey(RootKey, Key, platform::KEY_READ);
+    const auto stored = key ? key->value(QStringLiteral("Password")) : std::nullopt;
+    const QString current = stored ? stored->text() : QString();
+    const auto secrets = platform::userSecretStore();
     // An empty password needs no key. One that did not open is kept, not wiped: the key
-    // file may only have the wrong mode for now.
+    // file may only have the wrong mode for now, or the keyring be away.
     QString sealed = Password.isEmpty() ? m_unopened : QString();
+    QString error;
     if (!Password.isEmpty()) {
-        QString error;
-        const auto p = platform::userSecretStore()->protect(Password, &error);
+        const auto p = secrets->protect(Password, current, &error);
         if (!p)
             return {platform::RegError::Io, QStringLiteral("Proxy password not saved: ") + error};
         sealed = *p;
+    } else if (sealed.isEmpty() && !secrets->release(current, &error)) {
+        return {platform::RegError::Io, QStringLiteral("Proxy password not cleared: ") + error};
     }
     QScopedValueRollback<QString> sealedForm(m_sealed, sealed);
     QScopedValueRollback<bool> sealing(m_sealing, true);
-    return TZintOptions::SaveToRegistry(RootKey, Key);
+    const SaveResult st = TZintOptions::SaveToRegistry(RootKey, Key);
+    if (!st.ok() && platform::keyringEntry(sealed) != platform::keyringEntry(current))
+        secrets->release(sealed, nullptr);  // a new entry that nothing names would only linger
+    return st;
 }
 
 bool TProxyOptions::AssignProperties(const TZintOptions &Source)

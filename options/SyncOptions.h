@@ -45,7 +45,8 @@ public:
     // saves keep that stored value until a new password is set, and copies carry why it
     // did not open, so that nothing is sent with an empty password in its place.
     LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;
-    // Fails, writing nothing, when the password cannot be protected.
+    // Fails, writing nothing, when the password cannot be protected, or when the keyring
+    // does not remove the entry of a password that was cleared.
     [[nodiscard]] SaveResult SaveToRegistry(HKEY RootKey, const QString &Key) override;
     bool AssignProperties(const TZintOptions &Source) override;
 

@@ -1,10 +1,13 @@
 #include "platform/SecretStore.h"
 
+#include "platform/Keyring.h"
 #include "platform/UserFolders.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QUuid>
 
 #include <sodium.h>
 
@@ -19,6 +22,19 @@ namespace quorvel::platform {
 namespace {
 
 const QString kMarker = QStringLiteral("protected1:");
+const QString kKeyringMarker = QStringLiteral("keyring1:");
+// The keyring's service name for every entry of ours.
+const QString kKeyringService = QStringLiteral("Quorvel");
+
+Q_LOGGING_CATEGORY(lcSecrets, "quorvel.secrets")
+
+// Callers may pass no error text.
+QString *errorSink(QString *error, QString &ignored) { return error ? error : &ignored; }
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
 
 // A key in memory, wiped when it goes.
 struct Key {
@@ -108,10 +124,10 @@ class SodiumSecretStore : public SecretStore {
 public:
     explicit SodiumSecretStore(QString keyFile) : m_keyFile(std::move(keyFile)) {}
 
-    std::optional<QString> protect(const QString &plain, QString *error) const override
+    std::optional<QString> protect(const QString &plain, const QString &, QString *error) const override
     {
         QString ignored;
-        error = error ? error : &ignored;
+        error = errorSink(error, ignored);
         if (!ready(error))
             return std::nullopt;
         Key key;
@@ -132,13 +148,13 @@ public:
     std::optional<QString> unprotect(const QString &stored, QString *error) const override
     {
         QString ignored;
-        error = error ? error : &ignored;
+        error = errorSink(error, ignored);
         if (!ready(error))
             return std::nullopt;
         const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kMarker.size()).toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-        if (!isProtectedText(stored) || !decoded || decoded.decoded.size() < overhead) {
+        if (!isSealedText(stored) || !decoded || decoded.decoded.size() < overhead) {
             *error = QStringLiteral("The protected text is damaged");
             return std::nullopt;
         }
@@ -160,6 +176,8 @@ public:
         return text;
     }
 
+    bool release(const QString &, QString *) const override { return true; }
+
 private:
     static bool ready(QString *error)
     {
@@ -172,9 +190,72 @@ private:
     QString m_keyFile;
 };
 
+// The keyring where one answers, the sealed form in its place. A keyring that does not
+// answer, or refuses, is only logged: the sealed form is its documented stand-in.
+class UserSecretStore final : public SecretStore {
+public:
+    explicit UserSecretStore(QString keyFile) : m_sealed(std::move(keyFile)), m_keyring(kKeyringService) {}
+
+    std::optional<QString> protect(const QString &plain, const QString &replacing, QString *error) const override
+    {
+        if (keyringMayAnswer()) {
+            QString entry = keyringEntry(replacing);
+            if (entry.isEmpty())
+                entry = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            const KeyringReply written = m_keyring.write(entry, plain);
+            if (written.ok())
+                return kKeyringMarker + entry;
+            qCWarning(lcSecrets, "The keyring took no secret (%s); it is sealed under the key file instead",
+                      qUtf8Printable(written.error));
+        }
+        return m_sealed.protect(plain, replacing, error);
+    }
+
+    std::optional<QString> unprotect(const QString &stored, QString *error) const override
+    {
+        const QString entry = keyringEntry(stored);
+        if (entry.isEmpty())
+            return m_sealed.unprotect(stored, error);
+        const KeyringReply read = ask(entry, &Keyring::read);
+        if (read.ok())
+            return read.text;
+        setError(error, QStringLiteral("The keyring entry '%1' cannot be read: %2").arg(entry, read.error));
+        return std::nullopt;
+    }
+
+    bool release(const QString &stored, QString *error) const override
+    {
+        const QString entry = keyringEntry(stored);
+        if (entry.isEmpty())
+            return true;
+        const KeyringReply removed = ask(entry, &Keyring::remove);
+        if (!removed.ok())
+            setError(error, QStringLiteral("The keyring entry '%1' cannot be removed: %2").arg(entry, removed.error));
+        return removed.ok();
+    }
+
+private:
+    KeyringReply ask(const QString &entry, KeyringReply (Keyring::*call)(const QString &) const) const
+    {
+        if (!keyringMayAnswer())
+            return {KeyringReply::NoAnswer, {}, QStringLiteral("no session bus is named (DBUS_SESSION_BUS_ADDRESS)")};
+        return (m_keyring.*call)(entry);
+    }
+
+    SodiumSecretStore m_sealed;
+    Keyring m_keyring;
+};
+
 } // namespace
 
-bool isProtectedText(const QString &stored) { return stored.startsWith(kMarker); }
+bool isProtectedText(const QString &stored) { return isSealedText(stored) || !keyringEntry(stored).isEmpty(); }
+
+bool isSealedText(const QString &stored) { return stored.startsWith(kMarker); }
+
+QString keyringEntry(const QString &stored)
+{
+    return stored.startsWith(kKeyringMarker) ? stored.mid(kKeyringMarker.size()) : QString();
+}
 
 QString defaultSecretKeyFile()
 {
@@ -186,6 +267,6 @@ std::unique_ptr<SecretStore> createSecretStore(const QString &keyFile)
     return std::make_unique<SodiumSecretStore>(keyFile);
 }
 
-std::unique_ptr<SecretStore> userSecretStore() { return createSecretStore(defaultSecretKeyFile()); }
+std::unique_ptr<SecretStore> userSecretStore() { return std::make_unique<UserSecretStore>(defaultSecretKeyFile()); }
 
 } // namespace quorvel::platform

@@ -1,10 +1,13 @@
 // Synchronisation options: defaults, stored layout, server-list texts, first-start
-// seeding and the proxy password at rest.
+// seeding and the proxy password at rest, sealed or in a keyring on a session bus of the
+// test's own.
 #include "options/SecretProperties.h"
 #include "options/SyncOptions.h"
 #include "platform/SecretStore.h"
 #include "tests/support/RunProcess.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/peers/Peers.h"
 
 #include <QDir>
 #include <QFile>
@@ -339,7 +342,7 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
 
     // Another key (the old one lost): the sealed text does not open.
     ASSERT_TRUE(QFile::remove(keyFile));
-    ASSERT_TRUE(platform::userSecretStore()->protect("x", nullptr).has_value());  // makes a new key
+    ASSERT_TRUE(platform::userSecretStore()->protect("x", {}, nullptr).has_value());  // makes a new key
     EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty());
     EXPECT_EQ(r.errors.size(), 1);
 
@@ -419,6 +422,69 @@ TEST(ProxyPassword, PlainTextIsProtectedBeforeItIsReadOrShown)
         EXPECT_FALSE(now.contains(kSecret)) << w.way;
         EXPECT_EQ(loadedProxy()->Password, kSecret) << w.way;
     }
+}
+
+// What the keyring holds for an entry, as secret-tool reads it.
+QString keyringSecret(const KeyringPeer &keyring, const QString &entry)
+{
+    QString out;
+    return keyring.secretTool({"lookup", "server", "Quorvel", "user", entry}, &out) == 0 ? out : QString();
+}
+
+TEST(ProxyPassword, LivesInTheDesktopsKeyringWhereOneAnswers)
+{
+    ScopedUserDirs dirs;  // which leaves no session bus named
+    KeyringPeer keyring;
+    if (!keyring.start()) {
+        if (keyring.unavailable())
+            GTEST_SKIP() << keyring.error().toStdString();
+        FAIL() << keyring.error().toStdString();
+    }
+    // Without a session bus the sealed form stands in, though a keyring runs.
+    saveProxy(kSecret);
+    EXPECT_TRUE(platform::isSealedText(stored(kProxyKey, "Password")->text()));
+
+    // Once a keyring answers, the first load moves the sealed password into it.
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.address().toLocal8Bit().constData());
+    LoadResult r;
+    EXPECT_EQ(loadedProxy(&r)->Password, kSecret);
+    EXPECT_TRUE(r.ok()) << r.errors.join("; ").toStdString();
+    const QString reference = stored(kProxyKey, "Password")->text();
+    const QString entry = platform::keyringEntry(reference);
+    ASSERT_FALSE(entry.isEmpty()) << reference.toStdString();
+    EXPECT_EQ(keyringSecret(keyring, entry), kSecret);
+    QString found;
+    EXPECT_EQ(keyring.secretTool({"search", "--all", "server", "Quorvel"}, &found), 0) << found.toStdString();
+    EXPECT_TRUE(found.contains(entry)) << found.toStdString();
+
+    // A new password takes the same entry; neither the store nor an export shows it.
+    const QString other = QStringLiteral("0ther-Secret");
+    saveProxy(other);
+    EXPECT_EQ(stored(kProxyKey, "Password")->text(), reference);
+    EXPECT_EQ(keyringSecret(keyring, entry), other);
+    EXPECT_EQ(loadedProxy()->Password, other);
+    const ProcessResult exported = runProgram("quorvelctl", {"reg", "export"});
+    EXPECT_TRUE(exported.out.contains(reference)) << exported.out.toStdString() << exported.err.toStdString();
+    QFile file(dirs.registryFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const QString &secret : {kSecret, other})
+        EXPECT_FALSE(bytes.contains(secret.toUtf8()) || exported.out.contains(secret));
+
+    // With no bus the entry cannot be read: a load error, and the reference is kept.
+    {
+        ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        auto p = loadedProxy(&r);
+        EXPECT_TRUE(p->Password.isEmpty());
+        EXPECT_EQ(r.errors.size(), 1);
+        ASSERT_TRUE(p->Save().ok());
+        EXPECT_EQ(stored(kProxyKey, "Password")->text(), reference);
+    }
+
+    // Clearing the password removes the entry.
+    saveProxy(QString());
+    EXPECT_EQ(stored(kProxyKey, "Password"), RegValue::string("Password", ""));
+    EXPECT_TRUE(keyringSecret(keyring, entry).isEmpty());
 }
 
 } // namespace
