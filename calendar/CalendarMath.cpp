@@ -1,18 +1,14 @@
 #include "calendar/CalendarMath.h"
 
 #include "core/ClockText.h"
-#include "core/Instant.h"
 
 #include <algorithm>
+
+using namespace quorvel::core;
 
 namespace quorvel::calendar {
 
 namespace {
-// Division and remainder rounding towards minus infinity, so that the formulas hold
-// before day 0 as well as after.
-constexpr qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-constexpr qint64 floorMod(qint64 a, qint64 b) { return a - floorDiv(a, b) * b; }
-
 constexpr int kFirstYear = 1601;
 constexpr int kLastYear = 2999;
 
@@ -24,27 +20,12 @@ CivilDate fromQDate(const QDate &date)
 }
 } // namespace
 
-// Leap years, month lengths, day numbers and ISO weeks are the clock text engine's; these
-// names are the calendar's view of them.
+// Leap years, month lengths and day numbers are the time vocabulary's, ISO weeks the clock
+// text engine's; these names are the calendar's view of them.
 bool IsLeapYear(int year) { return isLeapYear(year); }
 int DaysInMonth(int year, int month) { return daysInMonth(year, month); }
 qint64 JulianDay(int year, int month, int day) { return julianDayNumber(year, month, day); }
-
-CivilDate FromJulianDay(qint64 julianDay)
-{
-    // Days counted from 1 March of year 0, split into 400-year eras, so that leap days
-    // fall at the end of each counted year.
-    const qint64 z = julianDay - 1721120;  // Julian day number of 0000-03-01
-    const qint64 era = floorDiv(z, 146097);
-    const qint64 doe = z - era * 146097;                                      // 0..146096
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0..399
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);               // 0..365
-    const qint64 mp = (5 * doy + 2) / 153;                                    // 0..11, March first
-    const int day = int(doy - (153 * mp + 2) / 5 + 1);
-    const int month = int(mp < 10 ? mp + 3 : mp - 9);
-    const qint64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    return CivilDate{int(year), month, day};
-}
+CivilDate FromJulianDay(qint64 julianDay) { return civilDateOf(julianDay); }
 
 int IsoWeekday(int year, int month, int day)
 {
@@ -52,7 +33,7 @@ int IsoWeekday(int year, int month, int day)
     return int(floorMod(JulianDay(year, month, day), 7)) + 1;
 }
 
-int IsoWeekNumber(int year, int month, int day) { return quorvel::IsoWeekNumber(year, month, day); }
+int IsoWeekNumber(int year, int month, int day) { return quorvel::core::IsoWeekNumber(year, month, day); }
 
 int PositionInWeek(int year, int month, int day, WeekStart weekStartsOn)
 {

@@ -3,17 +3,14 @@
 // ISO weekdays and week numbers, month lengths and the week rows a month takes in a page.
 #pragma once
 
+#include "core/Time.h"
+
 #include <QDate>
 #include <QtGlobal>
 
 namespace quorvel::calendar {
 
-struct CivilDate {
-    int year = 0;
-    int month = 1;  // 1..12
-    int day = 1;    // 1..31
-    friend bool operator==(const CivilDate &, const CivilDate &) = default;
-};
+using core::CivilDate;
 
 // The first day of a week, as stored: dowMonday = 0 ... dowSunday = 6. Other values
 // (a damaged setting) count as the nearest of those.

@@ -3,9 +3,11 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+using namespace quorvel::core;
+
 namespace quorvel::cli {
 
-std::optional<Instant> parseUtcInstant(const QString &text, QString *error)
+std::optional<UtcTime> parseUtcTime(const QString &text, QString *error)
 {
     static const QRegularExpression shape(
         QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(:\d{2}(\.\d+)?)?(Z|[+-]\d{2}:\d{2})$)"));
@@ -22,16 +24,13 @@ std::optional<Instant> parseUtcInstant(const QString &text, QString *error)
             *error = QStringLiteral("malformed time '%1' (expected ISO 8601 UTC, e.g. 2026-03-04T09:05:00Z)").arg(text);
         return std::nullopt;
     }
-    return instantFromDateTime(dt);
+    return utcTimeOf(dt);
 }
 
-std::optional<QString> ArgReader::value(const QString &option, QString *error)
+platform::Result<QString> ArgReader::value(const QString &option)
 {
-    if (atEnd()) {
-        if (error)
-            *error = QStringLiteral("option %1 needs a value").arg(option);
-        return std::nullopt;
-    }
+    if (atEnd())
+        return platform::Status<>::failure(QStringLiteral("option %1 needs a value").arg(option));
     return next();
 }
 

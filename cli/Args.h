@@ -1,7 +1,8 @@
 // Small helpers for parsing subcommand arguments.
 #pragma once
 
-#include "core/Instant.h"
+#include "core/Time.h"
+#include "platform/Status.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,7 @@ namespace quorvel::cli {
 
 // ISO 8601 UTC time ("2026-03-04T09:05:00Z", fractional seconds allowed; an explicit
 // offset such as "+01:00" is converted). Nothing, with a message, when malformed.
-std::optional<Instant> parseUtcInstant(const QString &text, QString *error);
+std::optional<core::UtcTime> parseUtcTime(const QString &text, QString *error);
 
 // Walks "--name value" and "--flag" options; the rest are positional arguments.
 class ArgReader {
@@ -21,8 +22,8 @@ public:
     bool atEnd() const { return m_pos >= m_args.size(); }
     // The next argument; advances.
     QString next() { return m_args.value(m_pos++); }
-    // The value after an option name; nothing (and a message) when it is missing.
-    std::optional<QString> value(const QString &option, QString *error);
+    // The value after an option name, or a message when it is missing.
+    platform::Result<QString> value(const QString &option);
 
 private:
     QStringList m_args;

@@ -3,13 +3,15 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "core/ClockText.h"
+#include "core/FormatElements.h"
 #include "core/TimeZones.h"
+using namespace quorvel::core;
 
 namespace quorvel::cli {
 
 namespace {
 
-const char kFormatHelp[] =
+const char kFormatUsage[] =
     "Usage: quorvelctl format [--zone KEY] [--at TIME] [--locale NAME] FORMAT\n"
     "\n"
     "Prints the clock text of FORMAT, followed by a newline.\n"
@@ -18,12 +20,34 @@ const char kFormatHelp[] =
     "  --at TIME      the moment, ISO 8601 in UTC (\"2026-03-04T09:05:00Z\", fractions allowed);\n"
     "                 without it, now\n"
     "  --locale NAME  a locale such as de_DE; without it, the user's default (LC_ALL, LC_TIME, LANG)\n"
-    "\n"
-    "FORMAT words: d dd ddd dddd M MM MMM MMMM MMMMM yy yyyy H HH h hh m mm s ss t tt\n"
-    "  %date %longdate %time %longtime z zz ZZ D DDD w ww %cpu %mem %memt %mema %ac %batt\n"
-    "  %timebatt @ @@ @date @longdate %sq | and %NAME% (an environment variable).\n"
+    "\n";
+const char kFormatRules[] =
     "Words are runs of letters, digits, % @ _ |; other characters are literal; '...' quotes\n"
     "text; ~ separates words invisibly (\"HH~mm\"); \"~|~\" breaks the line.\n";
+
+// "FORMAT words: ..." from the engine's element table, wrapped within this many columns.
+constexpr qsizetype kWordListWidth = 84;
+
+QString formatWordList()
+{
+    QStringList words;
+    for (const FormatElementInfo &e : kFormatElements)
+        if (!e.alias && &e != &formatElementInfo(FormatElement::Environment))
+            words << e.word.toString();
+    words << QStringLiteral("and %1 (an environment variable).")
+                 .arg(formatElementInfo(FormatElement::Environment).word)
+                 .split(QLatin1Char(' '));
+    QString text = QStringLiteral("FORMAT words:");
+    qsizetype lineStart = 0;
+    for (const QString &word : words) {
+        if (text.size() - lineStart + 1 + word.size() > kWordListWidth) {
+            text += QLatin1String("\n ");  // with the word's own space, a two-space indent
+            lineStart = text.size() - 1;
+        }
+        text += QLatin1Char(' ') + word;
+    }
+    return text + QLatin1Char('\n');
+}
 
 const char kZonesHelp[] =
     "Usage: quorvelctl zones\n"
@@ -42,25 +66,25 @@ bool isHelp(const QStringList &args)
 int runFormat(const QStringList &args)
 {
     if (isHelp(args)) {
-        out(QString::fromLatin1(kFormatHelp));
+        out(QString::fromLatin1(kFormatUsage) + formatWordList() + QString::fromLatin1(kFormatRules));
         return 0;
     }
     ArgReader reader(args);
     std::optional<QString> zone, locale, format;
-    Instant at = currentUtcInstant();
+    std::optional<UtcTime> at;
     QString error;
     while (!reader.atEnd()) {
         const QString a = reader.next();
         if (a == QLatin1String("--zone") || a == QLatin1String("--locale") || a == QLatin1String("--at")) {
-            const auto v = reader.value(a, &error);
+            const platform::Result<QString> v = reader.value(a);
             if (!v)
-                return usageError(error);
+                return usageError(v.status().message);
             if (a == QLatin1String("--zone"))
                 zone = *v;
             else if (a == QLatin1String("--locale"))
                 locale = *v;
-            else if (const auto t = parseUtcInstant(*v, &error))
-                at = *t;
+            else if (const auto t = parseUtcTime(*v, &error))
+                at = t;
             else
                 return usageError(error);
         } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
@@ -82,15 +106,16 @@ int runFormat(const QStringList &args)
     }
     ClockTextEngine ownEngine(formatter.value_or(platform::LocaleFormatter()));
     ClockTextEngine &engine = locale ? ownEngine : defaultClockTextEngine();
+    const UtcTime moment = at ? *at : currentUtcTime();
     try {
         QString text;
         if (zone) {
             const int i = FindZoneByKeyName(*zone);
             if (i < 0)
                 return usageError(QStringLiteral("unknown zone key '%1' (see 'quorvelctl zones')").arg(*zone));
-            text = engine.format(*format, ZoneAt(i).rules, *zone, at);
+            text = engine.format(*format, ZoneAt(i).rules, *zone, moment);
         } else {
-            text = engine.formatLocal(*format, at);
+            text = engine.formatLocal(*format, moment);
         }
         out(text + QLatin1Char('\n'));
     } catch (const platform::CpuUsageError &e) {

@@ -56,14 +56,12 @@ int exportKeys(const QStringList &args)
     return 0;
 }
 
-QByteArray readInput(const QString &name, QString &error)
+platform::Result<QByteArray> readInput(const QString &name)
 {
     QFile f(name);
     const bool opened = name == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : f.open(QIODevice::ReadOnly);
-    if (!opened) {
-        error = QStringLiteral("cannot read '%1': %2").arg(name, f.errorString());
-        return {};
-    }
+    if (!opened)
+        return platform::Status<>::failure(QStringLiteral("cannot read '%1': %2").arg(name, f.errorString()));
     return f.readAll();
 }
 
@@ -71,15 +69,15 @@ int importFile(const QStringList &args)
 {
     if (args.size() != 1)
         return usageError(kUsage);
-    QString error;
-    const QByteArray bytes = readInput(args.first(), error);
-    if (!error.isEmpty()) {
-        err(QStringLiteral("quorvelctl: %1\n").arg(error));
+    const platform::Result<QByteArray> bytes = readInput(args.first());
+    if (!bytes) {
+        err(QStringLiteral("quorvelctl: %1\n").arg(bytes.status().message));
         return 1;
     }
-    const RegFileParse parsed = parseRegFile(bytes);
-    if (parsed.error) {
-        err(QStringLiteral("quorvelctl: %1:%2: %3\n").arg(args.first()).arg(parsed.error->line).arg(parsed.error->message));
+    const RegFileParse parsed = parseRegFile(*bytes);
+    if (!parsed) {
+        const platform::RegFileError &e = parsed.status();
+        err(QStringLiteral("quorvelctl: %1:%2: %3\n").arg(args.first()).arg(e.line).arg(e.message));
         return 2;
     }
     int line = 0;
@@ -88,10 +86,10 @@ int importFile(const QStringList &args)
     Registry::Transaction tx(store, Registry::Transaction::Write);
     RegStatus st = tx.status();
     if (st.ok())
-        st = importRegFile(store, parsed.document, &line);
+        st = importRegFile(store, *parsed, &line);
     if (!st.ok()) {
         err(QStringLiteral("quorvelctl: %1:%2: %3; nothing was imported\n").arg(args.first()).arg(line).arg(st.message));
-        return st.error == RegError::InvalidArgument ? 2 : 1;
+        return st.code == RegError::InvalidArgument ? 2 : 1;
     }
     if (st = settings::SealSettingsSecrets(); st.ok())
         st = tx.commit();

@@ -7,17 +7,15 @@
 #include "calendar/MonthCalendarDrawer.h"
 #include "deskclock/AnalogClockDrawer.h"
 #include "deskclock/DeskClockDrawer.h"
+#include "deskclock/SkinFile.h"
 #include "options/SettingsKeys.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
-#include "platform/DataFolder.h"
 #include "platform/desktop/ImageFile.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QBuffer>
@@ -27,6 +25,10 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+using namespace quorvel::core;
+
+using namespace quorvel::deskclock;
+using namespace quorvel::trayclock;
 
 namespace quorvel::cli {
 
@@ -36,17 +38,16 @@ namespace {
 struct Request {
     QHash<QString, QString> values;  // "--skin" -> "file"
     QSet<QString> flags;             // "--unknown"
-    QDateTime at;                    // the moment, in UTC
+    UtcTime at;                      // the moment
 
     QString value(const QString &name) const { return values.value(name); }
     bool has(const QString &name) const { return flags.contains(name) || values.contains(name); }
 };
 
 // A picture, or a message saying why there is none (a usage error: status 2).
-struct Picture {
-    QImage image;
-    QString error;
-};
+using Picture = platform::Result<QImage>;
+
+Picture noPicture(const QString &why) { return platform::Status<>::failure(why); }
 
 struct Target {
     const char *name;
@@ -57,28 +58,18 @@ struct Target {
     Picture (*draw)(const Request &r);
 };
 
-// A skin as given, or else in the program's data folder ("Images/clock2.cfg" works from
-// any folder).
-QString findSkin(const QString &name)
-{
-    if (QFileInfo::exists(name) || QDir::isAbsolutePath(name))
-        return name;
-    const QString shipped = QDir(platform::dataFolder()).filePath(name);
-    return QFileInfo::exists(shipped) ? shipped : name;
-}
-
 Picture drawAnalog(const Request &r)
 {
-    const QString skin = findSkin(r.value(QStringLiteral("--skin")));
+    const QString skin = SkinFile::find(r.value(QStringLiteral("--skin")));
     TAnalogClockDrawer drawer;
     if (!drawer.LoadSkin(skin))
-        return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.LastError())};
+        return noPicture(QStringLiteral("cannot read skin: %1").arg(drawer.LastError()));
     if (!drawer.FailedImages().isEmpty())
-        return {{}, QStringLiteral("skin \"%1\": cannot load image \"%2\"").arg(skin, drawer.FailedImages().first())};
+        return noPicture(QStringLiteral("skin \"%1\": %2").arg(skin, drawer.ImageErrors().first()));
     if (!drawer.GetClockSize().isValid())
-        return {{}, QStringLiteral("skin \"%1\" names no face image").arg(skin)};
-    const double time = r.has(QStringLiteral("--unknown")) ? 0.0 : localInstant(r.at);
-    return {drawer.Render(time), {}};
+        return noPicture(QStringLiteral("skin \"%1\" names no face image").arg(skin));
+    const LocalTime time = r.has(QStringLiteral("--unknown")) ? kUnknownTime : localTimeOf(dateTimeOf(r.at));
+    return drawer.Render(time);
 }
 
 // The working values (Current) of a schema stored below the settings root, or why they
@@ -89,7 +80,7 @@ std::unique_ptr<Schema> loadSchema(const QString &name, QString &error)
     auto schema = options::TZintOptions::CreateAt<Schema>(options::HKEY_CURRENT_USER,
                                                           options::SettingsKey(name));
     if (const options::LoadResult loaded = schema->Load(); !loaded.ok() && error.isEmpty())
-        error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.errors.join(QStringLiteral("; ")));
+        error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.joined());
     return schema;
 }
 
@@ -133,29 +124,29 @@ Picture drawTray(const Request &r)
     auto defaults = options::TZintOptions::CreateAt<options::TTrayClockDefaultOptions>(
         options::HKEY_CURRENT_USER, options::SettingsKey(QStringLiteral("TrayClock\\Defaults")));
     if (const options::LoadResult loaded = defaults->Load(); !loaded.ok() && error.isEmpty())
-        error = QStringLiteral("cannot read the settings \"TrayClock\\Defaults\": %1").arg(loaded.errors.join("; "));
+        error = QStringLiteral("cannot read the settings \"TrayClock\\Defaults\": %1").arg(loaded.joined());
     if (!error.isEmpty())
-        return {{}, error};
+        return noPicture(error);
 
     TTrayClockDrawer drawer;
-    drawer.SetTextSource({instantFromDateTime(r.at), nullptr});
+    drawer.SetTextSource({r.at, nullptr});
     drawer.Prepare(schema->CurrentAs<options::TTrayClockLayoutOptions>(), defaults->DefaultFont);
     if (const QString e = checkPictures(drawer); !e.isEmpty())
-        return {{}, e};
+        return noPicture(e);
     const QSize required = drawer.GetRequiredSize();
     const QSize box(std::max(width.value_or(0), required.width()), std::max(height.value_or(0), required.height()));
     if (box.isEmpty())
-        return {{}, QStringLiteral("the tray clock layout has nothing to draw (its size is %1 x %2)")
-                        .arg(required.width()).arg(required.height())};
+        return noPicture(QStringLiteral("the tray clock layout has nothing to draw (its size is %1 x %2)")
+                             .arg(required.width()).arg(required.height()));
     if (qint64(box.width()) * box.height() > platform::kMaxImagePixels)
-        return {{}, QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
-                        .arg(box.width()).arg(box.height())};
+        return noPicture(QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
+                             .arg(box.width()).arg(box.height()));
     const QImage themed = LoadThemedClockImage(*defaults);
     if (defaults->TrayClockThemed && themed.isNull())
-        return {{}, QStringLiteral("cannot read the themed clock picture \"%1\"").arg(defaults->ThemedImageFullFilename)};
+        return noPicture(QStringLiteral("cannot read the themed clock picture \"%1\"").arg(defaults->ThemedImageFullFilename));
     QImage image(box, QImage::Format_ARGB32);
     PaintTrayClockPreview(image, drawer, height.value_or(required.height()), themed);
-    return {image, {}};
+    return image;
 }
 
 Picture drawDeskClock(const Request &r)
@@ -164,57 +155,55 @@ Picture drawDeskClock(const Request &r)
     const auto schema =
         loadSchema<options::TTextElementSchema>(QStringLiteral("DeskClockSchema"), error);
     if (!error.isEmpty())
-        return {{}, error};
-    const QString skin = findSkin(r.has(QStringLiteral("--skin")) ? r.value(QStringLiteral("--skin")) : QStringLiteral("Images/clock2.cfg"));
+        return noPicture(error);
+    const QString skin = SkinFile::find(r.has(QStringLiteral("--skin")) ? r.value(QStringLiteral("--skin")) : QStringLiteral("Images/clock2.cfg"));
     TDeskClockDrawer drawer(skin);
     if (!drawer.Clock().Loaded())
-        return {{}, QStringLiteral("cannot read skin: %1").arg(drawer.Clock().LastError())};
+        return noPicture(QStringLiteral("cannot read skin: %1").arg(drawer.Clock().LastError()));
     if (!drawer.CellSize().isValid())
-        return {{}, QStringLiteral("skin \"%1\" has no face image").arg(skin)};
+        return noPicture(QStringLiteral("skin \"%1\" has no face image").arg(skin));
     drawer.SetOptions(schema->CurrentAs<options::TTextElementOptions>());
     const QSize size = drawer.ClientSize();
     if (size.isEmpty())
-        return {{}, QStringLiteral("the desktop clock shows no clock (no visible text item)")};
+        return noPicture(QStringLiteral("the desktop clock shows no clock (no visible text item)"));
     if (qint64(size.width()) * size.height() > platform::kMaxImagePixels)
-        return {{}, QStringLiteral("the desktop clock needs %1 x %2 pixels, more than a picture may hold")
-                        .arg(size.width()).arg(size.height())};
+        return noPicture(QStringLiteral("the desktop clock needs %1 x %2 pixels, more than a picture may hold")
+                             .arg(size.width()).arg(size.height()));
     QImage image(size, QImage::Format_ARGB32);
-    drawer.Paint(image, instantFromDateTime(r.at));
-    return {image, {}};
+    drawer.Paint(image, r.at);
+    return image;
 }
 
 // A whole number option in [low, high]; a message when it is something else.
-std::optional<int> intOption(const Request &r, const QString &name, int low, int high, QString *error)
+platform::Result<int> intOption(const Request &r, const QString &name, int low, int high)
 {
     bool ok = false;
     const int v = r.value(name).toInt(&ok);
-    if (!ok || v < low || v > high) {
-        *error = QStringLiteral("%1 must be a number from %2 to %3").arg(name).arg(low).arg(high);
-        return std::nullopt;
-    }
+    if (!ok || v < low || v > high)
+        return platform::Status<>::failure(
+            QStringLiteral("%1 must be a number from %2 to %3").arg(name).arg(low).arg(high));
     return v;
 }
 
 Picture drawCalendar(const Request &r)
 {
-    const QDate today = r.at.toLocalTime().date();
+    const QDate today = dateTimeOf(r.at).toLocalTime().date();
     QDate selected = today;
     if (r.has(QStringLiteral("--year")) || r.has(QStringLiteral("--month"))) {
-        QString error;
-        const std::optional<int> year = intOption(r, QStringLiteral("--year"), 1601, 2999, &error);
-        const std::optional<int> month = year ? intOption(r, QStringLiteral("--month"), 1, 12, &error) : std::nullopt;
+        const platform::Result<int> year = intOption(r, QStringLiteral("--year"), 1601, 2999);
+        const platform::Result<int> month = year ? intOption(r, QStringLiteral("--month"), 1, 12) : year;
         if (!month)
-            return {{}, QStringLiteral("render calendar: %1").arg(error)};
+            return noPicture(QStringLiteral("render calendar: %1").arg(month.status().message));
         selected = QDate(*year, *month, 1);
     }
     QString error;
     const auto schema = loadSchema<options::TCalendarSchema>(QStringLiteral("CalendarSchema"), error);
     if (!error.isEmpty())
-        return {{}, error};
+        return noPicture(error);
     const options::TCalendarOptions &o = *schema->CurrentAs<options::TCalendarOptions>();
     calendar::TMonthCalendarDrawer drawer;
     drawer.Prepare(o.MonthCalendar);
-    return {calendar::RenderPage(drawer, calendar::LayoutPage(drawer, o, selected), today), {}};
+    return calendar::RenderPage(drawer, calendar::LayoutPage(drawer, o, selected), today);
 }
 
 const Target kTargets[] = {
@@ -256,39 +245,42 @@ QString parseArguments(const Target &t, QStringList args, Request &r)
             return QStringLiteral("render %1: %2 is required").arg(QString::fromLatin1(t.name), name);
     if (r.values.contains(QStringLiteral("--at"))) {
         QString error;
-        const std::optional<Instant> at = parseUtcInstant(r.value(QStringLiteral("--at")), &error);
+        const std::optional<UtcTime> at = parseUtcTime(r.value(QStringLiteral("--at")), &error);
         if (!at)
             return QStringLiteral("render %1: %2").arg(QString::fromLatin1(t.name), error);
-        r.at = dateTimeFromInstant(*at);
+        r.at = *at;
     } else {
-        r.at = QDateTime::currentDateTimeUtc();
+        r.at = currentUtcTime();
     }
     return {};
 }
 
 // Encoded in memory, then written beside the target and renamed into place, so that a
 // failed write (a full disk) never leaves a cut picture where a good one was.
-QString writePng(const QImage &image, const QString &file)
+platform::Status<> writePng(const QImage &image, const QString &file)
 {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     if (!writer.write(image))
-        return QStringLiteral("cannot encode the picture: %1").arg(writer.errorString());
+        return platform::Status<>::failure(QStringLiteral("cannot encode the picture: %1").arg(writer.errorString()));
+    const auto cannotWrite = [&](const QString &why) {
+        return platform::Status<>::failure(QStringLiteral("cannot write \"%1\": %2").arg(file, why));
+    };
     QSaveFile save(file);
     if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return QStringLiteral("cannot write \"%1\": %2").arg(file, save.errorString());
+        return cannotWrite(save.errorString());
     errno = 0;
     if (save.write(png) != png.size()) {
         // QSaveFile reports a refused write as "Unknown error"; the system says why.
         const QString why = errno ? QString::fromLocal8Bit(std::strerror(errno)) : save.errorString();
         save.cancelWriting();
-        return QStringLiteral("cannot write \"%1\": %2").arg(file, why);
+        return cannotWrite(why);
     }
     if (!save.commit())
-        return QStringLiteral("cannot write \"%1\": %2").arg(file, save.errorString());
-    return {};
+        return cannotWrite(save.errorString());
+    return platform::Status<>::success();
 }
 
 // Failures of the inputs or the output are messages and status 2, like usage errors,
@@ -320,10 +312,10 @@ int runRender(const QStringList &args)
         if (const QString e = parseArguments(t, args.mid(1), r); !e.isEmpty())
             return usageError(e);
         const Picture picture = t.draw(r);
-        if (!picture.error.isEmpty())
-            return fail(picture.error);
-        if (const QString e = writePng(picture.image, r.value(QStringLiteral("--out"))); !e.isEmpty())
-            return fail(e);
+        if (!picture)
+            return fail(picture.status().message);
+        if (const platform::Status<> written = writePng(*picture, r.value(QStringLiteral("--out"))); !written)
+            return fail(written.message);
         return 0;
     }
     return usageError(QStringLiteral("render: unknown target '%1'").arg(args.first()));

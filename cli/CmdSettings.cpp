@@ -100,7 +100,7 @@ void dump(const TZintOptions &object, const QString &prefix, QStringList &lines)
 // Initialisation problems are told, but do not stop a look at the settings.
 void tellProblems(const settings::InitReport &report)
 {
-    for (const QString &p : report.problems)
+    for (const QString &p : report.messages)
         err(QStringLiteral("quorvelctl: %1\n").arg(p));
 }
 

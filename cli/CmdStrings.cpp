@@ -1,5 +1,7 @@
-// quorvelctl strings [--language FILE] ID...: prints localised texts, one a line.
+// quorvelctl strings [--language FILE] ID... | --check FILE: prints localised texts, one a
+// line, or checks a language file for texts that would not be used.
 #include "cli/Commands.h"
+#include "strings/LanguageCheck.h"
 #include "strings/Localization.h"
 
 #include <QFileInfo>
@@ -10,9 +12,14 @@ namespace {
 
 const char kUsage[] =
     "Usage: quorvelctl strings [--language FILE] ID...\n"
+    "       quorvelctl strings --check FILE\n"
     "Prints the text of each id after escape decoding, one a line (an id without text\n"
     "prints an empty line). FILE is a language file, or a language name that is looked\n"
-    "up as NAME.lng in the program's data folder.\n";
+    "up as NAME.lng in the language folders. Problems of the file (\"FILE:LINE: invalid\n"
+    "UTF-8\", a file that cannot be read) go to stderr, and the exit status is then 1.\n"
+    "--check lists, one a line as FILE:LINE: text NNN: what is wrong, every text of FILE\n"
+    "that would not be used (its placeholders differ from the built-in text's) and every\n"
+    "escape that cannot be read; the exit status is 1 when there is any.\n";
 
 QString languagePath(const QString &arg)
 {
@@ -21,10 +28,27 @@ QString languagePath(const QString &arg)
     return strings::LanguageFilePath(arg);
 }
 
+int checkLanguage(const QString &file)
+{
+    strings::InitDefaultStrings();
+    const platform::Report report = strings::CheckLanguageFile(file);
+    strings::FreeStrings();
+    QString text;
+    for (const QString &m : report.messages)
+        text += m + QLatin1Char('\n');
+    out(text);
+    return report.ok() ? 0 : 1;
+}
+
 } // namespace
 
 int runStrings(const QStringList &args)
 {
+    if (args.value(0) == QLatin1String("--check")) {
+        if (args.size() != 2)
+            return usageError(QStringLiteral("--check takes one language file"));
+        return checkLanguage(languagePath(args[1]));
+    }
     QString language;
     QList<int> ids;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -47,25 +71,27 @@ int runStrings(const QStringList &args)
     }
     if (ids.isEmpty())
         return usageError(QStringLiteral("strings needs at least one id"));
-    if (!language.isEmpty() && !QFileInfo(language).isFile()) {
+    if (!language.isEmpty() && !QFileInfo::exists(language)) {
         err(QStringLiteral("quorvelctl: no language file \"%1\"\n").arg(language));
         return 1;
     }
     try {
         strings::InitDefaultStrings();
-        if (!language.isEmpty())
-            strings::LoadLanguageFile(language);
+        // A file with problems still has its valid lines in force: the texts are printed.
+        const QStringList problems = language.isEmpty() ? QStringList() : strings::LoadLanguageFile(language).messages;
         QString text;
         for (int id : ids)
             text += strings::GetLocalizedString(id) + QLatin1Char('\n');
+        for (const QString &p : problems)
+            err(QStringLiteral("quorvelctl: %1\n").arg(p));
         out(text);
+        strings::FreeStrings();
+        return problems.isEmpty() ? 0 : 1;
     } catch (const std::exception &e) {
         strings::FreeStrings();
         err(QStringLiteral("quorvelctl: %1\n").arg(QString::fromUtf8(e.what())));
         return 1;
     }
-    strings::FreeStrings();
-    return 0;
 }
 
 } // namespace quorvel::cli

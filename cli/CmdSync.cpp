@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <optional>
+using namespace quorvel::core;
 
 namespace quorvel::cli {
 
@@ -70,7 +71,7 @@ std::optional<TSyncEngineOptions::TExactTimeSource> sourceNamed(const QString &n
 }
 
 // "socks5://user@host:port". Errors never quote the text: it may hold a password.
-std::optional<ProxySetting> parseProxy(const QString &url, QString *error)
+platform::Result<ProxySetting> parseProxy(const QString &url)
 {
     static const struct {
         const char *scheme;
@@ -87,35 +88,29 @@ std::optional<ProxySetting> parseProxy(const QString &url, QString *error)
             break;
         }
     }
-    if (rest.isEmpty()) {
-        *error = QStringLiteral("--proxy needs socks4://, socks4a:// or socks5:// with a host");
-        return std::nullopt;
-    }
+    if (rest.isEmpty())
+        return platform::Status<>::failure(
+            QStringLiteral("--proxy needs socks4://, socks4a:// or socks5:// with a host"));
     if (rest.endsWith(QLatin1Char('/')))
         rest.chop(1);
     const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
     if (at >= 0) {
         const QString user = rest.left(at);
-        if (user.contains(QLatin1Char(':'))) {
-            *error = QStringLiteral("--proxy must not carry a password; set QUORVEL_PROXY_PASSWORD instead");
-            return std::nullopt;
-        }
+        if (user.contains(QLatin1Char(':')))
+            return platform::Status<>::failure(
+                QStringLiteral("--proxy must not carry a password; set QUORVEL_PROXY_PASSWORD instead"));
         p.username = QUrl::fromPercentEncoding(user.toUtf8());
         rest = rest.mid(at + 1);
     }
     QString port;
     if (rest.startsWith(QLatin1Char('['))) {
         const qsizetype close = rest.indexOf(QLatin1Char(']'));
-        if (close < 0) {
-            *error = QStringLiteral("--proxy: unclosed '[' in the host");
-            return std::nullopt;
-        }
+        if (close < 0)
+            return platform::Status<>::failure(QStringLiteral("--proxy: unclosed '[' in the host"));
         p.host = rest.mid(1, close - 1);
         const QString after = rest.mid(close + 1);
-        if (!after.isEmpty() && !after.startsWith(QLatin1Char(':'))) {
-            *error = QStringLiteral("--proxy: text after the host");
-            return std::nullopt;
-        }
+        if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
+            return platform::Status<>::failure(QStringLiteral("--proxy: text after the host"));
         if (!after.isEmpty())
             port = after.mid(1);
     } else {
@@ -123,22 +118,17 @@ std::optional<ProxySetting> parseProxy(const QString &url, QString *error)
         p.host = colon < 0 ? rest : rest.left(colon);
         if (colon >= 0)
             port = rest.mid(colon + 1);
-        if (port.contains(QLatin1Char(':'))) {
-            *error = QStringLiteral("--proxy: write an IPv6 host in brackets, [::1]:1080");
-            return std::nullopt;
-        }
+        if (port.contains(QLatin1Char(':')))
+            return platform::Status<>::failure(
+                QStringLiteral("--proxy: write an IPv6 host in brackets, [::1]:1080"));
     }
-    if (p.host.isEmpty() || p.host.contains(QLatin1Char('/'))) {
-        *error = QStringLiteral("--proxy needs a host");
-        return std::nullopt;
-    }
+    if (p.host.isEmpty() || p.host.contains(QLatin1Char('/')))
+        return platform::Status<>::failure(QStringLiteral("--proxy needs a host"));
     if (!port.isNull()) {
         bool ok = false;
         p.port = port.toInt(&ok, 10);
-        if (!ok || p.port < 1 || p.port > 65535 || !port.front().isDigit()) {
-            *error = QStringLiteral("--proxy: the port must be 1 to 65535");
-            return std::nullopt;
-        }
+        if (!ok || p.port < 1 || p.port > 65535 || !port.front().isDigit())
+            return platform::Status<>::failure(QStringLiteral("--proxy: the port must be 1 to 65535"));
     }
     return p;
 }
@@ -175,9 +165,10 @@ int parseArguments(const QStringList &args, SyncRequest *request, bool *help)
                 return usageError(QStringLiteral("--server needs an address"));
             request->servers << value;
         } else {
-            QString error;
-            if (!(request->proxy = parseProxy(value, &error)))
-                return usageError(error);
+            const platform::Result<ProxySetting> proxy = parseProxy(value);
+            if (!proxy)
+                return usageError(proxy.status().message);
+            request->proxy = *proxy;
         }
     }
     return 0;
@@ -185,7 +176,7 @@ int parseArguments(const QStringList &args, SyncRequest *request, bool *help)
 
 void warnAbout(const options::LoadResult &loaded)
 {
-    for (const QString &e : loaded.errors)
+    for (const QString &e : loaded.messages)
         err(QStringLiteral("quorvelctl: settings: %1\n").arg(e));
 }
 
@@ -194,7 +185,8 @@ void loadLanguage()
     auto program = TZintOptions::CreateAt<options::TProgramOptions>(HKEY_CURRENT_USER, kProgramKey);
     warnAbout(program->Load());
     if (!program->LanguageFile.isEmpty())
-        strings::LoadLanguageFile(strings::LanguageFilePath(program->LanguageFile));
+        for (const QString &problem : strings::LoadLanguageFile(strings::LanguageFilePath(program->LanguageFile)).messages)
+            err(QStringLiteral("quorvelctl: %1\n").arg(problem));
 }
 
 // The stored settings; a list the program never seeded is its built-in default, in memory.

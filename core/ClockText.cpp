@@ -1,102 +1,44 @@
 #include "core/ClockText.h"
 
+#include "core/FormatScanner.h"
 #include "core/TimeZones.h"
 #include "core/ZoneAbbreviations.h"
 #include "platform/Environment.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 
-namespace quorvel {
+namespace quorvel::core {
 
 namespace {
 
-// The element words, by element index. Lookup is exact and case-sensitive.
-constexpr QStringView kElements[] = {
-    u"%squote", u"%sq", u"|", u"d", u"dd", u"ddd", u"dddd", u"M", u"MM", u"MMM", u"MMMM", u"MMMMM",
-    u"yy", u"yyyy", u"H", u"HH", u"h", u"hh", u"m", u"mm", u"s", u"ss", u"t", u"tt",
-    u"%date", u"%longdate", u"%time", u"%longtime", u"z", u"zz", u"ZZ", u"D", u"DDD", u"w", u"ww",
-    u"%cpu", u"%mem", u"%memt", u"%mema", u"%ac", u"%batt", u"%timebatt", u"@", u"@@", u"@date", u"@longdate",
-};
-static_assert(std::size(kElements) == 46);
-constexpr int kEnvironmentElement = 46;
-constexpr int kNoElement = -1;
+constexpr QStringView kLineBreak = u"\r\n";
 
-enum Element {
-    eSQuote, eSq, eLineBreak, eD, eDD, eDDD, eDDDD, eM, eMM, eMMM, eMMMM, eGenitiveMonth,
-    eYY, eYYYY, eH24, eHH24, eH12, eHH12, eMin, eMinMin, eSec, eSecSec, eT, eTT,
-    eDate, eLongDate, eTime, eLongTime, eZoneAbbr, eZoneBias, eZoneName, eDayOfYear, eDayOfYear3,
-    eWeek, eWeek2, eCpu, eMem, eMemTotal, eMemAvail, eAc, eBatt, eTimeBatt,
-    eBeats, eBeatsLong, eInternetDate, eInternetLongDate,
-};
-
-bool isTokenChar(QChar c)
+// The text between words is mostly a character or two, which QString appends faster one by
+// one than as a view (that path checks for overlap and copies with memcpy).
+void appendRun(QString &out, QStringView text)
 {
-    const char16_t u = c.unicode();
-    return u == u'%' || u == u'@' || u == u'_' || u == u'|' || (u >= u'0' && u <= u'9') ||
-           (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
-}
-
-bool sameWord(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-// Element indices by the first character of their word, so that a lookup compares a
-// word with at most a dozen candidates.
-struct ElementIndex {
-    std::array<std::array<int8_t, 16>, 128> byFirst{};
-    ElementIndex()
-    {
-        for (auto &bucket : byFirst)
-            bucket.fill(-1);
-        for (int i = 0; i < int(std::size(kElements)); ++i) {
-            auto &bucket = byFirst[kElements[i][0].unicode()];
-            *std::find(bucket.begin(), bucket.end(), int8_t(-1)) = int8_t(i);
-        }
+    if (text.size() > 2) {
+        out += text;
+        return;
     }
-};
-
-int lookupElement(QStringView word)
-{
-    static const ElementIndex index;
-    const char16_t first = word[0].unicode();
-    if (first < 128)
-        for (const int8_t i : index.byFirst[first]) {
-            if (i < 0)
-                break;
-            if (sameWord(kElements[i], word))
-                return i;
-        }
-    if (word.size() > 2 && word.front() == u'%' && word.back() == u'%')
-        return kEnvironmentElement;
-    return kNoElement;
+    for (const QChar c : text)
+        out += c;
 }
 
 // Biel Mean Time (UTC+1, no daylight saving), for Internet time: its day and the whole
 // microseconds into that day. Integers keep midnight exact and let half beats (and half
 // thousandths of a beat) be seen as the ties they are.
 struct BielMoment {
-    Instant day;
+    LocalTime day;
     int64_t usOfDay;
 };
-BielMoment bielMeanTime(Instant utc)
+BielMoment bielMeanTime(UtcTime utc)
 {
     constexpr int64_t usPerDay = 86400LL * 1000000;
-    const int64_t us = std::llrint((utc + 1.0 / 24.0) * double(usPerDay));
-    int64_t day = us / usPerDay, rest = us % usPerDay;
-    if (rest < 0) {
-        rest += usPerDay;
-        --day;
-    }
-    return {double(day), rest};
+    const int64_t us = std::llrint((utc.days() + 1.0 / 24.0) * double(usPerDay));
+    return {LocalTime(double(floorDiv(us, usPerDay))), floorMod(us, usPerDay)};
 }
 
 // n / d rounded to the nearest integer, ties to even (n >= 0, d > 0).
@@ -116,7 +58,7 @@ int DayOfYear(int year, int month, int day)
 int IsoWeekNumber(int year, int month, int day)
 {
     const int64_t j = julianDayNumber(year, month, day);
-    const int64_t d4 = (((j + 31741 - (j % 7)) % 146097) % 36524) % 1461;
+    const int64_t d4 = (((j + 31741 - floorMod(j, 7)) % 146097) % 36524) % 1461;
     const int64_t l = d4 / 1460;
     const int64_t d1 = ((d4 - l) % 365) + l;
     return int(d1 / 7 + 1);
@@ -135,7 +77,7 @@ bool ExpandEnvironmentVariable(const QString &name, QString &value)
 struct ClockTextEngine::Moment {
     const TIME_ZONE_INFORMATION &rules;
     const QString &zoneKeyName;
-    Instant utc;
+    UtcTime utc;
     bool daylight;
     SYSTEMTIME local;
 };
@@ -143,11 +85,11 @@ struct ClockTextEngine::Moment {
 // Clocks format the same zone every second: its daylight period of the year is kept.
 struct ClockTextEngine::PeriodCache {
     TIME_ZONE_INFORMATION rules;
-    Instant yearStart = 1, yearEnd = 0;  // the UTC year the period belongs to; empty at first
+    UtcTime yearStart{1}, yearEnd{0};  // the UTC year the period belongs to; empty at first
     std::optional<DaylightPeriod> period;
 };
 
-const std::optional<DaylightPeriod> &ClockTextEngine::daylightPeriod(const TIME_ZONE_INFORMATION &rules, Instant utc)
+const std::optional<DaylightPeriod> &ClockTextEngine::daylightPeriod(const TIME_ZONE_INFORMATION &rules, UtcTime utc)
 {
     if (!m_periods)
         m_periods = std::make_unique<PeriodCache>();
@@ -156,73 +98,58 @@ const std::optional<DaylightPeriod> &ClockTextEngine::daylightPeriod(const TIME_
     if (!(utc >= c.yearStart && utc < c.yearEnd) || std::memcmp(&c.rules, &rules, sizeof rules) != 0) {
         const int year = decodeInstant(utc).wYear;
         c.rules = rules;
-        c.yearStart = encodeInstant(year, 1, 1);
-        c.yearEnd = encodeInstant(year + 1, 1, 1);
-        c.period = DaylightPeriodOf(rules, year);
+        c.yearStart = UtcTime::encode(year, 1, 1);
+        c.yearEnd = UtcTime::encode(year + 1, 1, 1);
+        c.period = daylightPeriodOf(rules, year);
     }
     return c.period;
 }
 
 ClockTextEngine::ClockTextEngine(platform::LocaleFormatter locale, platform::SystemFigureSources figures)
-    : m_locale(std::move(locale)), m_figures(std::move(figures)), m_lastCpuSample(currentUtcInstant())
+    : m_locale(std::move(locale)), m_figures(std::move(figures)), m_lastCpuSample(currentUtcTime())
 {
 }
 
 ClockTextEngine::~ClockTextEngine() = default;
 
 QString ClockTextEngine::format(const QString &format, const TIME_ZONE_INFORMATION &rules,
-                                const QString &zoneKeyName, Instant utc)
+                                const QString &zoneKeyName, UtcTime utc)
 {
     // Moments outside the calendar's years (or not a number) are held at its ends.
-    utc = std::isnan(utc) ? kMinInstant : std::clamp(utc, kMinInstant, kMaxInstant);
+    utc = utc.clamped();
     const auto &period = daylightPeriod(rules, utc);
-    const Moment m{rules, zoneKeyName, utc, InDaylightPeriod(period, utc), decodeInstant(ZoneTimeIn(rules, period, utc))};
+    const Moment m{rules, zoneKeyName, utc, inDaylightPeriod(period, utc), decodeInstant(zoneTimeIn(rules, period, utc))};
+    // The text producer: everything the scanner reports is appended to the text.
+    struct Producer {
+        ClockTextEngine &engine;
+        const Moment &m;
+        QString &out;
+        void element(FormatElement e, QStringView word) { engine.appendElement(out, e, word, m); }
+        void lineBreak() { out += kLineBreak; }
+        void literal(QStringView text) { appendRun(out, text); }
+        void quoted(QStringView text) { appendRun(out, text); }
+    };
     QString out;
     out.reserve(format.size() + 16);
-    bool quoted = false;
-    qsizetype wordStart = -1;  // the current word is format[wordStart, i]
-    const qsizetype n = format.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = format[i];
-        if (c == u'\'')
-            quoted = !quoted;
-        const bool token = isTokenChar(c);
-        if (token && !quoted) {
-            if (wordStart < 0)
-                wordStart = i;
-            if (i + 1 < n)
-                continue;
-        }
-        if (wordStart >= 0) {
-            const qsizetype end = (token && !quoted) ? i + 1 : i;
-            const QStringView word = QStringView(format).mid(wordStart, end - wordStart);
-            const int element = lookupElement(word);
-            if (element == kNoElement)
-                out += word;
-            else
-                appendElement(out, element, word, m);
-            wordStart = -1;
-        }
-        if ((quoted || !token) && c != u'\'' && c != u'~')
-            out += c;
-    }
+    Producer producer{*this, m, out};
+    scanFormat(format, producer);
     return out;
 }
 
-QString ClockTextEngine::formatLocal(const QString &format, Instant utc)
+QString ClockTextEngine::formatLocal(const QString &format, UtcTime utc)
 {
     QString key;
     TIME_ZONE_INFORMATION rules;
     if (!FindLocalZone(key, rules))
-        rules = SystemZoneRules();
+        rules = systemZoneRules();
     return this->format(format, rules, key, utc);
 }
 
-QString ClockTextEngine::cpuUsage(Instant utc)
+QString ClockTextEngine::cpuUsage(UtcTime utc)
 {
     if (!m_cpu)
         m_cpu = std::make_unique<platform::CpuSampler>(0, m_figures);  // first sample on first use
-    if (!m_cpu->hasSample() || utc - m_lastCpuSample >= 0.5 / 86400.0) {
+    if (!m_cpu->hasSample() || utc - m_lastCpuSample >= Days(std::chrono::milliseconds(500))) {
         m_cpu->sample();
         m_lastCpuSample = utc;
     }
@@ -231,41 +158,46 @@ QString ClockTextEngine::cpuUsage(Instant utc)
     return out;
 }
 
-void ClockTextEngine::appendElement(QString &out, int element, QStringView word, const Moment &m)
+void ClockTextEngine::appendElement(QString &out, FormatElement element, QStringView word, const Moment &m)
 {
+    using E = FormatElement;
     const SYSTEMTIME &t = m.local;
     static const QString notAvailable = QStringLiteral("n/a");
     switch (element) {
-    case eSQuote:
-    case eSq:
+    case E::SingleQuoteLong:
+    case E::SingleQuote:
         out += QLatin1Char('\'');
         return;
-    case eLineBreak:
-        out += QLatin1String("\r\n");
+    case E::LineBreak:
+        out += kLineBreak;
         return;
     // A locale element is one field of the picture language: its letter, repeated.
-    case eD: case eDD: case eDDD: case eDDDD: case eM: case eMM: case eMMM: case eMMMM: case eYY: case eYYYY:
-    case eH24: case eHH24: case eH12: case eHH12: case eMin: case eMinMin: case eSec: case eSecSec: case eT: case eTT:
-        m_locale.appendField(out, t, kElements[element][0].unicode(), int(kElements[element].size()));
+    case E::Day: case E::Day2: case E::WeekdayShort: case E::Weekday:
+    case E::Month: case E::Month2: case E::MonthShort: case E::MonthLong: case E::Year2: case E::Year4:
+    case E::Hour24: case E::Hour24Two: case E::Hour12: case E::Hour12Two: case E::Minute: case E::Minute2:
+    case E::Second: case E::Second2: case E::AmPmLetter: case E::AmPm: {
+        const QStringView field = formatElementInfo(element).word;
+        m_locale.appendField(out, t, field[0].unicode(), int(field.size()));
         return;
-    case eGenitiveMonth: {
+    }
+    case E::MonthGenitive: {
         const QString s = m_locale.formatDate(t, u"ddMMMM");
         out += s.size() > 2 ? QStringView(s).mid(2) : QStringView(s);
         return;
     }
-    case eDate:
+    case E::ShortDate:
         out += m_locale.shortDate(t);
         return;
-    case eLongDate:
+    case E::LongDate:
         out += m_locale.longDate(t);
         return;
-    case eTime:
+    case E::ShortTime:
         out += m_locale.shortTime(t);
         return;
-    case eLongTime:
+    case E::LongTime:
         out += m_locale.longTime(t);
         return;
-    case eZoneAbbr: {
+    case E::ZoneAbbreviation: {
         QString key = m.zoneKeyName;
         if (key.isEmpty()) {
             TIME_ZONE_INFORMATION unused;
@@ -277,7 +209,7 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
         }
         return;
     }
-    case eZoneBias: {
+    case E::ZoneBias: {
         const int b = m.rules.Bias;
         if (b == 0)
             return;
@@ -287,35 +219,35 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
         platform::appendPaddedNumber(out, std::abs(b % 60), 2);
         return;
     }
-    case eZoneName:
-        out += zoneNameText(m.daylight ? m.rules.DaylightName : m.rules.StandardName);
+    case E::ZoneName:
+        out += platform::zoneNameText(m.daylight ? m.rules.DaylightName : m.rules.StandardName);
         return;
-    case eDayOfYear:
-    case eDayOfYear3:
-        platform::appendPaddedNumber(out, DayOfYear(t.wYear, t.wMonth, t.wDay), element == eDayOfYear ? 1 : 3);
+    case E::DayOfYear:
+    case E::DayOfYear3:
+        platform::appendPaddedNumber(out, DayOfYear(t.wYear, t.wMonth, t.wDay), element == E::DayOfYear ? 1 : 3);
         return;
-    case eWeek:
-    case eWeek2:
-        platform::appendPaddedNumber(out, IsoWeekNumber(t.wYear, t.wMonth, t.wDay), element == eWeek ? 1 : 2);
+    case E::IsoWeek:
+    case E::IsoWeek2:
+        platform::appendPaddedNumber(out, IsoWeekNumber(t.wYear, t.wMonth, t.wDay), element == E::IsoWeek ? 1 : 2);
         return;
-    case eCpu:
+    case E::CpuLoad:
         out += cpuUsage(m.utc);
         return;
-    case eMem: case eMemTotal: case eMemAvail: {
+    case E::MemoryLoad: case E::MemoryTotal: case E::MemoryAvailable: {
         const auto mem = platform::queryMemoryStatus(m_figures);
         if (!mem)
             return;
-        if (element == eMem)
+        if (element == E::MemoryLoad)
             platform::appendPaddedNumber(out, mem->loadPercent, 2);
         else
-            out += QString::number((element == eMemTotal ? mem->totalBytes : mem->availableBytes) >> 20);
+            out += QString::number((element == E::MemoryTotal ? mem->totalBytes : mem->availableBytes) >> 20);
         return;
     }
-    case eAc: case eBatt: case eTimeBatt: {
+    case E::MainsPower: case E::BatteryCharge: case E::BatteryTime: {
         const auto p = platform::queryPowerStatus(m_figures).value_or(platform::PowerStatus{});
-        if (element == eAc) {
+        if (element == E::MainsPower) {
             out += p.acLineStatus == 0 ? QStringLiteral("OFF") : p.acLineStatus == 1 ? QStringLiteral("ON") : notAvailable;
-        } else if (element == eBatt) {
+        } else if (element == E::BatteryCharge) {
             if (p.batteryPercent <= 100)
                 platform::appendPaddedNumber(out, p.batteryPercent, 2);
             else
@@ -329,12 +261,12 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
         }
         return;
     }
-    case eBeats:
-    case eBeatsLong: {
+    case E::Beats:
+    case E::BeatsFine: {
         // A beat is 86.4 s, a thousandth of a beat 86.4 ms (86400 us).
         const int64_t us = bielMeanTime(m.utc).usOfDay;
         out += QLatin1Char('@');
-        if (element == eBeats) {
+        if (element == E::Beats) {
             platform::appendPaddedNumber(out, divideRoundingTiesToEven(us, 86400000), 3);
         } else {
             const int64_t milliBeats = divideRoundingTiesToEven(us, 86400);
@@ -344,13 +276,13 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
         }
         return;
     }
-    case eInternetDate:
-    case eInternetLongDate: {
+    case E::InternetDate:
+    case E::InternetLongDate: {
         const SYSTEMTIME day = decodeInstant(bielMeanTime(m.utc).day);
-        out += element == eInternetDate ? m_locale.shortDate(day) : m_locale.longDate(day);
+        out += element == E::InternetDate ? m_locale.shortDate(day) : m_locale.longDate(day);
         return;
     }
-    case kEnvironmentElement: {
+    case E::Environment: {
         QString value;
         if (ExpandEnvironmentVariable(word.mid(1, word.size() - 2).toString(), value))
             out += value;
@@ -358,9 +290,6 @@ void ClockTextEngine::appendElement(QString &out, int element, QStringView word,
             out += word;
         return;
     }
-    default:
-        out += word;
-        return;
     }
 }
 
@@ -372,7 +301,7 @@ ClockTextEngine &defaultClockTextEngine()
 }
 
 QString FormatClockText(const QString &format, const TIME_ZONE_INFORMATION &zoneRules, const QString &zoneKeyName,
-                        Instant utcInstant)
+                        UtcTime utcInstant)
 {
     return defaultClockTextEngine().format(format, zoneRules, zoneKeyName, utcInstant);
 }
@@ -380,12 +309,12 @@ QString FormatClockText(const QString &format, const TIME_ZONE_INFORMATION &zone
 QString FormatClockTextForZone(const QString &format, const TIME_ZONE_INFORMATION &zoneRules,
                                const QString &zoneKeyName)
 {
-    return FormatClockText(format, zoneRules, zoneKeyName, currentUtcInstant());
+    return FormatClockText(format, zoneRules, zoneKeyName, currentUtcTime());
 }
 
 QString FormatClockTextLocal(const QString &format)
 {
-    return defaultClockTextEngine().formatLocal(format, currentUtcInstant());
+    return defaultClockTextEngine().formatLocal(format, currentUtcTime());
 }
 
-} // namespace quorvel
+} // namespace quorvel::core

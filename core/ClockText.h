@@ -1,6 +1,7 @@
 // The clock text engine: expands a format string for a zone and a moment into text.
 #pragma once
 
+#include "core/FormatElements.h"
 #include "core/Instant.h"
 #include "platform/LocaleFormat.h"
 #include "platform/SystemFigures.h"
@@ -10,7 +11,11 @@
 #include <memory>
 #include <optional>
 
-namespace quorvel {
+namespace quorvel::core {
+
+// The platform's broken-down time and zone-rules records, as the published operations name them.
+using platform::SYSTEMTIME;
+using platform::TIME_ZONE_INFORMATION;
 
 // Formatting with one locale and one set of system-figure sources. The process-wide
 // engine (defaultClockTextEngine) holds the CPU sampling state that every clock shares,
@@ -22,31 +27,31 @@ public:
 
     // Throws platform::CpuUsageError when "%cpu" is asked for and cannot be sampled.
     QString format(const QString &format, const TIME_ZONE_INFORMATION &rules, const QString &zoneKeyName,
-                   Instant utc);
+                   UtcTime utc);
     // The computer's own zone: the catalogue zone FindLocalZone finds, else the system
     // zone's own rules with no key name.
-    QString formatLocal(const QString &format, Instant utc);
+    QString formatLocal(const QString &format, UtcTime utc);
 
     const platform::LocaleFormatter &locale() const { return m_locale; }
 
 private:
     struct Moment;
     struct PeriodCache;
-    const std::optional<struct DaylightPeriod> &daylightPeriod(const TIME_ZONE_INFORMATION &rules, Instant utc);
-    void appendElement(QString &out, int element, QStringView word, const Moment &m);
-    QString cpuUsage(Instant utc);
+    const std::optional<struct DaylightPeriod> &daylightPeriod(const TIME_ZONE_INFORMATION &rules, UtcTime utc);
+    void appendElement(QString &out, FormatElement element, QStringView word, const Moment &m);
+    QString cpuUsage(UtcTime utc);
 
     platform::LocaleFormatter m_locale;
     platform::SystemFigureSources m_figures;
     std::unique_ptr<platform::CpuSampler> m_cpu;
-    Instant m_lastCpuSample;
+    UtcTime m_lastCpuSample;
     std::unique_ptr<PeriodCache> m_periods;
 };
 
 ClockTextEngine &defaultClockTextEngine();
 
 QString FormatClockText(const QString &format, const TIME_ZONE_INFORMATION &zoneRules, const QString &zoneKeyName,
-                        Instant utcInstant);
+                        UtcTime utcInstant);
 QString FormatClockTextForZone(const QString &format, const TIME_ZONE_INFORMATION &zoneRules,
                                const QString &zoneKeyName);
 QString FormatClockTextLocal(const QString &format);
@@ -59,4 +64,4 @@ bool ExpandEnvironmentVariable(const QString &name, QString &value);
 int IsoWeekNumber(int year, int month, int day);
 int DayOfYear(int year, int month, int day);
 
-} // namespace quorvel
+} // namespace quorvel::core

@@ -3,18 +3,23 @@
 // as the Windows profile functions do; blanks around names and values are trimmed.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
 
-namespace quorvel {
+namespace quorvel::core {
 
 class IniFile {
 public:
     struct Entry {
         QString key;
         QString value;
+        bool valid = true;  // false: its line was not valid in the text's encoding
+        int line = 0;       // counted from 1
     };
     struct Section {
         QString name;
@@ -23,13 +28,18 @@ public:
 
     IniFile() = default;
 
-    // Parses UTF-8 text (LF or CR LF line ends, an optional byte-order mark). Never fails: lines that are neither a
-    // section header, a comment (";") nor "key=value" are ignored.
+    // Parses UTF-8 text (an optional byte-order mark), or UTF-16 with a byte-order mark
+    // (little- or big-endian); LF or CR LF line ends. Never fails: lines that are neither a
+    // section header, a comment (";") nor "key=value" are ignored, and a line whose bytes
+    // are not valid in the encoding is read with U+FFFD in their place (and noted).
     static IniFile parse(const QByteArray &text);
 
-    // Reads and parses a file; nothing (and a message naming the file in *error) when it
-    // cannot be read.
-    static std::optional<IniFile> load(const QString &path, QString *error = nullptr);
+    // Reads and parses a file, or says why it cannot be read, naming the file.
+    static platform::Result<IniFile> load(const QString &path);
+
+    // "FILE:LINE: invalid UTF-8" (or UTF-16) for each line that was not valid in the text's
+    // encoding, for a reader who can mend the file.
+    QStringList encodingProblems(const QString &fileName) const;
 
     bool hasSection(const QString &name) const { return findSection(name) != nullptr; }
     QStringList sectionNames() const;
@@ -37,7 +47,8 @@ public:
     // that appears twice is one section: the later lines are appended to the first.
     QList<Entry> entries(const QString &section) const;
 
-    // The first value of key in section, or nothing.
+    // The first entry or value of key in section, or nothing.
+    const Entry *findEntry(const QString &section, const QString &key) const;
     std::optional<QString> find(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &fallback = {}) const;
     // A decimal integer value; fallback when absent or malformed.
@@ -45,9 +56,24 @@ public:
     // "1"/"0" (and any integer: non-zero is true); fallback when absent or malformed.
     bool boolValue(const QString &section, const QString &key, bool fallback) const;
 
+    // The work lookups have done so far: one step per index probed. Lets a test see that a
+    // lookup does not grow with the size of the section.
+    qint64 lookupSteps() const { return m_lookupSteps; }
+
 private:
+    qsizetype addSection(const QString &name);
+    void addEntry(qsizetype section, Entry entry);
+    qsizetype sectionIndex(const QString &name) const;  // -1 when absent
     const Section *findSection(const QString &name) const;
+
     QList<Section> m_sections;
+    const char *m_encoding = "UTF-8";
+    QList<int> m_invalidLines;  // 1-based
+    // Case-folded names to positions, so that a lookup is one probe and not a scan: large
+    // language files made reading quadratic. Keys map to their first entry.
+    QHash<QString, qsizetype> m_sectionAt;
+    QList<QHash<QString, qsizetype>> m_firstEntryAt;  // per section
+    mutable qint64 m_lookupSteps = 0;
 };
 
-} // namespace quorvel
+} // namespace quorvel::core

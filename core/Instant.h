@@ -1,29 +1,19 @@
-// Instants: days since 1899-12-30 as a double, the time of day as the fraction.
+// Calendar records of day counts: a UTC instant or a local time split into the platform's
+// SYSTEMTIME fields.
 #pragma once
 
+#include "core/Time.h"
 #include "platform/ZoneRecords.h"
 
-#include <QDateTime>
+namespace quorvel::core {
 
-namespace quorvel {
+// The platform's broken-down time and zone-rules records, as the published operations name them.
+using platform::SYSTEMTIME;
+using platform::TIME_ZONE_INFORMATION;
 
-using Instant = double;
+// Rounded to the millisecond; moments outside the calendar's years (or not a number) are
+// held at its ends.
+SYSTEMTIME decodeInstant(UtcTime t);
+SYSTEMTIME decodeInstant(LocalTime t);
 
-constexpr double kMsPerDay = 86400000.0;
-constexpr Instant kMinInstant = -693593.0;          // 0001-01-01
-constexpr Instant kMaxInstant = 2958465.99999999;   // 9999-12-31 23:59:59.999
-
-// Julian day number of a Gregorian date (integer arithmetic).
-int64_t julianDayNumber(int year, int month, int day);
-bool isLeapYear(int year);
-int daysInMonth(int year, int month);
-
-Instant encodeInstant(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0);
-// Splits an instant into a calendar record, rounded to the millisecond.
-SYSTEMTIME decodeInstant(Instant t);
-
-Instant instantFromDateTime(const QDateTime &dt);  // dt in any zone; the result is its UTC instant
-QDateTime dateTimeFromInstant(Instant utc);        // a UTC QDateTime
-Instant currentUtcInstant();
-
-} // namespace quorvel
+} // namespace quorvel::core

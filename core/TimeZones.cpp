@@ -1,5 +1,6 @@
 #include "core/TimeZones.h"
 
+#include "core/Instant.h"
 #include "platform/TimeZoneSource.h"
 
 #include <QDateTime>
@@ -8,9 +9,11 @@
 #include <cmath>
 #include <string_view>
 
-namespace quorvel {
+namespace quorvel::core {
 
 namespace {
+
+using std::chrono::minutes;
 
 // The year the catalogue's rules are derived for: the year of its first use. The system's
 // own record is derived for the same year, so that the two still match after New Year.
@@ -28,33 +31,32 @@ const QList<platform::ZoneCatalogueEntry> &catalogue()
 }
 
 // Comparisons of instants treat values within 0.1 ms as equal.
-constexpr double kTolerance = 1e-4 / 86400.0;
+constexpr Days kTolerance(1e-4 / 86400.0);
 
-// The transition instant (local wall time) a rule gives in a year; false for none.
-bool transitionDate(const SYSTEMTIME &rule, int year, Instant &out)
+// The local wall time of the transition a rule gives in a year, if it gives one.
+std::optional<LocalTime> transitionDate(const SYSTEMTIME &rule, int year)
 {
     if (rule.wMonth < 1 || rule.wMonth > 12)
-        return false;
+        return std::nullopt;
     int day = 0;
     if (rule.wYear == 0) {
         if (rule.wDay < 1 || rule.wDay > 5 || rule.wDayOfWeek > 6)
-            return false;
-        const int firstWeekday = int((julianDayNumber(year, rule.wMonth, 1) + 1) % 7);  // 0 = Sunday
+            return std::nullopt;
+        const int firstWeekday = dayOfWeek(julianDayNumber(year, rule.wMonth, 1));
         day = 1 + (rule.wDayOfWeek - firstWeekday + 7) % 7 + (rule.wDay - 1) * 7;
         while (day > daysInMonth(year, rule.wMonth))
             day -= 7;
     } else if (rule.wYear == year) {
         if (rule.wDay < 1 || rule.wDay > daysInMonth(year, rule.wMonth))
-            return false;
+            return std::nullopt;
         day = rule.wDay;
     } else {
-        return false;
+        return std::nullopt;
     }
-    out = encodeInstant(year, rule.wMonth, day, rule.wHour, rule.wMinute, rule.wSecond, rule.wMilliseconds);
-    return true;
+    return LocalTime::encode(year, rule.wMonth, day, rule.wHour, rule.wMinute, rule.wSecond, rule.wMilliseconds);
 }
 
-bool atOrAfter(Instant a, Instant b) { return a >= b - kTolerance; }
+bool atOrAfter(UtcTime a, UtcTime b) { return a >= b - kTolerance; }
 
 int findIndex(auto matches)
 {
@@ -145,18 +147,20 @@ bool FillZoneDisplayList(QStringList &list)
     return false;
 }
 
-std::optional<DaylightPeriod> DaylightPeriodOf(const TIME_ZONE_INFORMATION &z, int year)
+std::optional<DaylightPeriod> daylightPeriodOf(const TIME_ZONE_INFORMATION &z, int year)
 {
     if (!z.hasDaylightRules())
         return std::nullopt;
-    Instant daylightStart = 0, standardStart = 0;
-    if (!transitionDate(z.DaylightDate, year, daylightStart) || !transitionDate(z.StandardDate, year, standardStart))
+    const std::optional<LocalTime> daylightStart = transitionDate(z.DaylightDate, year);
+    const std::optional<LocalTime> standardStart = transitionDate(z.StandardDate, year);
+    if (!daylightStart || !standardStart)
         return std::nullopt;
-    return DaylightPeriod{daylightStart + (z.Bias + z.StandardBias) / 1440.0,
-                          standardStart + (z.Bias + z.DaylightBias) / 1440.0};
+    // Each transition is stated in the wall time in force before it.
+    return DaylightPeriod{utcTimeOf(*daylightStart, minutes(z.Bias + z.StandardBias)),
+                          utcTimeOf(*standardStart, minutes(z.Bias + z.DaylightBias))};
 }
 
-bool InDaylightPeriod(const std::optional<DaylightPeriod> &p, Instant utc)
+bool inDaylightPeriod(const std::optional<DaylightPeriod> &p, UtcTime utc)
 {
     if (!p)
         return false;
@@ -165,22 +169,22 @@ bool InDaylightPeriod(const std::optional<DaylightPeriod> &p, Instant utc)
     return !(atOrAfter(utc, p->end) && !atOrAfter(utc, p->start));
 }
 
-Instant ZoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &p, Instant utc)
+LocalTime zoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &p, UtcTime utc)
 {
     if (!p)
-        return utc - rules.Bias / 1440.0;
-    const int32_t extra = InDaylightPeriod(p, utc) ? rules.DaylightBias : rules.StandardBias;
-    return utc - (rules.Bias + extra) / 1440.0;
+        return localTimeOf(utc, minutes(rules.Bias));
+    const int32_t extra = inDaylightPeriod(p, utc) ? rules.DaylightBias : rules.StandardBias;
+    return localTimeOf(utc, minutes(rules.Bias + extra));
 }
 
-Instant ConvertUtcToZoneTime(const TIME_ZONE_INFORMATION &rules, Instant utc)
+LocalTime ConvertUtcToZoneTime(const TIME_ZONE_INFORMATION &rules, UtcTime utc)
 {
-    return ZoneTimeIn(rules, DaylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
+    return zoneTimeIn(rules, daylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
 }
 
-bool IsDaylightTime(const TIME_ZONE_INFORMATION &rules, Instant utc)
+bool IsDaylightTime(const TIME_ZONE_INFORMATION &rules, UtcTime utc)
 {
-    return InDaylightPeriod(DaylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
+    return inDaylightPeriod(daylightPeriodOf(rules, decodeInstant(utc).wYear), utc);
 }
 
 bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules)
@@ -195,6 +199,6 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules)
     return true;
 }
 
-TIME_ZONE_INFORMATION SystemZoneRules() { return systemZone().rules.value_or(TIME_ZONE_INFORMATION{}); }
+TIME_ZONE_INFORMATION systemZoneRules() { return systemZone().rules.value_or(TIME_ZONE_INFORMATION{}); }
 
-} // namespace quorvel
+} // namespace quorvel::core

@@ -2,14 +2,18 @@
 // and finding the computer's own zone in the catalogue.
 #pragma once
 
-#include "core/Instant.h"
+#include "core/Time.h"
 #include "platform/ZoneRecords.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-namespace quorvel {
+namespace quorvel::core {
+
+// The platform's broken-down time and zone-rules records, as the published operations name them.
+using platform::SYSTEMTIME;
+using platform::TIME_ZONE_INFORMATION;
 
 // A catalogue entry.
 struct ZoneInfo {
@@ -29,19 +33,19 @@ QString ZoneKeyNameOf(const QString &displayName);
 bool FillZoneDisplayList(QStringList &list);
 
 // Local time of a zone at a UTC instant, and whether daylight time is in effect.
-Instant ConvertUtcToZoneTime(const TIME_ZONE_INFORMATION &rules, Instant utc);
-bool IsDaylightTime(const TIME_ZONE_INFORMATION &rules, Instant utc);
+LocalTime ConvertUtcToZoneTime(const TIME_ZONE_INFORMATION &rules, UtcTime utc);
+bool IsDaylightTime(const TIME_ZONE_INFORMATION &rules, UtcTime utc);
 
 // The same in two steps, for callers that format many moments of one year: the UTC
 // instants at which daylight time starts and ends in a year (nothing when the zone has
 // no daylight rules or a rule gives no date that year), then the zone time by them.
 struct DaylightPeriod {
-    Instant start;
-    Instant end;
+    UtcTime start;
+    UtcTime end;
 };
-std::optional<DaylightPeriod> DaylightPeriodOf(const TIME_ZONE_INFORMATION &rules, int year);
-bool InDaylightPeriod(const std::optional<DaylightPeriod> &period, Instant utc);
-Instant ZoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &period, Instant utc);
+std::optional<DaylightPeriod> daylightPeriodOf(const TIME_ZONE_INFORMATION &rules, int year);
+bool inDaylightPeriod(const std::optional<DaylightPeriod> &period, UtcTime utc);
+LocalTime zoneTimeIn(const TIME_ZONE_INFORMATION &rules, const std::optional<DaylightPeriod> &period, UtcTime utc);
 
 // The first catalogue zone whose rules equal the system's current zone. False, with an
 // empty key and all-zero rules, when the system zone cannot be read or matches none.
@@ -49,6 +53,6 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules);
 
 // The system's own zone record even when it matches no catalogue zone (a POSIX TZ
 // string, a zone without a Windows name); all-zero rules when it cannot be read.
-TIME_ZONE_INFORMATION SystemZoneRules();
+TIME_ZONE_INFORMATION systemZoneRules();
 
-} // namespace quorvel
+} // namespace quorvel::core

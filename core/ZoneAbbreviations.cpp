@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace quorvel {
+namespace quorvel::core {
 
 namespace {
 struct Row {
@@ -98,4 +98,4 @@ std::optional<ZoneAbbreviation> FindZoneAbbreviation(const QString &keyName)
     return std::nullopt;
 }
 
-} // namespace quorvel
+} // namespace quorvel::core

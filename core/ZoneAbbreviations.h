@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace quorvel {
+namespace quorvel::core {
 
 struct ZoneAbbreviation {
     QStringView standard;
@@ -14,4 +14,4 @@ struct ZoneAbbreviation {
 // Exact, case-sensitive lookup; nothing for a key that is not in the table.
 std::optional<ZoneAbbreviation> FindZoneAbbreviation(const QString &keyName);
 
-} // namespace quorvel
+} // namespace quorvel::core

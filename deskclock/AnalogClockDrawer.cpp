@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <cmath>
 
-namespace quorvel {
+using namespace quorvel::core;
+
+namespace quorvel::deskclock {
 
 namespace {
 // Ties to even, as the placement rules ask.
@@ -18,14 +20,6 @@ HandAngles handAngles(int hour, int minute, int second)
 {
     return HandAngles{second / 60.0 * 360.0, (minute * 60 + second) / 3600.0 * 360.0,
                       (hour * 60 + minute) / 720.0 * 360.0};
-}
-
-double localInstant(const QDateTime &dateTime)
-{
-    const QDateTime local = dateTime.toLocalTime();
-    const QDate d = local.date();
-    const QTime t = local.time();
-    return encodeInstant(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
 std::unique_ptr<TAnalogClockDrawer> TAnalogClockDrawer::CreateFromSkin(const QString &fileName)
@@ -43,22 +37,30 @@ void TAnalogClockDrawer::Free()
     m_loaded = false;
     m_error.clear();
     m_failed.clear();
+    m_imageErrors.clear();
 }
 
 QImage TAnalogClockDrawer::LoadImage(const QString &fileName)
 {
-    QImage image = platform::loadImageFile(fileName);
-    if (image.isNull() && !fileName.isEmpty())
+    if (fileName.isEmpty())
+        return {};
+    QString error;
+    QImage image = platform::loadImageFile(fileName, &error);
+    if (image.isNull()) {
         m_failed.append(fileName);
+        m_imageErrors.append(error);
+    }
     return image;
 }
 
 bool TAnalogClockDrawer::LoadSkin(const QString &fileName)
 {
     Free();
-    const std::optional<SkinFile> skin = SkinFile::read(fileName, &m_error);
-    if (!skin)
+    const platform::Result<SkinFile> skin = SkinFile::read(fileName);
+    if (!skin) {
+        m_error = skin.status().message;
         return false;
+    }
     m_second = Hand{LoadImage(skin->secondHand), skin->secondHandDy};
     m_minute = Hand{LoadImage(skin->minuteHand), skin->minuteHandDy};
     m_hour = Hand{LoadImage(skin->hourHand), skin->hourHandDy};
@@ -95,7 +97,7 @@ void TAnalogClockDrawer::DrawHand(QPainter &g, const Hand &hand, double angle, c
     g.setTransform(base);
 }
 
-void TAnalogClockDrawer::Draw(QPainter &g, double time)
+void TAnalogClockDrawer::Draw(QPainter &g, LocalTime time)
 {
     if (!m_loaded)
         return;
@@ -105,7 +107,7 @@ void TAnalogClockDrawer::Draw(QPainter &g, double time)
     g.setRenderHint(QPainter::Antialiasing);
     if (!m_face.isNull())
         g.drawImage(0, 0, m_face);
-    if (time != 0) {
+    if (time != kUnknownTime) {
         const SYSTEMTIME t = decodeInstant(time);
         const HandAngles a = handAngles(t.wHour, t.wMinute, t.wSecond);
         DrawHand(g, m_second, a.second, base);
@@ -117,7 +119,7 @@ void TAnalogClockDrawer::Draw(QPainter &g, double time)
     }
 }
 
-QImage TAnalogClockDrawer::Render(double time)
+QImage TAnalogClockDrawer::Render(LocalTime time)
 {
     const QSize size = GetClockSize();
     if (!size.isValid())
@@ -130,4 +132,4 @@ QImage TAnalogClockDrawer::Render(double time)
     return image;
 }
 
-} // namespace quorvel
+} // namespace quorvel::deskclock

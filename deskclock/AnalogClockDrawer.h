@@ -2,7 +2,8 @@
 // rotated about their pivots, or the "unknown" image when no time is known.
 #pragma once
 
-#include <QDateTime>
+#include "core/Time.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -11,7 +12,9 @@
 
 class QPainter;
 
-namespace quorvel {
+namespace quorvel::deskclock {
+
+using core::LocalTime;
 
 // Hand angles in degrees, clockwise from 12; the hour hand runs up to 720 (two turns a day).
 struct HandAngles {
@@ -22,8 +25,9 @@ struct HandAngles {
 
 // For a time of day (hour 0..23); milliseconds play no part, so hands move in whole seconds.
 HandAngles handAngles(int hour, int minute, int second);
-// The local instant of a date and time's wall clock (Draw takes local instants).
-double localInstant(const QDateTime &dateTime);
+
+// The time the drawer reads as "unknown": day 0, as its interface has it.
+inline constexpr LocalTime kUnknownTime{};
 
 class TAnalogClockDrawer {
 public:
@@ -38,15 +42,17 @@ public:
     // The face's size; (-1, -1) when nothing is loaded or the face failed to load.
     QSize GetClockSize() const;
 
-    // Paints at the painter's origin. time is a local instant; 0 means "unknown".
-    void Draw(QPainter &g, double time);
+    // Paints at the painter's origin; kUnknownTime shows the "unknown" image.
+    void Draw(QPainter &g, LocalTime time);
     // The clock alone on a transparent ARGB image of the face's size; null without a face.
-    QImage Render(double time);
+    QImage Render(LocalTime time);
 
     bool Loaded() const { return m_loaded; }
     QString LastError() const { return m_error; }
-    // The image files named by the skin that failed to load, for messages.
+    // The image files named by the skin that failed to load, and why each did (a message
+    // naming the file), for messages.
     QStringList FailedImages() const { return m_failed; }
+    QStringList ImageErrors() const { return m_imageErrors; }
 
 private:
     struct Hand {
@@ -66,6 +72,7 @@ private:
     bool m_loaded = false;
     QString m_error;
     QStringList m_failed;
+    QStringList m_imageErrors;
 };
 
-} // namespace quorvel
+} // namespace quorvel::deskclock

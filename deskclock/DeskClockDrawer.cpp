@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <cmath>
 
-namespace quorvel {
+using namespace quorvel::core;
+
+namespace quorvel::deskclock {
 
 using options::TTextItemOptions;
 
@@ -46,7 +48,7 @@ QSize TDeskClockDrawer::ClientSize() const
     return {std::max(0, int(n) * cell.width()), std::max(0, cell.height())};
 }
 
-void TDeskClockDrawer::Paint(QImage &image, Instant utc)
+void TDeskClockDrawer::Paint(QImage &image, UtcTime utc)
 {
     image.fill(platform::systemColor(platform::SystemColor::ButtonFace));
     const QSize cell = CellSize();
@@ -61,11 +63,11 @@ void TDeskClockDrawer::Paint(QImage &image, Instant utc)
     }
 }
 
-void TDeskClockDrawer::paintClock(QPainter &g, const TTextItemOptions &item, int left, Instant utc)
+void TDeskClockDrawer::paintClock(QPainter &g, const TTextItemOptions &item, int left, UtcTime utc)
 {
     const QSize face = m_clock.GetClockSize();
     // The clock shows the zone's time when the item names a known zone, else local time.
-    TIME_ZONE_INFORMATION rules = SystemZoneRules();
+    TIME_ZONE_INFORMATION rules = systemZoneRules();
     if (item.EnableTimeZone && !item.TimeZoneName.isEmpty())
         if (const int zone = FindZoneByKeyName(item.TimeZoneName); zone >= 0)
             rules = ZoneAt(zone).rules;
@@ -78,4 +80,4 @@ void TDeskClockDrawer::paintClock(QPainter &g, const TTextItemOptions &item, int
                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption.replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
-} // namespace quorvel
+} // namespace quorvel::deskclock

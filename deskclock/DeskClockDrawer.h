@@ -8,9 +8,14 @@
 #include <QFont>
 #include <QImage>
 
-namespace quorvel {
-
+namespace quorvel::core {
 class ClockTextEngine;
+}
+
+namespace quorvel::deskclock {
+
+using core::ClockTextEngine;
+using core::UtcTime;
 
 class TDeskClockDrawer {
 public:
@@ -32,10 +37,10 @@ public:
     QList<const options::TTextItemOptions *> Clocks() const;
 
     // Fills image with the button-face colour and paints every clock at utc.
-    void Paint(QImage &image, Instant utc);
+    void Paint(QImage &image, UtcTime utc);
 
 private:
-    void paintClock(QPainter &g, const options::TTextItemOptions &item, int left, Instant utc);
+    void paintClock(QPainter &g, const options::TTextItemOptions &item, int left, UtcTime utc);
 
     TAnalogClockDrawer m_clock;
     const options::TTextElementOptions *m_element = nullptr;
@@ -44,4 +49,4 @@ private:
     int m_lineHeight = 0;
 };
 
-} // namespace quorvel
+} // namespace quorvel::deskclock

@@ -1,11 +1,15 @@
 #include "deskclock/SkinFile.h"
 
 #include "core/IniFile.h"
+#include "platform/DataFolder.h"
+#include "platform/FileRead.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace quorvel {
+using namespace quorvel::core;
+
+namespace quorvel::deskclock {
 
 namespace {
 const QString kSection = QStringLiteral("Clock");
@@ -21,22 +25,35 @@ QString imagePath(const IniFile &ini, const QDir &folder, const QString &key)
 }
 } // namespace
 
-std::optional<SkinFile> SkinFile::read(const QString &fileName, QString *error)
+platform::Result<SkinFile> SkinFile::read(const QString &fileName)
 {
-    const std::optional<IniFile> ini = IniFile::load(fileName, error);
-    if (!ini)
-        return std::nullopt;
+    const platform::Result<QByteArray> text = platform::readRegularFile(fileName, kMaxBytes);
+    if (!text)
+        return text.status();
+    const IniFile ini = IniFile::parse(*text);
     const QDir folder = QFileInfo(fileName).absoluteDir();
     SkinFile skin;
-    skin.face = imagePath(*ini, folder, QStringLiteral("face"));
-    skin.unknown = imagePath(*ini, folder, QStringLiteral("unknown"));
-    skin.secondHand = imagePath(*ini, folder, QStringLiteral("s_hand"));
-    skin.minuteHand = imagePath(*ini, folder, QStringLiteral("m_hand"));
-    skin.hourHand = imagePath(*ini, folder, QStringLiteral("h_hand"));
-    skin.secondHandDy = ini->intValue(kSection, QStringLiteral("s_hand_dy"), 0);
-    skin.minuteHandDy = ini->intValue(kSection, QStringLiteral("m_hand_dy"), 0);
-    skin.hourHandDy = ini->intValue(kSection, QStringLiteral("h_hand_dy"), 0);
+    skin.face = imagePath(ini, folder, QStringLiteral("face"));
+    skin.unknown = imagePath(ini, folder, QStringLiteral("unknown"));
+    skin.secondHand = imagePath(ini, folder, QStringLiteral("s_hand"));
+    skin.minuteHand = imagePath(ini, folder, QStringLiteral("m_hand"));
+    skin.hourHand = imagePath(ini, folder, QStringLiteral("h_hand"));
+    skin.secondHandDy = ini.intValue(kSection, QStringLiteral("s_hand_dy"), 0);
+    skin.minuteHandDy = ini.intValue(kSection, QStringLiteral("m_hand_dy"), 0);
+    skin.hourHandDy = ini.intValue(kSection, QStringLiteral("h_hand_dy"), 0);
     return skin;
 }
 
-} // namespace quorvel
+QString SkinFile::find(const QString &name)
+{
+    if (QFileInfo::exists(name) || QDir::isAbsolutePath(name))
+        return name;
+    for (const QString &folder : platform::dataSearchPath()) {
+        const QString candidate = QDir(folder).filePath(name);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return name;
+}
+
+} // namespace quorvel::deskclock

@@ -29,34 +29,34 @@ TZintOptionsList::TZintOptionsList() = default;
 
 TZintOptionsList::~TZintOptionsList()
 {
-    while (!m_Items.empty())
-        m_Items.pop_back();
+    while (!m_items.empty())
+        m_items.pop_back();
 }
 
 std::unique_ptr<TZintOptionsList> TZintOptionsList::CreateForClass(TZintOptionsClass ItemClass)
 {
     auto list = Create<TZintOptionsList>();
-    list->m_ItemClass = ItemClass;
+    list->m_itemClass = ItemClass;
     return list;
 }
 
 TZintOptions *TZintOptionsList::Items(int Index) const
 {
-    return Index >= 0 && Index < Count() ? m_Items[size_t(Index)].get() : nullptr;
+    return Index >= 0 && Index < Count() ? m_items[size_t(Index)].get() : nullptr;
 }
 
 void TZintOptionsList::SetItems(int Index, std::unique_ptr<TZintOptions> Item)
 {
     if (Index < 0 || Index >= Count() || !Item)
         return;
-    m_Items[size_t(Index)] = std::move(Item);
+    m_items[size_t(Index)] = std::move(Item);
     Changed();
 }
 
 int TZintOptionsList::IndexOf(const TZintOptions *Item) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (m_Items[size_t(i)].get() == Item)
+        if (m_items[size_t(i)].get() == Item)
             return i;
     return -1;
 }
@@ -69,16 +69,16 @@ void TZintOptionsList::Clear()
 
 int TZintOptionsList::Add(std::unique_ptr<TZintOptions> Item)
 {
-    if (!Item || !Item->InheritsFrom(m_ItemClass))
+    if (!Item || !Item->InheritsFrom(m_itemClass))
         return -1;
-    m_Items.push_back(std::move(Item));
+    m_items.push_back(std::move(Item));
     return Count() - 1;
 }
 
 void TZintOptionsList::Delete(int Index)
 {
     if (Index >= 0 && Index < Count())
-        m_Items.erase(m_Items.begin() + Index);
+        m_items.erase(m_items.begin() + Index);
 }
 
 void TZintOptionsList::SetDefaults()
@@ -110,12 +110,12 @@ LoadResult TZintOptionsList::loadItems(HKEY RootKey, const QString &Key)
     platform::RegStatus st = tx.status();
     const auto key = st.ok() ? store.openKey(RootKey, Key, platform::KEY_READ, &st) : std::nullopt;
     if (!key) {
-        if (st.error != RegError::NotFound)
+        if (st.code != RegError::NotFound)
             result.abort(st.message);
         return result;  // a key that is not there leaves the list as it was
     }
     const auto count = key->value(QStringLiteral("Count"), &st);
-    if (!st.ok() && st.error != RegError::NotFound) {
+    if (!st.ok() && st.code != RegError::NotFound) {
         result.abort(st.message);
         return result;
     }
@@ -131,8 +131,8 @@ LoadResult TZintOptionsList::loadItems(HKEY RootKey, const QString &Key)
     for (quint32 i = 0; i < n && st.ok(); ++i) {
         // Load only what the store holds, however large "Count" claims to be.
         if (!present.contains(QString::number(i))) {
-            result.errors << QStringLiteral("registry key %1 holds %2 of the %3 items its \"Count\" names")
-                                 .arg(keyName(RootKey, Key)).arg(i).arg(n);
+            result.add(QStringLiteral("registry key %1 holds %2 of the %3 items its \"Count\" names")
+                           .arg(keyName(RootKey, Key)).arg(i).arg(n));
             break;
         }
         auto item = CreateItem();
@@ -160,20 +160,13 @@ LoadResult TZintOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key, 
 
 SaveResult TZintOptionsList::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
-    Registry &store = Registry::current();
-    Registry::Transaction tx(store, Registry::Transaction::Write);
-    if (!tx.status().ok())
-        return tx.status();
-    SaveResult st;
-    const auto key = detail::recreateKey(store, RootKey, Key, st);
-    if (!key)
-        return st;
-    if (st = key->setValue(RegValue::dword(QStringLiteral("Count"), quint32(Count()))); !st.ok())
-        return st;
-    for (int i = 0; i < Count(); ++i)
-        if (st = m_Items[size_t(i)]->SaveToRegistry(RootKey, itemKey(key->path(), i)); !st.ok())
-            return st;
-    return tx.commit();
+    detail::SaveFrame frame(RootKey, Key, detail::SaveFrame::KeyMode::Recreate);
+    if (!frame)
+        return frame.status();
+    SaveResult st = frame.key().setValue(RegValue::dword(QStringLiteral("Count"), quint32(Count())));
+    for (int i = 0; i < Count() && st.ok(); ++i)
+        st = m_items[size_t(i)]->SaveToRegistry(RootKey, itemKey(frame.key().path(), i));
+    return st.ok() ? frame.commit() : st;
 }
 
 TNamedOptionsList::TNamedOptionsList() = default;
@@ -188,12 +181,12 @@ std::unique_ptr<TNamedOptionsList> TNamedOptionsList::CreateForClass(TZintOption
 
 QString TNamedOptionsList::GetName(int Index) const
 {
-    return Index >= 0 && Index < m_Names.size() ? m_Names.at(Index) : QString();
+    return Index >= 0 && Index < m_names.size() ? m_names.at(Index) : QString();
 }
 
 int TNamedOptionsList::IndexOfName(const QString &Name) const
 {
-    return int(m_Names.indexOf(Name));
+    return int(m_names.indexOf(Name));
 }
 
 int TNamedOptionsList::AddNamed(std::unique_ptr<TZintOptions> Item, const QString &Name)
@@ -202,22 +195,22 @@ int TNamedOptionsList::AddNamed(std::unique_ptr<TZintOptions> Item, const QStrin
         return -1;
     const int index = Add(std::move(Item));
     if (index >= 0)
-        m_Names.append(Name);
+        m_names.append(Name);
     return index;
 }
 
 void TNamedOptionsList::Delete(int Index)
 {
     TZintOptionsList::Delete(Index);
-    if (Index >= 0 && Index < m_Names.size())
-        m_Names.removeAt(Index);
+    if (Index >= 0 && Index < m_names.size())
+        m_names.removeAt(Index);
 }
 
 bool TNamedOptionsList::AssignProperties(const TZintOptions &Source)
 {
     if (!TZintOptionsList::AssignProperties(Source))
         return false;
-    m_Names = static_cast<const TNamedOptionsList &>(Source).m_Names;
+    m_names = static_cast<const TNamedOptionsList &>(Source).m_names;
     return true;
 }
 
@@ -230,7 +223,7 @@ LoadResult TNamedOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key,
     // stopped after it (clearing drops the names) still reads the names of the items it
     // loaded, so that names and items stay parallel.
     const bool stopped = result.aborted;
-    if (stopped && m_Names.size() == Count())
+    if (stopped && m_names.size() == Count())
         return result;
     platform::RegStatus st = tx.status();
     const auto key = st.ok() ? store.openKey(RootKey, Key, platform::KEY_READ, &st) : std::nullopt;
@@ -239,11 +232,11 @@ LoadResult TNamedOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key,
         for (const RegValue &v : key->values(&st))
             if (v.isString())
                 names.insert(v.name, v.text());
-        m_Names.clear();
+        m_names.clear();
         for (int i = 0; i < Count() && st.ok(); ++i)
-            m_Names << names.value(QString::number(i));  // an absent name reads as empty
+            m_names << names.value(QString::number(i));  // an absent name reads as empty
     }
-    if (!st.ok() && st.error != RegError::NotFound)
+    if (!st.ok() && st.code != RegError::NotFound)
         result.abort(st.message);
     tx.commit();
     if (Notify && !stopped)
@@ -253,20 +246,21 @@ LoadResult TNamedOptionsList::LoadFromRegistry(HKEY RootKey, const QString &Key,
 
 SaveResult TNamedOptionsList::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
-    Registry &store = Registry::current();
-    Registry::Transaction tx(store, Registry::Transaction::Write);
+    // The list itself first, then the names beside its items, all in one transaction.
+    Registry::Transaction tx(Registry::current(), Registry::Transaction::Write);
     if (!tx.status().ok())
         return tx.status();
-    SaveResult st = TZintOptionsList::SaveToRegistry(RootKey, Key);
-    if (!st.ok())
+    if (SaveResult st = TZintOptionsList::SaveToRegistry(RootKey, Key); !st.ok())
         return st;
-    const auto key = store.openKey(RootKey, Key, platform::KEY_WRITE, &st);
-    if (!key)
-        return st;
-    for (int i = 0; i < Count(); ++i)
-        if (st = key->setValue(RegValue::string(QString::number(i), GetName(i))); !st.ok())
-            return st;
-    return tx.commit();
+    detail::SaveFrame frame(RootKey, Key, detail::SaveFrame::KeyMode::Open);
+    if (!frame)
+        return frame.status();
+    SaveResult st;
+    for (int i = 0; i < Count() && st.ok(); ++i)
+        st = frame.key().setValue(RegValue::string(QString::number(i), GetName(i)));
+    if (st.ok())
+        st = frame.commit();
+    return st.ok() ? tx.commit() : st;
 }
 
 } // namespace quorvel::options

@@ -9,8 +9,8 @@ using platform::Registry;
 using platform::RegError;
 using platform::RegValue;
 
-TOptionsSchema::TOptionsSchema() : m_ElementClass(&TZintOptions::staticMetaObject) {}
-TOptionsSchema::TOptionsSchema(TZintOptionsClass elementClass) : m_ElementClass(elementClass) {}
+TOptionsSchema::TOptionsSchema() : m_elementClass(&TZintOptions::staticMetaObject) {}
+TOptionsSchema::TOptionsSchema(TZintOptionsClass elementClass) : m_elementClass(elementClass) {}
 TOptionsSchema::~TOptionsSchema() = default;
 
 void TOptionsSchema::schemaChanged(bool replaced)
@@ -27,26 +27,26 @@ void TOptionsSchema::SetDefaults()
 
 void TOptionsSchema::SetElementClass(TZintOptionsClass cls)
 {
-    m_ElementClass = cls;
+    m_elementClass = cls;
     Recreate();
 }
 
 void TOptionsSchema::Recreate()
 {
-    m_Elements.reset();
-    m_Current.reset();
-    m_Elements = TNamedOptionsList::CreateForClass(m_ElementClass);
-    m_Current = Create(m_ElementClass);
-    m_Unsaved = false;
-    m_CurrentElementName.clear();
+    m_elements.reset();
+    m_current.reset();
+    m_elements = TNamedOptionsList::CreateForClass(m_elementClass);
+    m_current = Create(m_elementClass);
+    m_unsaved = false;
+    m_currentElementName.clear();
 }
 
 void TOptionsSchema::MarkUnsaved(QObject *)
 {
-    if (!IsReady() || m_Unsaved)
+    if (!IsReady() || m_unsaved)
         return;
-    m_Unsaved = true;
-    m_CurrentElementName.clear();
+    m_unsaved = true;
+    m_currentElementName.clear();
     schemaChanged(false);
 }
 
@@ -54,29 +54,29 @@ void TOptionsSchema::GetElementNames(QStringList &List) const
 {
     List.clear();
     if (IsReady())
-        List = m_Elements->Names();
+        List = m_elements->Names();
 }
 
 bool TOptionsSchema::ElementExists(const QString &Name) const
 {
-    return IsReady() && m_Elements->IndexOfName(Name) != -1;
+    return IsReady() && m_elements->IndexOfName(Name) != -1;
 }
 
 bool TOptionsSchema::SaveElement(const QString &Name)
 {
     if (!IsReady() || Name.isEmpty())
         return false;
-    const int index = m_Elements->IndexOfName(Name);
+    const int index = m_elements->IndexOfName(Name);
     if (index < 0) {
-        auto element = Create(m_ElementClass);
-        element->CopyFrom(*m_Current);
-        if (m_Elements->AddNamed(std::move(element), Name) < 0)
+        auto element = Create(m_elementClass);
+        element->CopyFrom(*m_current);
+        if (m_elements->AddNamed(std::move(element), Name) < 0)
             return false;
     } else {
-        m_Elements->Items(index)->CopyFrom(*m_Current);
+        m_elements->Items(index)->CopyFrom(*m_current);
     }
-    m_Unsaved = false;
-    m_CurrentElementName = Name;
+    m_unsaved = false;
+    m_currentElementName = Name;
     schemaChanged(false);
     return true;
 }
@@ -85,12 +85,12 @@ bool TOptionsSchema::SelectElement(const QString &Name)
 {
     if (!IsReady())
         return false;
-    const int index = m_Elements->IndexOfName(Name);
+    const int index = m_elements->IndexOfName(Name);
     if (index < 0)
         return false;
-    m_Current->CopyFrom(*m_Elements->Items(index));
-    m_Unsaved = false;
-    m_CurrentElementName = Name;
+    m_current->CopyFrom(*m_elements->Items(index));
+    m_unsaved = false;
+    m_currentElementName = Name;
     schemaChanged(true);
     return true;
 }
@@ -99,11 +99,11 @@ bool TOptionsSchema::DeleteCurrentElement()
 {
     if (!IsReady())
         return false;
-    if (!m_Unsaved) {
-        const int index = m_CurrentElementName.isEmpty() ? -1 : m_Elements->IndexOfName(m_CurrentElementName);
+    if (!m_unsaved) {
+        const int index = m_currentElementName.isEmpty() ? -1 : m_elements->IndexOfName(m_currentElementName);
         if (index < 0)
             return false;
-        m_Elements->Delete(index);
+        m_elements->Delete(index);
     }
     ResetCurrent();
     return true;
@@ -111,10 +111,10 @@ bool TOptionsSchema::DeleteCurrentElement()
 
 void TOptionsSchema::ResetCurrent()
 {
-    m_Unsaved = false;
-    m_CurrentElementName.clear();
-    if (m_Current)
-        m_Current->Reset();
+    m_unsaved = false;
+    m_currentElementName.clear();
+    if (m_current)
+        m_current->Reset();
     schemaChanged(true);
 }
 
@@ -123,11 +123,11 @@ bool TOptionsSchema::AssignProperties(const TZintOptions &Source)
     const auto *source = qobject_cast<const TOptionsSchema *>(&Source);
     if (!IsReady() || !source || !source->IsReady())
         return false;
-    SetElementClass(source->m_ElementClass);
-    m_Current->CopyFrom(*source->m_Current);
-    m_Elements->CopyFrom(*source->m_Elements);
-    m_Unsaved = source->m_Unsaved;
-    m_CurrentElementName = source->m_CurrentElementName;
+    SetElementClass(source->m_elementClass);
+    m_current->CopyFrom(*source->m_current);
+    m_elements->CopyFrom(*source->m_elements);
+    m_unsaved = source->m_unsaved;
+    m_currentElementName = source->m_currentElementName;
     schemaChanged(true);
     return true;
 }
@@ -144,31 +144,31 @@ LoadResult TOptionsSchema::LoadFromRegistry(HKEY RootKey, const QString &Key, bo
     const auto key = st.ok() ? store.openKey(RootKey, Key, platform::KEY_READ, &st) : std::nullopt;
     if (key) {
         const QString path = key->path() + QLatin1Char('\\');
-        result = m_Elements->LoadFromRegistry(RootKey, path + QStringLiteral("SchemaElements\\"), true);
+        result = m_elements->LoadFromRegistry(RootKey, path + QStringLiteral("SchemaElements\\"), true);
         if (result.aborted)
             return result;
         const auto unsaved = key->value(QStringLiteral("Unsaved"), &st);
         if (!unsaved || !unsaved->dwordValue()) {
-            if (st.ok() || st.error == RegError::NotFound)
+            if (st.ok() || st.code == RegError::NotFound)
                 result.abort(QStringLiteral("registry key %1\\%2 has no \"Unsaved\" value")
                                  .arg(platform::hiveName(RootKey), key->path()));
             else
                 result.abort(st.message);
             return result;
         }
-        m_Unsaved = *unsaved->dwordValue() != 0;
+        m_unsaved = *unsaved->dwordValue() != 0;
         const auto name = key->value(QStringLiteral("CurrentElementName"), &st);
-        m_CurrentElementName = name && name->isString() ? name->text() : QString();
-        if (m_Unsaved) {
-            result.absorb(m_Current->LoadFromRegistry(RootKey, path + QStringLiteral("Unsaved\\"), true));
-        } else if (!m_CurrentElementName.isEmpty()) {
-            const QString kept = m_CurrentElementName;
+        m_currentElementName = name && name->isString() ? name->text() : QString();
+        if (m_unsaved) {
+            result.absorb(m_current->LoadFromRegistry(RootKey, path + QStringLiteral("Unsaved\\"), true));
+        } else if (!m_currentElementName.isEmpty()) {
+            const QString kept = m_currentElementName;
             SelectElement(kept);
-            m_CurrentElementName = kept;  // stays set when no element has it
+            m_currentElementName = kept;  // stays set when no element has it
         }
         st = {};
     }
-    if (!st.ok() && st.error != RegError::NotFound) {
+    if (!st.ok() && st.code != RegError::NotFound) {
         result.abort(st.message);
         return result;
     }
@@ -183,25 +183,18 @@ SaveResult TOptionsSchema::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
     if (!IsReady())
         return SaveResult::success();
-    Registry &store = Registry::current();
-    Registry::Transaction tx(store, Registry::Transaction::Write);
-    if (!tx.status().ok())
-        return tx.status();
-    SaveResult st;
-    const auto key = detail::recreateKey(store, RootKey, Key, st);
-    if (!key)
-        return st;
-    const QString path = key->path() + QLatin1Char('\\');
-    if (st = m_Elements->SaveToRegistry(RootKey, path + QStringLiteral("SchemaElements\\")); !st.ok())
-        return st;
-    if (st = key->setValue(RegValue::dword(QStringLiteral("Unsaved"), m_Unsaved ? 1 : 0)); !st.ok())
-        return st;
-    if (st = key->setValue(RegValue::string(QStringLiteral("CurrentElementName"), m_CurrentElementName)); !st.ok())
-        return st;
-    if (m_Unsaved)
-        if (st = m_Current->SaveToRegistry(RootKey, path + QStringLiteral("Unsaved\\")); !st.ok())
-            return st;
-    return tx.commit();
+    detail::SaveFrame frame(RootKey, Key, detail::SaveFrame::KeyMode::Recreate);
+    if (!frame)
+        return frame.status();
+    const QString path = frame.key().path() + QLatin1Char('\\');
+    SaveResult st = m_elements->SaveToRegistry(RootKey, path + QStringLiteral("SchemaElements\\"));
+    if (st.ok())
+        st = frame.key().setValue(RegValue::dword(QStringLiteral("Unsaved"), m_unsaved ? 1 : 0));
+    if (st.ok())
+        st = frame.key().setValue(RegValue::string(QStringLiteral("CurrentElementName"), m_currentElementName));
+    if (st.ok() && m_unsaved)
+        st = m_current->SaveToRegistry(RootKey, path + QStringLiteral("Unsaved\\"));
+    return st.ok() ? frame.commit() : st;
 }
 
 } // namespace quorvel::options

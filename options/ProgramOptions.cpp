@@ -1,8 +1,22 @@
 #include "options/ProgramOptions.h"
 
+#include "options/LogCategory.h"
+
 namespace quorvel::options {
 
 using platform::Registry;
+
+namespace {
+
+// Registrations made again after a load, a copy or an edit have no caller to report to.
+void traceHotkeyFailures(const TProgramOptions::HotkeyFailures &failures)
+{
+    for (const TProgramOptions::HotkeyFailure &f : failures)
+        qCInfo(lcOptions).noquote()
+            << QStringLiteral("hotkey of action %1 not registered: %2").arg(int(f.action)).arg(f.result.message);
+}
+
+} // namespace
 
 void TWebUpdateOptions::SetDefaults()
 {
@@ -29,17 +43,17 @@ TSysHotkeyOptions *TSysHotkeysOptions::Hotkey(TProgramAction action) const
     return action == actions::paNoAction ? nullptr : ItemAs<TSysHotkeyOptions>(int(action) - 1);
 }
 
-TProgramOptions::TProgramOptions() : m_SysHotkeys(Create<TSysHotkeysOptions>()) {}
+TProgramOptions::TProgramOptions() : m_sysHotkeys(Create<TSysHotkeysOptions>()) {}
 
-TProgramOptions::~TProgramOptions() { UnregisterHotkeys(); }
+TProgramOptions::~TProgramOptions() { unregisterHotkeys(); }
 
 void TProgramOptions::SetDefaults()
 {
     // A reset also clears the hotkeys, keeping one item per action.
-    UnregisterHotkeys();
-    m_SysHotkeys->Clear();
+    unregisterHotkeys();
+    m_sysHotkeys->Clear();
     for (int i = 0; i < TSysHotkeysOptions::kHotkeyCount; ++i)
-        m_SysHotkeys->Add(Create<TSysHotkeyOptions>());
+        m_sysHotkeys->Add(Create<TSysHotkeyOptions>());
     LanguageFile.clear();
     SingleClickAction = actions::paShowCalendar;
     DoubleClickAction = actions::paShowPreferencesDialog;
@@ -50,9 +64,9 @@ bool TProgramOptions::AssignProperties(const TZintOptions &Source)
     if (!TZintOptions::AssignProperties(Source))
         return false;
     // Registrations follow the copied hotkeys, so no old combination stays grabbed.
-    UnregisterHotkeys();
-    m_SysHotkeys->CopyFrom(*static_cast<const TProgramOptions &>(Source).m_SysHotkeys);
-    RegisterHotkeys();
+    unregisterHotkeys();
+    m_sysHotkeys->CopyFrom(*static_cast<const TProgramOptions &>(Source).m_sysHotkeys);
+    traceHotkeyFailures(registerHotkeys());
     return true;
 }
 
@@ -67,18 +81,18 @@ LoadResult TProgramOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, b
     Registry::Transaction tx(Registry::current(), Registry::Transaction::Read);
     LoadResult result = TZintOptions::LoadFromRegistry(RootKey, Key, Notify);
     if (!result.aborted) {  // an unreadable store was reported once already
-        UnregisterHotkeys();
-        LoadResult hotkeys = m_SysHotkeys->LoadFromRegistry(RootKey, hotkeysKey(Key), true);
+        unregisterHotkeys();
+        LoadResult hotkeys = m_sysHotkeys->LoadFromRegistry(RootKey, hotkeysKey(Key), true);
         // A stored list shorter than one item per action would leave the missing actions
         // without a hotkey that can ever be edited: they get a disabled one, and the
         // damage is reported.
-        if (m_SysHotkeys->Count() < TSysHotkeysOptions::kHotkeyCount) {
-            hotkeys.errors << QStringLiteral("registry key %1 holds %2 hotkeys instead of %3")
-                                  .arg(hotkeysKey(Key)).arg(m_SysHotkeys->Count()).arg(TSysHotkeysOptions::kHotkeyCount);
-            while (m_SysHotkeys->Count() < TSysHotkeysOptions::kHotkeyCount)
-                m_SysHotkeys->Add(Create<TSysHotkeyOptions>());
+        if (m_sysHotkeys->Count() < TSysHotkeysOptions::kHotkeyCount) {
+            hotkeys.add(QStringLiteral("registry key %1 holds %2 hotkeys instead of %3")
+                            .arg(hotkeysKey(Key)).arg(m_sysHotkeys->Count()).arg(TSysHotkeysOptions::kHotkeyCount));
+            while (m_sysHotkeys->Count() < TSysHotkeysOptions::kHotkeyCount)
+                m_sysHotkeys->Add(Create<TSysHotkeyOptions>());
         }
-        RegisterHotkeys();
+        traceHotkeyFailures(registerHotkeys());
         result.absorb(hotkeys);
         result.aborted = hotkeys.aborted;
     }
@@ -93,68 +107,68 @@ SaveResult TProgramOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
         return tx.status();
     if (SaveResult st = TZintOptions::SaveToRegistry(RootKey, Key); !st.ok())
         return st;
-    if (SaveResult st = m_SysHotkeys->SaveToRegistry(RootKey, hotkeysKey(Key)); !st.ok())
+    if (SaveResult st = m_sysHotkeys->SaveToRegistry(RootKey, hotkeysKey(Key)); !st.ok())
         return st;
     return tx.commit();
 }
 
 platform::GlobalHotkeys &TProgramOptions::service()
 {
-    return m_Service ? *m_Service : platform::globalHotkeys();
+    return m_service ? *m_service : platform::globalHotkeys();
 }
 
-std::optional<TProgramOptions::THotkeyFailure> TProgramOptions::registerHotkey(TProgramAction Action)
+std::optional<TProgramOptions::HotkeyFailure> TProgramOptions::registerHotkey(TProgramAction Action)
 {
-    const TSysHotkeyOptions *h = m_SysHotkeys->Hotkey(Action);
-    if (!h || !m_HotkeyWindow || !h->HotkeyEnabled)
+    const TSysHotkeyOptions *h = m_sysHotkeys->Hotkey(Action);
+    if (!h || !m_hotkeyWindow || !h->HotkeyEnabled)
         return std::nullopt;
-    platform::HotkeyResult r = service().registerHotkey(m_HotkeyWindow, HotkeyId(Action), h->Modifiers,
+    platform::HotkeyResult r = service().registerHotkey(m_hotkeyWindow, HotkeyId(Action), h->Modifiers,
                                                         h->VirtualKeyCode);
     if (r.ok())
         return std::nullopt;
-    return THotkeyFailure{Action, std::move(r)};
+    return HotkeyFailure{Action, std::move(r)};
 }
 
 void TProgramOptions::unregisterHotkey(TProgramAction Action)
 {
     // By id, whatever the item says now, so that a hotkey disabled or changed since it
     // was registered does not stay grabbed.
-    if (m_HotkeyWindow && Action != actions::paNoAction)
-        service().unregisterHotkey(m_HotkeyWindow, HotkeyId(Action));
+    if (m_hotkeyWindow && Action != actions::paNoAction)
+        service().unregisterHotkey(m_hotkeyWindow, HotkeyId(Action));
 }
 
-TProgramOptions::THotkeyFailures TProgramOptions::RegisterHotkeys()
+TProgramOptions::HotkeyFailures TProgramOptions::registerHotkeys()
 {
-    THotkeyFailures failures;
+    HotkeyFailures failures;
     for (int n = 1; n <= TSysHotkeysOptions::kHotkeyCount; ++n)
         if (auto f = registerHotkey(TProgramAction(n)))
             failures << *f;
     return failures;
 }
 
-void TProgramOptions::UnregisterHotkeys()
+void TProgramOptions::unregisterHotkeys()
 {
     for (int n = 1; n <= TSysHotkeysOptions::kHotkeyCount; ++n)
         unregisterHotkey(TProgramAction(n));
 }
 
-TProgramOptions::THotkeyFailures TProgramOptions::SetHotkeyWindow(platform::HotkeyWindow Window)
+TProgramOptions::HotkeyFailures TProgramOptions::SetHotkeyWindow(platform::HotkeyWindow Window)
 {
-    UnregisterHotkeys();
-    m_HotkeyWindow = Window;
-    return RegisterHotkeys();
+    unregisterHotkeys();
+    m_hotkeyWindow = Window;
+    return registerHotkeys();
 }
 
 bool TProgramOptions::TestHotkey(const TSysHotkeyOptions &Hotkey, QString *Reason)
 {
-    if (!m_HotkeyWindow || !Hotkey.HotkeyEnabled)
+    if (!m_hotkeyWindow || !Hotkey.HotkeyEnabled)
         return false;
     // The service refuses a combination this program holds under another id before it
     // asks the X server, so id 99 never takes over, nor later releases, another grab.
     const platform::HotkeyResult r =
-        service().registerHotkey(m_HotkeyWindow, kTestHotkeyId, Hotkey.Modifiers, Hotkey.VirtualKeyCode);
+        service().registerHotkey(m_hotkeyWindow, kTestHotkeyId, Hotkey.Modifiers, Hotkey.VirtualKeyCode);
     if (r.ok())
-        service().unregisterHotkey(m_HotkeyWindow, kTestHotkeyId);
+        service().unregisterHotkey(m_hotkeyWindow, kTestHotkeyId);
     else if (Reason)
         *Reason = r.message;
     return r.ok();
@@ -162,12 +176,13 @@ bool TProgramOptions::TestHotkey(const TSysHotkeyOptions &Hotkey, QString *Reaso
 
 bool TProgramOptions::EditHotkey(TProgramAction Action)
 {
-    TSysHotkeyOptions *h = m_SysHotkeys->Hotkey(Action);
+    TSysHotkeyOptions *h = m_sysHotkeys->Hotkey(Action);
     if (!h)
         return false;
     unregisterHotkey(Action);
-    const bool changed = HotkeyEditor && HotkeyEditor(*h);
-    registerHotkey(Action);
+    const bool changed = hotkeyEditor && hotkeyEditor(*h);
+    if (auto failure = registerHotkey(Action))
+        traceHotkeyFailures({*failure});
     return changed;
 }
 
@@ -187,7 +202,7 @@ void TPreferencesWindowOptions::resetPlacement()
 
 void TPreferencesWindowOptions::SetRememberWindowState(bool remember)
 {
-    m_RememberWindowState = remember;
+    m_rememberWindowState = remember;
     if (!remember)
         resetPlacement();
 }
@@ -195,7 +210,7 @@ void TPreferencesWindowOptions::SetRememberWindowState(bool remember)
 void TPreferencesWindowOptions::SetDefaults()
 {
     resetPlacement();
-    m_RememberWindowState = false;
+    m_rememberWindowState = false;
     ShowImagesInSideMenu = true;
 }
 

@@ -80,13 +80,13 @@ public:
     static inline const QString kAutorunName = QStringLiteral("Quorvel");
 
     // An enabled hotkey that could not be registered, and why.
-    struct THotkeyFailure {
-        TProgramAction Action;
-        platform::HotkeyResult Result;
+    struct HotkeyFailure {
+        TProgramAction action;
+        platform::HotkeyResult result;
     };
-    using THotkeyFailures = QList<THotkeyFailure>;
+    using HotkeyFailures = QList<HotkeyFailure>;
     // Runs the hotkey dialog on an item; true when the user changed it and confirmed.
-    using THotkeyEditor = std::function<bool(TSysHotkeyOptions &Item)>;
+    using HotkeyEditor = std::function<bool(TSysHotkeyOptions &item)>;
 
     Q_INVOKABLE TProgramOptions();
     ~TProgramOptions() override;  // unregisters the hotkeys first
@@ -98,48 +98,48 @@ public:
     TAdditionalProgramOptions *AdditionalProgramOptions = nullptr;
 
     // Not published: saved in "SysHotkeys" by the overrides below.
-    TSysHotkeysOptions *SysHotkeys() const { return m_SysHotkeys.get(); }
+    TSysHotkeysOptions *SysHotkeys() const { return m_sysHotkeys.get(); }
 
     // Hotkeys. The window they are registered for (0: none, nothing registered).
-    platform::HotkeyWindow HotkeyWindow() const { return m_HotkeyWindow; }
-    static int HotkeyId(TProgramAction Action) { return actions::HotkeyId(Action); }
+    platform::HotkeyWindow hotkeyWindow() const { return m_hotkeyWindow; }
+    static int HotkeyId(TProgramAction action) { return actions::HotkeyId(action); }
     // Unregisters every hotkey from the previous window, then registers the enabled ones
     // for Window. Busy combinations stay inactive; the failures say which and why (also
     // when this session has no system-wide hotkeys at all).
-    THotkeyFailures SetHotkeyWindow(platform::HotkeyWindow Window);
-    THotkeyFailures RegisterHotkeys();
-    void UnregisterHotkeys();
+    HotkeyFailures SetHotkeyWindow(platform::HotkeyWindow window);
+    HotkeyFailures registerHotkeys();
+    void unregisterHotkeys();
     // Whether the combination is free: false unless a window is set and Hotkey is enabled.
     // A combination this program holds for another action is not free, and testing never
     // disturbs that action's hotkey. *Reason says why it is not free.
-    bool TestHotkey(const TSysHotkeyOptions &Hotkey, QString *Reason = nullptr);
-    // Unregisters the action's hotkey, runs HotkeyEditor on it and registers it again;
+    bool TestHotkey(const TSysHotkeyOptions &hotkey, QString *reason = nullptr);
+    // Unregisters the action's hotkey, runs hotkeyEditor on it and registers it again;
     // true when the editor changed it. With no editor installed nothing is edited.
-    bool EditHotkey(TProgramAction Action);
-    THotkeyEditor HotkeyEditor;
+    bool EditHotkey(TProgramAction action);
+    HotkeyEditor hotkeyEditor;
     // The hotkey service: the process's own unless a host or test gives another.
-    void SetHotkeyService(platform::GlobalHotkeys *Service) { m_Service = Service; }
+    void setHotkeyService(platform::GlobalHotkeys *service) { m_service = service; }
 
     // Autorun: the entry "Quorvel" that starts this folder's program with "/startup".
     // Takes effect at once, without a save; a failure is reported, never shown as on.
     static bool IsAutorunEnabled();
-    static platform::AutorunResult SetAutorun(bool Enabled);
+    static platform::AutorunResult SetAutorun(bool enabled);
 
-    bool AssignProperties(const TZintOptions &Source) override;
-    LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;
-    [[nodiscard]] SaveResult SaveToRegistry(HKEY RootKey, const QString &Key) override;
+    bool AssignProperties(const TZintOptions &source) override;
+    LoadResult LoadFromRegistry(HKEY rootKey, const QString &key, bool notify) override;
+    [[nodiscard]] SaveResult SaveToRegistry(HKEY rootKey, const QString &key) override;
 
 protected:
     void SetDefaults() override;
 
 private:
     platform::GlobalHotkeys &service();
-    std::optional<THotkeyFailure> registerHotkey(TProgramAction Action);
-    void unregisterHotkey(TProgramAction Action);
+    std::optional<HotkeyFailure> registerHotkey(TProgramAction action);
+    void unregisterHotkey(TProgramAction action);
 
-    std::unique_ptr<TSysHotkeysOptions> m_SysHotkeys;
-    platform::HotkeyWindow m_HotkeyWindow = 0;
-    platform::GlobalHotkeys *m_Service = nullptr;
+    std::unique_ptr<TSysHotkeysOptions> m_sysHotkeys;
+    platform::HotkeyWindow m_hotkeyWindow = 0;
+    platform::GlobalHotkeys *m_service = nullptr;
 };
 
 // The preferences window's placement; stored under "PreferencesWindow".
@@ -160,7 +160,7 @@ public:
     int LastTabNum = 1;  // pages counted from 1
     bool ShowImagesInSideMenu = true;
 
-    bool RememberWindowState() const { return m_RememberWindowState; }
+    bool RememberWindowState() const { return m_rememberWindowState; }
     // false also forgets the placement (the five values above); no notification.
     void SetRememberWindowState(bool remember);
 
@@ -169,7 +169,7 @@ protected:
 
 private:
     void resetPlacement();
-    bool m_RememberWindowState = false;
+    bool m_rememberWindowState = false;
 };
 
 } // namespace quorvel::options

@@ -163,13 +163,25 @@ bool writeString(QObject &object, const QMetaProperty &property, const QString &
     return property.write(&object, QVariant(value));
 }
 
-std::optional<platform::RegKey> recreateKey(platform::Registry &store, HKEY RootKey, const QString &Key,
-                                            SaveResult &status)
+SaveFrame::SaveFrame(HKEY rootKey, const QString &key, KeyMode mode)
+    : m_store(platform::Registry::current()), m_tx(m_store, platform::Registry::Transaction::Write), m_status(m_tx.status())
 {
-    status = store.deleteTree(RootKey, Key);
-    if (!status.ok() && status.error != platform::RegError::NotFound)
-        return std::nullopt;
-    return store.createKey(RootKey, Key, platform::KEY_ALL_ACCESS, &status);
+    if (!m_status.ok())
+        return;
+    switch (mode) {
+    case KeyMode::Recreate:
+        m_status = m_store.deleteTree(rootKey, key);
+        if (!m_status.ok() && m_status.code != platform::RegError::NotFound)
+            return;
+        m_key = m_store.createKey(rootKey, key, platform::KEY_ALL_ACCESS, &m_status);
+        break;
+    case KeyMode::Create:
+        m_key = m_store.createKey(rootKey, key, platform::KEY_WRITE, &m_status);
+        break;
+    case KeyMode::Open:
+        m_key = m_store.openKey(rootKey, key, platform::KEY_WRITE, &m_status);
+        break;
+    }
 }
 
 } // namespace detail

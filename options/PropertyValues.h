@@ -21,9 +21,28 @@ bool writeFloat(QObject &object, const QMetaProperty &property, double value);
 QString readString(const QObject &object, const QMetaProperty &property);
 bool writeString(QObject &object, const QMetaProperty &property, const QString &value);
 
-// Deletes Key with its subkeys and creates it again, empty, with full access: lists and
-// schemas are rewritten whole, so no stale item or element survives a save.
-std::optional<platform::RegKey> recreateKey(platform::Registry &store, HKEY RootKey, const QString &Key,
-                                            SaveResult &status);
+// The frame of every save: one write transaction (nested inside a caller's, so that
+// nothing is kept when any part fails) and the key the object is written to. Lists and
+// schemas Recreate theirs, so that no stale item or element survives a save; an object
+// Creates its key when missing; an extension of a save Opens the key it has just written.
+class SaveFrame {
+public:
+    enum class KeyMode { Create, Recreate, Open };
+    SaveFrame(HKEY rootKey, const QString &key, KeyMode mode);
+    SaveFrame(const SaveFrame &) = delete;
+    SaveFrame &operator=(const SaveFrame &) = delete;
+
+    // Why the frame could not be set up; check before using key().
+    const SaveResult &status() const { return m_status; }
+    explicit operator bool() const { return m_status.ok(); }
+    platform::RegKey &key() { return *m_key; }
+    SaveResult commit() { return m_tx.commit(); }
+
+private:
+    platform::Registry &m_store;
+    platform::Registry::Transaction m_tx;
+    SaveResult m_status;
+    std::optional<platform::RegKey> m_key;
+};
 
 } // namespace quorvel::options::detail

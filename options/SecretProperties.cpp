@@ -38,18 +38,20 @@ std::optional<QString> nextForm(const platform::SecretStore &secrets, const QStr
     if (stored.isEmpty())
         return std::nullopt;
     if (!platform::isProtectedText(stored)) {
-        QString error;
-        auto form = secrets.protect(stored, {}, &error);
-        if (!form)
-            status = {RegError::Io, QStringLiteral("The secret at '%1' is stored in plain text and cannot be "
-                                                   "protected: %2").arg(where, error)};
-        return form;
+        platform::Result<QString> form = secrets.protect(stored, {});
+        if (form)
+            return std::move(form).value();
+        status = {RegError::Io, QStringLiteral("The secret at '%1' is stored in plain text and cannot be "
+                                               "protected: %2").arg(where, form.status().message)};
+        return std::nullopt;
     }
     if (!platform::isSealedText(stored) || !platform::keyringMayAnswer())
         return std::nullopt;
-    const auto plain = secrets.unprotect(stored, nullptr);
-    auto form = plain ? secrets.protect(*plain, stored, nullptr) : std::nullopt;
-    return form && !platform::keyringEntry(*form).isEmpty() ? form : std::nullopt;
+    const platform::Result<QString> plain = secrets.unprotect(stored);
+    platform::Result<QString> form = plain ? secrets.protect(*plain, stored) : plain.status();
+    if (!form || platform::keyringEntry(*form).isEmpty())
+        return std::nullopt;
+    return std::move(form).value();
 }
 
 // The stored secret at key (nothing when its key or value is missing or not a text).
@@ -58,7 +60,7 @@ std::optional<RegValue> storedText(Registry &store, HKEY root, const QString &ke
 {
     const auto k = store.openKey(root, key, platform::KEY_READ, &status);
     std::optional<RegValue> v = k ? k->value(name, &status) : std::nullopt;
-    if (status.error == RegError::NotFound)
+    if (status.code == RegError::NotFound)
         status = RegStatus::success();
     return v && v->isString() ? v : std::nullopt;
 }
@@ -111,7 +113,7 @@ QList<SecretValue> SecretValues(const QMetaObject *cls)
     return values;
 }
 
-SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY RootKey, const QString &Key)
+SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY rootKey, const QString &key)
 {
     const QList<SecretValue> secrets = SecretValues(cls);
     if (secrets.isEmpty())
@@ -123,20 +125,19 @@ SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY RootKey, const QString
     std::vector<Change> changes;
     RegStatus st;
     for (const SecretValue &s : secrets) {
-        const QString key = Key + s.subkey;
-        const auto was = storedText(store, RootKey, key, s.name, st);
-        const auto form = was ? nextForm(*secretStore, was->text(), location(RootKey, key, s.name), st) : std::nullopt;
+        const QString at = key + s.subkey;
+        const auto was = storedText(store, rootKey, at, s.name, st);
+        const auto form = was ? nextForm(*secretStore, was->text(), location(rootKey, at, s.name), st) : std::nullopt;
         if (!st.ok())
             break;
         if (form)
-            changes.push_back({key, *was, *form});
+            changes.push_back({at, *was, *form});
     }
     if (st.ok() && !changes.empty())
-        st = write(store, RootKey, changes);
-    // Keyring entries that no stored value names would only linger.
+        st = write(store, rootKey, changes);
     for (const Change &c : changes)
         if (!st.ok() || !c.written)
-            secretStore->release(c.form, nullptr);
+            platform::releaseUnnamed(*secretStore, c.form);
     return st;
 }
 

@@ -27,12 +27,12 @@ struct SecretValue {
 // property order. A list's items are not walked: they come and go with the stored data.
 QList<SecretValue> SecretValues(const QMetaObject *cls);
 
-// Brings every secret value stored for an object of class cls at Key into a protected form
+// Brings every secret value stored for an object of class cls at key into a protected form
 // (platform/SecretStore.h): plain text is protected, a sealed text moves into the desktop's
 // keyring when one may answer, anything else stays. Every way into the store goes through
 // here: Load, the move of the earlier product's settings, a .reg import and an export. Writes
 // in one transaction (nested in a caller's) and only when a value changes; fails, changing
 // nothing, when a plain text cannot be protected.
-[[nodiscard]] SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY RootKey, const QString &Key);
+[[nodiscard]] SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY rootKey, const QString &key);
 
 } // namespace quorvel::options

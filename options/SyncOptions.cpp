@@ -6,6 +6,10 @@
 
 #include <QScopedValueRollback>
 
+using namespace quorvel::resources;
+
+using namespace quorvel::core;
+
 namespace quorvel::options {
 
 using platform::Registry;
@@ -31,14 +35,13 @@ LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, boo
     m_unopened.clear();
     m_unopenedReason.clear();
     if (platform::isProtectedText(Password)) {
-        QString error;
-        const auto plain = platform::userSecretStore()->unprotect(Password, &error);
+        const platform::Result<QString> plain = platform::userSecretStore()->unprotect(Password);
         if (!plain) {
             m_unopened = Password;
-            m_unopenedReason = QStringLiteral("Proxy password at '%1': %2").arg(Key, error);
-            result.errors << m_unopenedReason;
+            m_unopenedReason = QStringLiteral("Proxy password at '%1': %2").arg(Key, plain.status().message);
+            result.add(m_unopenedReason);
         }
-        Password = plain.value_or(QString());
+        Password = plain ? *plain : QString();
     }
     if (Notify)
         Changed();
@@ -55,20 +58,20 @@ SaveResult TProxyOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
     // An empty password needs no key. One that did not open is kept, not wiped: the key
     // file may only have the wrong mode for now, or the keyring be away.
     QString sealed = Password.isEmpty() ? m_unopened : QString();
-    QString error;
     if (!Password.isEmpty()) {
-        const auto p = secrets->protect(Password, current, &error);
+        const platform::Result<QString> p = secrets->protect(Password, current);
         if (!p)
-            return {platform::RegError::Io, QStringLiteral("Proxy password not saved: ") + error};
+            return {platform::RegError::Io, QStringLiteral("Proxy password not saved: ") + p.status().message};
         sealed = *p;
-    } else if (sealed.isEmpty() && !secrets->release(current, &error)) {
-        return {platform::RegError::Io, QStringLiteral("Proxy password not cleared: ") + error};
+    } else if (sealed.isEmpty()) {
+        if (const platform::Status<> released = secrets->release(current); !released)
+            return {platform::RegError::Io, QStringLiteral("Proxy password not cleared: ") + released.message};
     }
     QScopedValueRollback<QString> sealedForm(m_sealed, sealed);
     QScopedValueRollback<bool> sealing(m_sealing, true);
     const SaveResult st = TZintOptions::SaveToRegistry(RootKey, Key);
     if (!st.ok() && platform::keyringEntry(sealed) != platform::keyringEntry(current))
-        secrets->release(sealed, nullptr);  // a new entry that nothing names would only linger
+        platform::releaseUnnamed(*secrets, sealed);
     return st;
 }
 

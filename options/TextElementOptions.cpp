@@ -4,6 +4,8 @@
 #include "core/TimeZones.h"
 #include "platform/SystemFigures.h"
 
+using namespace quorvel::core;
+
 namespace quorvel::options {
 
 void TTextItemOptions::SetDefaults()
@@ -16,12 +18,12 @@ void TTextItemOptions::SetDefaults()
 
 void TTextElementOptions::SetDefaults()
 {
-    m_ElementsMode = emSingleElement;
+    m_elementsMode = emSingleElement;
 }
 
 QList<const TTextItemOptions *> TTextElementOptions::ShownItems() const
 {
-    if (m_ElementsMode != emMultipleElements)
+    if (m_elementsMode != emMultipleElements)
         return {DefaultTextItem};
     QList<const TTextItemOptions *> items;
     if (DefaultTextItem->Visible)
@@ -33,7 +35,7 @@ QList<const TTextItemOptions *> TTextElementOptions::ShownItems() const
 }
 
 QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, const QString &zoneKey,
-                                  Instant utcInstant, ClockTextEngine *engine)
+                                  UtcTime utcInstant, ClockTextEngine *engine)
 {
     ClockTextEngine &e = engine ? *engine : defaultClockTextEngine();
     if (enableTimeZone && !zoneKey.isEmpty()) {
@@ -46,7 +48,7 @@ QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, co
 }
 
 QString FormatClockTextForDisplay(const QString &format, bool enableTimeZone, const QString &zoneKey,
-                                  Instant utcInstant, ClockTextEngine *engine)
+                                  UtcTime utcInstant, ClockTextEngine *engine)
 {
     try {
         return FormatClockTextForZoneKey(format, enableTimeZone, zoneKey, utcInstant, engine);
@@ -55,12 +57,12 @@ QString FormatClockTextForDisplay(const QString &format, bool enableTimeZone, co
     }
 }
 
-QString ComposeTextItem(const TTextItemOptions &textItem, Instant utcInstant)
+QString ComposeTextItem(const TTextItemOptions &textItem, UtcTime utcInstant)
 {
     return FormatClockTextForZoneKey(textItem.FormatString, textItem.EnableTimeZone, textItem.TimeZoneName, utcInstant);
 }
 
-QString ComposeTextElement(const TTextElementOptions &textElement, Instant utcInstant)
+QString ComposeTextElement(const TTextElementOptions &textElement, UtcTime utcInstant)
 {
     QString text;
     for (const TTextItemOptions *item : textElement.ShownItems()) {
@@ -74,7 +76,7 @@ QString ComposeTextElement(const TTextElementOptions &textElement, Instant utcIn
 
 QString ComposeTextElement(const TTextElementOptions &textElement)
 {
-    return ComposeTextElement(textElement, currentUtcInstant());
+    return ComposeTextElement(textElement, currentUtcTime());
 }
 
 } // namespace quorvel::options

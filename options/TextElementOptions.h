@@ -2,9 +2,9 @@
 // each one or several formatted lines.
 #pragma once
 
-#include "core/Instant.h"
+#include "core/Time.h"
 
-namespace quorvel {
+namespace quorvel::core {
 class ClockTextEngine;
 }
 #include "options/TrayClockOptions.h"
@@ -51,8 +51,8 @@ public:
 
     Q_INVOKABLE TTextElementOptions() { ChangedOnEdit(this); }
 
-    TElementsMode ElementsMode() const { return m_ElementsMode; }
-    void SetElementsMode(TElementsMode mode) { m_ElementsMode = mode; }
+    TElementsMode ElementsMode() const { return m_elementsMode; }
+    void SetElementsMode(TElementsMode mode) { m_elementsMode = mode; }
 
     TTextItemOptions *DefaultTextItem = nullptr;
     TTextItemsOptions *TextItems = nullptr;
@@ -67,7 +67,7 @@ Q_SIGNALS:
     void Edited();
 
 private:
-    TElementsMode m_ElementsMode = emSingleElement;
+    TElementsMode m_elementsMode = emSingleElement;
 };
 
 class TTextElementSchema : public TOptionsSchema {
@@ -81,21 +81,21 @@ public:
 // platform::CpuUsageError as the clock text engine does. Without an engine, the
 // process-wide one.
 QString FormatClockTextForZoneKey(const QString &format, bool enableTimeZone, const QString &zoneKey,
-                                  Instant utcInstant, ClockTextEngine *engine = nullptr);
+                                  core::UtcTime utcInstant, core::ClockTextEngine *engine = nullptr);
 
 // The same for painting, where no exception may escape: an error of the processor
 // sampler becomes its message in place of the text.
 QString FormatClockTextForDisplay(const QString &format, bool enableTimeZone, const QString &zoneKey,
-                                  Instant utcInstant, ClockTextEngine *engine = nullptr);
+                                  core::UtcTime utcInstant, core::ClockTextEngine *engine = nullptr);
 
 // The item's text at a UTC instant: for its zone when EnableTimeZone is set and the
 // catalogue knows TimeZoneName, else for the computer's own zone. Throws
 // platform::CpuUsageError as the clock text engine does.
-QString ComposeTextItem(const TTextItemOptions &textItem, Instant utcInstant);
+QString ComposeTextItem(const TTextItemOptions &textItem, core::UtcTime utcInstant);
 
 // The element's shown items at one instant, joined by CR LF (no break before the first
 // text that is not empty). Without an instant: now.
-QString ComposeTextElement(const TTextElementOptions &textElement, Instant utcInstant);
+QString ComposeTextElement(const TTextElementOptions &textElement, core::UtcTime utcInstant);
 QString ComposeTextElement(const TTextElementOptions &textElement);
 
 } // namespace quorvel::options

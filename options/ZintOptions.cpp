@@ -70,11 +70,11 @@ std::unique_ptr<TZintOptions> TZintOptions::CreateAt(TZintOptionsClass cls, HKEY
 
 void TZintOptions::Construct()
 {
-    m_RegistryKey = QStringLiteral("\\SOFTWARE\\ZintOptions\\") + ClassName() + QLatin1Char('\\');
+    m_registryKey = QStringLiteral("\\SOFTWARE\\ZintOptions\\") + ClassName() + QLatin1Char('\\');
     ForEachProperty(kClassKinds, true, [this](TZintOptions &, const QMetaProperty &p) {
         auto nested = Create(p.metaType().metaObject());
-        nested->m_Name = QString::fromLatin1(p.name());
-        nested->m_Owner = this;
+        nested->m_name = QString::fromLatin1(p.name());
+        nested->m_owner = this;
         nested->setParent(this);
         QObject *raw = nested.release();
         // The property's own pointer type: the object is of that class, so the address is the same.
@@ -176,7 +176,7 @@ void TZintOptions::CopyFrom(const TZintOptions &Source)
 
 void TZintOptions::SetRootKey(HKEY RootKey)
 {
-    m_RootKey = RootKey;
+    m_rootKey = RootKey;
     ForEachProperty(kClassKinds, true, [RootKey](TZintOptions &self, const QMetaProperty &p) {
         if (TZintOptions *nested = self.NestedObject(p))
             nested->SetRootKey(RootKey);
@@ -186,10 +186,10 @@ void TZintOptions::SetRootKey(HKEY RootKey)
 
 void TZintOptions::SetRegistryKey(const QString &Key)
 {
-    m_RegistryKey = Key.endsWith(QLatin1Char('\\')) ? Key : Key + QLatin1Char('\\');
+    m_registryKey = Key.endsWith(QLatin1Char('\\')) ? Key : Key + QLatin1Char('\\');
     ForEachProperty(kClassKinds, true, [this](TZintOptions &self, const QMetaProperty &p) {
         if (TZintOptions *nested = self.NestedObject(p))
-            nested->SetRegistryKey(m_RegistryKey + QString::fromLatin1(p.name()) + QLatin1Char('\\'));
+            nested->SetRegistryKey(m_registryKey + QString::fromLatin1(p.name()) + QLatin1Char('\\'));
         return 1;
     });
 }
@@ -213,16 +213,16 @@ void TZintOptions::Reset()
 LoadResult TZintOptions::Load()
 {
     // Secrets that came into the store in plain text are protected before anything reads them.
-    const SaveResult sealed = SealStoredSecrets(metaObject(), m_RootKey, m_RegistryKey);
-    LoadResult result = LoadFromRegistry(m_RootKey, m_RegistryKey, true);
-    if (!sealed.ok() && !result.errors.contains(sealed.message))  // a damaged store is told once
-        result.errors.prepend(sealed.message);
+    const SaveResult sealed = SealStoredSecrets(metaObject(), m_rootKey, m_registryKey);
+    LoadResult result = LoadFromRegistry(m_rootKey, m_registryKey, true);
+    if (!sealed.ok() && !result.messages.contains(sealed.message))  // a damaged store is told once
+        result.messages.prepend(sealed.message);
     return result;
 }
 
 SaveResult TZintOptions::Save()
 {
-    return SaveToRegistry(m_RootKey, m_RegistryKey);
+    return SaveToRegistry(m_rootKey, m_registryKey);
 }
 
 LoadResult TZintOptions::loadProperty(const RegKey &key, const QHash<QString, const RegValue *> &values,
@@ -281,7 +281,7 @@ LoadResult TZintOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, bool
                 return 1;
             });
     }
-    if (!st.ok() && st.error != RegError::NotFound)
+    if (!st.ok() && st.code != RegError::NotFound)
         result.abort(st.message);
     tx.commit();
     NotificationsEnabled = notifications;
@@ -320,21 +320,15 @@ SaveResult TZintOptions::saveProperty(const RegKey &key, const QMetaProperty &p)
 
 SaveResult TZintOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
-    Registry &store = Registry::current();
-    Registry::Transaction tx(store, Registry::Transaction::Write);
-    if (!tx.status().ok())
-        return tx.status();
+    detail::SaveFrame frame(RootKey, Key, detail::SaveFrame::KeyMode::Create);
+    if (!frame)
+        return frame.status();
     SaveResult st;
-    const auto key = store.createKey(RootKey, Key, platform::KEY_WRITE, &st);
-    if (!key)
-        return st;
     ForEachProperty(kPersistedKinds, true, [&](TZintOptions &, const QMetaProperty &p) {
-        st = saveProperty(*key, p);
+        st = saveProperty(frame.key(), p);
         return st.ok() ? 1 : 0;
     });
-    if (!st.ok())
-        return st;
-    return tx.commit();
+    return st.ok() ? frame.commit() : st;
 }
 
 } // namespace quorvel::options

@@ -50,25 +50,25 @@ public:
 using SaveResult = platform::RegStatus;
 
 // Result of Load/LoadFromRegistry. Loading never throws and keeps every value it could
-// not read; errors lists each read error met (a list key without "Count", a list whose
+// not read; messages lists each read error met (a list key without "Count", a list whose
 // items are fewer than its "Count", a schema key without "Unsaved", an unreadable store),
 // each naming the key or file. aborted: this level's load stopped at one of them; the
-// guard around a nested property clears it for its parent but keeps the errors.
-struct LoadResult {
-    QStringList errors;
+// guard around a nested property clears it for its parent but keeps the messages.
+struct LoadResult : platform::Report {
     bool aborted = false;
 
-    bool ok() const { return errors.isEmpty(); }
-    explicit operator bool() const { return ok(); }
-    void absorb(const LoadResult &nested) { errors += nested.errors; }
-    void abort(const QString &error) { errors << error; aborted = true; }
+    void abort(const QString &message)
+    {
+        add(message);
+        aborted = true;
+    }
 };
 
 class TZintOptions : public QObject {
     Q_OBJECT
 public:
-    using TNotifyEvent = std::function<void(TZintOptions *Sender)>;
-    using TPropertyCallback = std::function<int(TZintOptions &Object, const QMetaProperty &Property)>;
+    using TNotifyEvent = std::function<void(TZintOptions *sender)>;
+    using TPropertyCallback = std::function<int(TZintOptions &object, const QMetaProperty &property)>;
 
     // Only for QMetaObject::newInstance: create objects with Create/CreateAt, which set
     // the nested objects and the defaults up after construction.
@@ -79,20 +79,20 @@ public:
     // its own defaults) before the class's SetDefaults runs. Throws std::logic_error for a
     // class that is not an option class or lacks a Q_INVOKABLE default constructor.
     static std::unique_ptr<TZintOptions> Create(TZintOptionsClass cls);
-    static std::unique_ptr<TZintOptions> CreateAt(TZintOptionsClass cls, HKEY RootKey, const QString &Key);
+    static std::unique_ptr<TZintOptions> CreateAt(TZintOptionsClass cls, HKEY rootKey, const QString &key);
     template <class T> static std::unique_ptr<T> Create() { return downcast<T>(Create(&T::staticMetaObject)); }
-    template <class T> static std::unique_ptr<T> CreateAt(HKEY RootKey, const QString &Key)
+    template <class T> static std::unique_ptr<T> CreateAt(HKEY rootKey, const QString &key)
     {
-        return downcast<T>(CreateAt(&T::staticMetaObject, RootKey, Key));
+        return downcast<T>(CreateAt(&T::staticMetaObject, rootKey, key));
     }
     // A new object of this object's own class.
     std::unique_ptr<TZintOptions> CreateSame() const { return Create(metaObject()); }
 
     // Fields.
-    const QString &Name() const { return m_Name; }     // property name when nested
-    TZintOptions *Owner() const { return m_Owner; }    // holder when nested
-    HKEY RootKey() const { return m_RootKey; }
-    const QString &RegistryKey() const { return m_RegistryKey; }
+    const QString &Name() const { return m_name; }     // property name when nested
+    TZintOptions *Owner() const { return m_owner; }    // holder when nested
+    HKEY RootKey() const { return m_rootKey; }
+    const QString &RegistryKey() const { return m_registryKey; }
     bool NotificationsEnabled = true;
     TNotifyEvent OnChange;
     // The class name without namespaces ("TClockLayoutOptions").
@@ -102,34 +102,34 @@ public:
     // Virtual operations.
     // Copies this level's simple values from Source (same class or a descendant); false
     // when the class does not match.
-    virtual bool AssignProperties(const TZintOptions &Source);
+    virtual bool AssignProperties(const TZintOptions &source);
     virtual void SetDefaults();
     virtual void Changed();
     virtual LoadResult Load();
-    virtual LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify);
+    virtual LoadResult LoadFromRegistry(HKEY rootKey, const QString &key, bool notify);
     [[nodiscard]] virtual SaveResult Save();
     // Writes the object in one transaction (nested inside a caller's); nothing is kept
     // when it fails.
-    [[nodiscard]] virtual SaveResult SaveToRegistry(HKEY RootKey, const QString &Key);
+    [[nodiscard]] virtual SaveResult SaveToRegistry(HKEY rootKey, const QString &key);
     // Deep copy: simple values, then every nested object, then Changed.
-    virtual void CopyFrom(const TZintOptions &Source);
+    virtual void CopyFrom(const TZintOptions &source);
 
     // AssignProperties then Changed; throws EAssignError when the classes do not match.
-    void Assign(const TZintOptions &Source);
+    void Assign(const TZintOptions &source);
 
     // Non-virtual operations.
-    void SetRootKey(HKEY RootKey);
-    void SetRegistryKey(const QString &Key);  // passes Key + Name + "\" down the tree
+    void SetRootKey(HKEY rootKey);
+    void SetRegistryKey(const QString &key);  // passes Key + Name + "\" down the tree
     void ResetToDefaults();                  // nested first, then SetDefaults; silent
     void Reset();                            // ResetToDefaults, then Changed
     // Visits the published properties (own and inherited, in declaration order) whose kind
     // is in KindMask; class properties only when their class is an option class (if
     // OnlyOptionClasses). Stops at the first callback that returns 0; returns false then.
-    bool ForEachProperty(quint32 KindMask, bool OnlyOptionClasses, const TPropertyCallback &Callback);
-    bool ForEachProperty(quint32 KindMask, bool OnlyOptionClasses, const TPropertyCallback &Callback) const;
+    bool ForEachProperty(quint32 kindMask, bool onlyOptionClasses, const TPropertyCallback &callback);
+    bool ForEachProperty(quint32 kindMask, bool onlyOptionClasses, const TPropertyCallback &callback) const;
     // The same walk over a class, without an object.
-    static bool ForEachClassProperty(TZintOptionsClass cls, quint32 KindMask, bool OnlyOptionClasses,
-                                     const std::function<int(const QMetaProperty &Property)> &Callback);
+    static bool ForEachClassProperty(TZintOptionsClass cls, quint32 kindMask, bool onlyOptionClasses,
+                                     const std::function<int(const QMetaProperty &property)> &callback);
 
     // The nested option object held by a class property (nullptr for other properties).
     TZintOptions *NestedObject(const QMetaProperty &property) const;
@@ -146,10 +146,10 @@ private:
                             const QMetaProperty &property);
     SaveResult saveProperty(const platform::RegKey &key, const QMetaProperty &property);
 
-    QString m_Name;
-    TZintOptions *m_Owner = nullptr;
-    HKEY m_RootKey = HKEY_LOCAL_MACHINE;
-    QString m_RegistryKey;
+    QString m_name;
+    TZintOptions *m_owner = nullptr;
+    HKEY m_rootKey = HKEY_LOCAL_MACHINE;
+    QString m_registryKey;
 };
 
 // An ordered list of owned option objects of one class. Saved as "Count" plus one
@@ -159,36 +159,36 @@ class TZintOptionsList : public TZintOptions {
 public:
     Q_INVOKABLE TZintOptionsList();
     ~TZintOptionsList() override;
-    static std::unique_ptr<TZintOptionsList> CreateForClass(TZintOptionsClass ItemClass);
+    static std::unique_ptr<TZintOptionsList> CreateForClass(TZintOptionsClass itemClass);
 
-    TZintOptionsClass ItemClass() const { return m_ItemClass; }
-    void SetItemClass(TZintOptionsClass cls) { m_ItemClass = cls; }
-    int Count() const { return int(m_Items.size()); }
-    TZintOptions *Items(int Index) const;  // nullptr outside 0..Count-1
-    template <class T> T *ItemAs(int Index) const { return qobject_cast<T *>(Items(Index)); }
+    TZintOptionsClass ItemClass() const { return m_itemClass; }
+    void SetItemClass(TZintOptionsClass cls) { m_itemClass = cls; }
+    int Count() const { return int(m_items.size()); }
+    TZintOptions *Items(int index) const;  // nullptr outside 0..Count-1
+    template <class T> T *ItemAs(int index) const { return qobject_cast<T *>(Items(index)); }
     // Replaces the entry at a valid index (the old item is freed) and calls Changed.
-    void SetItems(int Index, std::unique_ptr<TZintOptions> Item);
-    int IndexOf(const TZintOptions *Item) const;
+    void SetItems(int index, std::unique_ptr<TZintOptions> item);
+    int IndexOf(const TZintOptions *item) const;
     void Clear();
 
     // Appends; returns the new index, or -1 (item freed) when it is null or not of ItemClass.
-    virtual int Add(std::unique_ptr<TZintOptions> Item);
-    virtual void Delete(int Index);
+    virtual int Add(std::unique_ptr<TZintOptions> item);
+    virtual void Delete(int index);
     // A new item of ItemClass with its defaults.
-    std::unique_ptr<TZintOptions> CreateItem() const { return Create(m_ItemClass); }
+    std::unique_ptr<TZintOptions> CreateItem() const { return Create(m_itemClass); }
 
-    bool AssignProperties(const TZintOptions &Source) override;
+    bool AssignProperties(const TZintOptions &source) override;
     void SetDefaults() override;
-    LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;
-    [[nodiscard]] SaveResult SaveToRegistry(HKEY RootKey, const QString &Key) override;
+    LoadResult LoadFromRegistry(HKEY rootKey, const QString &key, bool notify) override;
+    [[nodiscard]] SaveResult SaveToRegistry(HKEY rootKey, const QString &key) override;
 
 protected:
     // The items of a list key: what the store holds, never more than "Count".
-    LoadResult loadItems(HKEY RootKey, const QString &Key);
+    LoadResult loadItems(HKEY rootKey, const QString &key);
 
 private:
-    std::vector<std::unique_ptr<TZintOptions>> m_Items;
-    TZintOptionsClass m_ItemClass = &TZintOptions::staticMetaObject;
+    std::vector<std::unique_ptr<TZintOptions>> m_items;
+    TZintOptionsClass m_itemClass = &TZintOptions::staticMetaObject;
 };
 
 // A list with a unique, case-sensitive name per item; names are the REG_SZ values "0", "1", ...
@@ -197,21 +197,21 @@ class TNamedOptionsList : public TZintOptionsList {
 public:
     Q_INVOKABLE TNamedOptionsList();
     ~TNamedOptionsList() override;
-    static std::unique_ptr<TNamedOptionsList> CreateForClass(TZintOptionsClass ItemClass);
+    static std::unique_ptr<TNamedOptionsList> CreateForClass(TZintOptionsClass itemClass);
 
-    const QStringList &Names() const { return m_Names; }
-    QString GetName(int Index) const;  // empty for an invalid index
-    int IndexOfName(const QString &Name) const;
+    const QStringList &Names() const { return m_names; }
+    QString GetName(int index) const;  // empty for an invalid index
+    int IndexOfName(const QString &name) const;
     // -1 and nothing added (item freed) when Name is empty or taken.
-    virtual int AddNamed(std::unique_ptr<TZintOptions> Item, const QString &Name);
+    virtual int AddNamed(std::unique_ptr<TZintOptions> item, const QString &name);
 
-    void Delete(int Index) override;
-    bool AssignProperties(const TZintOptions &Source) override;
-    LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;
-    [[nodiscard]] SaveResult SaveToRegistry(HKEY RootKey, const QString &Key) override;
+    void Delete(int index) override;
+    bool AssignProperties(const TZintOptions &source) override;
+    LoadResult LoadFromRegistry(HKEY rootKey, const QString &key, bool notify) override;
+    [[nodiscard]] SaveResult SaveToRegistry(HKEY rootKey, const QString &key) override;
 
 private:
-    QStringList m_Names;
+    QStringList m_names;
 };
 
 // A working option object (Current) plus a library of named presets (Elements).
@@ -220,34 +220,34 @@ private:
 class TOptionsSchema : public TZintOptions {
     Q_OBJECT
 public:
-    using TSchemaChangeEvent = std::function<void(bool Replaced)>;
+    using TSchemaChangeEvent = std::function<void(bool replaced)>;
 
     Q_INVOKABLE TOptionsSchema();
     ~TOptionsSchema() override;
 
-    TZintOptionsClass ElementClass() const { return m_ElementClass; }
+    TZintOptionsClass ElementClass() const { return m_elementClass; }
     void SetElementClass(TZintOptionsClass cls);
-    bool Unsaved() const { return m_Unsaved; }
-    const QString &CurrentElementName() const { return m_CurrentElementName; }
-    TZintOptions *Current() const { return m_Current.get(); }
-    template <class T> T *CurrentAs() const { return qobject_cast<T *>(m_Current.get()); }
-    TNamedOptionsList *Elements() const { return m_Elements.get(); }
+    bool Unsaved() const { return m_unsaved; }
+    const QString &CurrentElementName() const { return m_currentElementName; }
+    TZintOptions *Current() const { return m_current.get(); }
+    template <class T> T *CurrentAs() const { return qobject_cast<T *>(m_current.get()); }
+    TNamedOptionsList *Elements() const { return m_elements.get(); }
     TSchemaChangeEvent OnSchemaChange;
 
-    bool IsReady() const { return m_Current && m_Elements; }
+    bool IsReady() const { return m_current && m_elements; }
     void Recreate();
-    void GetElementNames(QStringList &List) const;
-    bool ElementExists(const QString &Name) const;
-    bool SaveElement(const QString &Name);
-    bool SelectElement(const QString &Name);
+    void GetElementNames(QStringList &list) const;
+    bool ElementExists(const QString &name) const;
+    bool SaveElement(const QString &name);
+    bool SelectElement(const QString &name);
     bool DeleteCurrentElement();
     void ResetCurrent();
-    void MarkUnsaved(QObject *Sender = nullptr);
+    void MarkUnsaved(QObject *sender = nullptr);
 
-    bool AssignProperties(const TZintOptions &Source) override;
+    bool AssignProperties(const TZintOptions &source) override;
     void SetDefaults() override;
-    LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;
-    [[nodiscard]] SaveResult SaveToRegistry(HKEY RootKey, const QString &Key) override;
+    LoadResult LoadFromRegistry(HKEY rootKey, const QString &key, bool notify) override;
+    [[nodiscard]] SaveResult SaveToRegistry(HKEY rootKey, const QString &key) override;
 
 protected:
     explicit TOptionsSchema(TZintOptionsClass elementClass);
@@ -255,11 +255,11 @@ protected:
 private:
     void schemaChanged(bool replaced);
 
-    TZintOptionsClass m_ElementClass;
-    bool m_Unsaved = false;
-    QString m_CurrentElementName;
-    std::unique_ptr<TZintOptions> m_Current;
-    std::unique_ptr<TNamedOptionsList> m_Elements;
+    TZintOptionsClass m_elementClass;
+    bool m_unsaved = false;
+    QString m_currentElementName;
+    std::unique_ptr<TZintOptions> m_current;
+    std::unique_ptr<TNamedOptionsList> m_elements;
 };
 
 } // namespace quorvel::options

@@ -73,15 +73,19 @@ AutorunResult writeAutorunEntry(const QString &name, const QString &program, con
 {
     const QString file = autorunEntryFile(name);
     if (!QDir().mkpath(autostartFolder()))
-        return {false, QStringLiteral("Cannot create the autostart folder '%1'").arg(autostartFolder())};
+        return AutorunResult::failure(QStringLiteral("Cannot create the autostart folder '%1'").arg(autostartFolder()));
     QSaveFile out(file);
+    const auto writeFailed = [&] {
+        return AutorunResult::failure(
+            QStringLiteral("Cannot write the autostart entry '%1': %2").arg(file, out.errorString()));
+    };
     if (!out.open(QIODevice::WriteOnly))
-        return {false, QStringLiteral("Cannot write the autostart entry '%1': %2").arg(file, out.errorString())};
+        return writeFailed();
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n")
                              .arg(escapedValue(name), desktopExecValue(program, arguments));
     out.write(text.toUtf8());
     if (!out.commit())
-        return {false, QStringLiteral("Cannot write the autostart entry '%1': %2").arg(file, out.errorString())};
+        return writeFailed();
     return {};
 }
 
@@ -91,7 +95,8 @@ AutorunResult removeAutorunEntry(const QString &name)
     if (!QFileInfo::exists(file.fileName()) && !QFileInfo(file.fileName()).isSymLink())
         return {};
     if (!file.remove())
-        return {false, QStringLiteral("Cannot delete the autostart entry '%1': %2").arg(file.fileName(), file.errorString())};
+        return AutorunResult::failure(
+            QStringLiteral("Cannot delete the autostart entry '%1': %2").arg(file.fileName(), file.errorString()));
     return {};
 }
 

@@ -2,15 +2,15 @@
 // NAME as $XDG_CONFIG_HOME/autostart/NAME.desktop.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace quorvel::platform {
 
-struct AutorunResult {
-    bool ok = true;
-    QString message;  // why it failed, naming the file
-};
+// The message says why it failed, naming the file.
+using AutorunResult = Status<>;
 
 QString autostartFolder();
 QString autorunEntryFile(const QString &name);

@@ -1,5 +1,8 @@
 #include "platform/DataFolder.h"
 
+#include "platform/Environment.h"
+#include "platform/UserFolders.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -24,5 +27,19 @@ QString dataFolderFor(const QString &executableFolder)
 }
 
 QString dataFolder() { return dataFolderFor(executableFolder()); }
+
+QStringList dataSearchPath()
+{
+    const auto ours = [](const QString &base) { return QDir::cleanPath(base + QStringLiteral("/quorvel")); };
+    QStringList folders{ours(userDataFolder())};
+    const QString dirs = environmentVariable(QStringLiteral("XDG_DATA_DIRS")).value_or(QString());
+    const QStringList bases = dirs.isEmpty() ? QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")}
+                                             : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &base : bases)
+        if (QDir::isAbsolutePath(base))  // relative entries are invalid by the rules
+            folders.append(ours(base));
+    folders.append(dataFolder());
+    return folders;
+}
 
 } // namespace quorvel::platform

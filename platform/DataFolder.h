@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quorvel::platform {
 
@@ -14,5 +15,10 @@ QString dataFolder();
 
 // The rule of dataFolder() applied to a given executable folder.
 QString dataFolderFor(const QString &executableFolder);
+
+// Where data files named by a relative path are looked for, the user's own first:
+// $XDG_DATA_HOME/quorvel, each $XDG_DATA_DIRS entry + "/quorvel" (by default
+// /usr/local/share and /usr/share), then dataFolder().
+QStringList dataSearchPath();
 
 } // namespace quorvel::platform

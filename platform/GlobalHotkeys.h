@@ -7,6 +7,8 @@
 // already holds under another id, is busy.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QObject>
 #include <QString>
 
@@ -32,12 +34,8 @@ enum class HotkeyStatus {
     Unavailable,        // no system-wide hotkeys here (no X server, a Wayland session)
 };
 
-struct HotkeyResult {
-    HotkeyStatus status = HotkeyStatus::Ok;
-    QString message;  // why, for the user; empty when Ok
-
-    bool ok() const { return status == HotkeyStatus::Ok; }
-};
+// The message says why, for the user.
+using HotkeyResult = Status<HotkeyStatus>;
 
 class GlobalHotkeys : public QObject {
     Q_OBJECT

@@ -14,29 +14,39 @@ namespace {
 
 using QKeychain::Job;
 
-KeyringReply replyOf(Job &job)
+using Reply = Result<QString, KeyringStatus>;
+
+KeyringStatus statusOf(const Job &job)
 {
     switch (job.error()) {
     case QKeychain::NoError:
-        break;
+        return {};
     case QKeychain::EntryNotFound:
-        return {KeyringReply::NotFound, {}, job.errorString()};
+        return {KeyringError::NotFound, job.errorString()};
     case QKeychain::NoBackendAvailable:
-        return {KeyringReply::NoAnswer, {}, job.errorString()};
+        return {KeyringError::NoAnswer, job.errorString()};
     default:
-        return {KeyringReply::Failed, {}, job.errorString()};
+        return {KeyringError::Failed, job.errorString()};
     }
-    const auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(&job);
-    return {KeyringReply::Ok, read ? read->textData() : QString(), {}};
 }
+
+Reply replyOf(Job &job)
+{
+    if (KeyringStatus status = statusOf(job); !status)
+        return status;
+    const auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(&job);
+    return read ? read->textData() : QString();
+}
+
+KeyringStatus statusOf(const Reply &reply) { return reply ? KeyringStatus{} : reply.status(); }
 
 // Runs the job for at most timeout. A job deletes itself once it finishes, also when that is
 // after the time-out (the keyring's callback still points at it until then); afterLate runs
 // at that moment.
-KeyringReply run(Job *job, std::chrono::milliseconds timeout, std::function<void(Job *)> afterLate = {})
+Reply run(Job *job, std::chrono::milliseconds timeout, std::function<void(Job *)> afterLate = {})
 {
-    KeyringReply reply{KeyringReply::NoAnswer, {},
-                       QStringLiteral("the keyring did not answer within %1 ms").arg(timeout.count())};
+    Reply reply = KeyringStatus{KeyringError::NoAnswer,
+                                QStringLiteral("the keyring did not answer within %1 ms").arg(timeout.count())};
     bool answered = false;
     QEventLoop loop;
     QObject::connect(job, &Job::finished, &loop, [&](Job *finished) {
@@ -69,27 +79,25 @@ bool keyringMayAnswer()
 
 Keyring::Keyring(QString service, std::chrono::milliseconds timeout) : m_service(std::move(service)), m_timeout(timeout) {}
 
-KeyringReply Keyring::read(const QString &entry) const
+Result<QString, KeyringStatus> Keyring::read(const QString &entry) const
 {
     return run(newJob<QKeychain::ReadPasswordJob>(m_service, entry), m_timeout);
 }
 
-KeyringReply Keyring::write(const QString &entry, const QString &secret) const
+KeyringStatus Keyring::write(const QString &entry, const QString &secret) const
 {
     auto *job = newJob<QKeychain::WritePasswordJob>(m_service, entry);
     job->setTextData(secret);
-    return run(job, m_timeout, [service = m_service, entry](Job *late) {
+    return statusOf(run(job, m_timeout, [service = m_service, entry](Job *late) {
         if (late->error() == QKeychain::NoError)
             newJob<QKeychain::DeletePasswordJob>(service, entry)->start();
-    });
+    }));
 }
 
-KeyringReply Keyring::remove(const QString &entry) const
+KeyringStatus Keyring::remove(const QString &entry) const
 {
-    KeyringReply reply = run(newJob<QKeychain::DeletePasswordJob>(m_service, entry), m_timeout);
-    if (reply.status == KeyringReply::NotFound)
-        reply = {KeyringReply::Ok, {}, {}};
-    return reply;
+    const KeyringStatus status = statusOf(run(newJob<QKeychain::DeletePasswordJob>(m_service, entry), m_timeout));
+    return status.code == KeyringError::NotFound ? KeyringStatus{} : status;
 }
 
 } // namespace quorvel::platform

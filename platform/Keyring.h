@@ -2,6 +2,8 @@
 // in a local event loop that gives up after a short time, so that callers stay synchronous.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QString>
 
 #include <chrono>
@@ -16,25 +18,20 @@ inline constexpr std::chrono::milliseconds kKeyringTimeout{3000};
 // loops need.
 bool keyringMayAnswer();
 
-struct KeyringReply {
-    enum Status { Ok, NotFound, NoAnswer, Failed };
-    Status status = Failed;
-    QString text;   // the secret, for a read
-    QString error;  // why, when not Ok
-    bool ok() const { return status == Ok; }
-};
+enum class KeyringError { None, NotFound, NoAnswer, Failed };
+using KeyringStatus = Status<KeyringError>;
 
 // The entries of one service in the user's default collection.
 class Keyring {
 public:
     explicit Keyring(QString service, std::chrono::milliseconds timeout = kKeyringTimeout);
 
-    KeyringReply read(const QString &entry) const;
+    Result<QString, KeyringStatus> read(const QString &entry) const;
     // A write that answers only after the time-out is undone then, so that no entry is left
     // that its caller did not learn of.
-    KeyringReply write(const QString &entry, const QString &secret) const;
+    KeyringStatus write(const QString &entry, const QString &secret) const;
     // Removing an entry that is not there is no error.
-    KeyringReply remove(const QString &entry) const;
+    KeyringStatus remove(const QString &entry) const;
 
 private:
     QString m_service;

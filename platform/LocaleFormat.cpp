@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <initializer_list>
 #include <QRegularExpression>
 
 namespace quorvel::platform {
@@ -90,15 +91,21 @@ void appendPaddedNumber(QString &out, long long value, int width)
     out.append(reinterpret_cast<const QChar *>(buf + pos), qsizetype(std::size(buf)) - pos);
 }
 
-QLocale LocaleFormatter::userDefaultLocale()
+namespace {
+// The first of the variables that is set names the locale, as the C library reads them.
+QLocale localeFromEnvironment(std::initializer_list<const char *> variables)
 {
-    for (const char *var : {"LC_ALL", "LC_TIME", "LANG"}) {
+    for (const char *var : variables) {
         const QString v = qEnvironmentVariable(var);
         if (!v.isEmpty())
             return (v == QLatin1String("C") || v == QLatin1String("POSIX")) ? QLocale::c() : QLocale(v.section(QLatin1Char('.'), 0, 0));
     }
     return QLocale::c();
 }
+} // namespace
+
+QLocale LocaleFormatter::userDefaultLocale() { return localeFromEnvironment({"LC_ALL", "LC_TIME", "LANG"}); }
+QLocale LocaleFormatter::userMessagesLocale() { return localeFromEnvironment({"LC_ALL", "LC_MESSAGES", "LANG"}); }
 
 LocaleFormatter::LocaleFormatter() : LocaleFormatter(userDefaultLocale()) {}
 

@@ -25,7 +25,10 @@ public:
 
     // A locale named like "de_DE" or "ru_RU.UTF-8"; nothing for a name Qt does not know.
     static std::optional<LocaleFormatter> forName(const QString &name);
+    // LC_ALL, then LC_TIME, then LANG, else "C".
     static QLocale userDefaultLocale();
+    // The locale of the user's messages: LC_ALL, then LC_MESSAGES, then LANG, else "C".
+    static QLocale userMessagesLocale();
 
     const QLocale &locale() const { return m_locale; }
 

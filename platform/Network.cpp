@@ -29,11 +29,11 @@ int millisUntil(SteadyDeadline deadline)
     return int(std::min<long long>(left.count() + 1, 1 << 30));
 }
 
-FileDescriptor openSocket(int family, int type, QString *error)
+Result<FileDescriptor> openSocket(int family, int type)
 {
     FileDescriptor fd(::socket(family, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!fd.valid() && error)
-        *error = errnoText("socket");
+    if (!fd.valid())
+        return Status<>::failure(errnoText("socket"));
     return fd;
 }
 
@@ -91,7 +91,7 @@ bool SocketAddress::operator==(const SocketAddress &other) const
     return false;
 }
 
-std::vector<SocketAddress> resolve(const QString &host, quint16 port, SocketKind kind, QString *error)
+Result<std::vector<SocketAddress>> resolve(const QString &host, quint16 port, SocketKind kind)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -106,19 +106,17 @@ std::vector<SocketAddress> resolve(const QString &host, quint16 port, SocketKind
         hints.ai_flags = AI_NUMERICSERV;
         rc = ::getaddrinfo(name.constData(), service.constData(), &hints, &list);
     }
+    if (rc != 0)
+        return Status<>::failure(
+            QStringLiteral("cannot resolve %1: %2").arg(host, QString::fromLocal8Bit(::gai_strerror(rc))));
     std::vector<SocketAddress> out;
-    if (rc != 0) {
-        if (error)
-            *error = QStringLiteral("cannot resolve %1: %2").arg(host, QString::fromLocal8Bit(::gai_strerror(rc)));
-        return out;
-    }
     for (const addrinfo *ai = list; ai; ai = ai->ai_next) {
         if (ai->ai_family == AF_INET || ai->ai_family == AF_INET6)
             out.emplace_back(ai->ai_addr, ai->ai_addrlen);
     }
     ::freeaddrinfo(list);
-    if (out.empty() && error)
-        *error = QStringLiteral("cannot resolve %1: no IPv4 or IPv6 address").arg(host);
+    if (out.empty())
+        return Status<>::failure(QStringLiteral("cannot resolve %1: no IPv4 or IPv6 address").arg(host));
     return out;
 }
 
@@ -145,50 +143,45 @@ int FileDescriptor::release()
     return fd;
 }
 
-WaitResult waitForFd(int fd, bool forWrite, SteadyDeadline deadline, QString *error)
+WaitStatus waitForFd(int fd, bool forWrite, SteadyDeadline deadline)
 {
     for (;;) {
         pollfd p{fd, short(forWrite ? POLLOUT : POLLIN), 0};
         const int rc = ::poll(&p, 1, millisUntil(deadline));
         if (rc > 0)
-            return WaitResult::Ready; // errors and hang-ups show in the following call
+            return WaitStatus::success(); // errors and hang-ups show in the following call
         if (rc == 0) {
             if (std::chrono::steady_clock::now() >= deadline)
-                return WaitResult::Timeout;
+                return {WaitResult::Timeout, QStringLiteral("timed out")};
             continue;
         }
         if (errno == EINTR)
             continue;
-        if (error)
-            *error = errnoText("poll");
-        return WaitResult::Error;
+        return {WaitResult::Error, errnoText("poll")};
     }
 }
 
-std::optional<UdpSocket> UdpSocket::open(int family, QString *error)
+Result<UdpSocket> UdpSocket::open(int family)
 {
-    FileDescriptor fd = openSocket(family, SOCK_DGRAM, error);
-    if (!fd.valid())
-        return std::nullopt;
-    return UdpSocket(std::move(fd));
+    Result<FileDescriptor> fd = openSocket(family, SOCK_DGRAM);
+    if (!fd)
+        return fd.status();
+    return UdpSocket(std::move(*fd));
 }
 
-bool UdpSocket::sendTo(const SocketAddress &to, const QByteArray &data, QString *error)
+Status<> UdpSocket::sendTo(const SocketAddress &to, const QByteArray &data)
 {
     const ssize_t n = ::sendto(m_fd.get(), data.constData(), size_t(data.size()), 0, to.raw(), to.length());
     if (n == data.size())
-        return true;
-    if (error)
-        *error = n < 0 ? errnoText("sendto") : QStringLiteral("sendto: datagram cut short");
-    return false;
+        return Status<>::success();
+    return Status<>::failure(n < 0 ? errnoText("sendto") : QStringLiteral("sendto: datagram cut short"));
 }
 
-std::optional<Datagram> UdpSocket::receive(SteadyDeadline deadline, WaitResult *result, QString *error)
+Result<Datagram, WaitStatus> UdpSocket::receive(SteadyDeadline deadline)
 {
     for (;;) {
-        *result = waitForFd(m_fd.get(), false, deadline, error);
-        if (*result != WaitResult::Ready)
-            return std::nullopt;
+        if (WaitStatus w = waitForFd(m_fd.get(), false, deadline); !w.ok())
+            return w;
         // Larger than any reply we accept, so that an oversized one is seen whole and refused.
         char buffer[2048];
         sockaddr_storage from{};
@@ -201,10 +194,7 @@ std::optional<Datagram> UdpSocket::receive(SteadyDeadline deadline, WaitResult *
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
             continue;
         // An ICMP "port unreachable" from the server arrives here as ECONNREFUSED.
-        *result = WaitResult::Error;
-        if (error)
-            *error = errnoText("recvfrom");
-        return std::nullopt;
+        return WaitStatus{WaitResult::Error, errnoText("recvfrom")};
     }
 }
 
@@ -214,26 +204,17 @@ class TcpStream final : public StreamConnection {
 public:
     explicit TcpStream(FileDescriptor fd) : m_fd(std::move(fd)) {}
 
-    Status read(char *buffer, size_t max, size_t *n, SteadyDeadline deadline, QString *error) override
+    Result<size_t, WaitStatus> read(char *buffer, size_t max, SteadyDeadline deadline) override
     {
         for (;;) {
-            const WaitResult w = waitForFd(m_fd.get(), false, deadline, error);
-            if (w == WaitResult::Timeout)
-                return Status::Timeout;
-            if (w == WaitResult::Error)
-                return Status::Error;
+            if (WaitStatus w = waitForFd(m_fd.get(), false, deadline); !w.ok())
+                return w;
             const ssize_t got = ::recv(m_fd.get(), buffer, max, 0);
-            if (got > 0) {
-                *n = size_t(got);
-                return Status::Data;
-            }
-            if (got == 0)
-                return Status::Closed;
+            if (got >= 0)
+                return size_t(got);
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                 continue;
-            if (error)
-                *error = errnoText("recv");
-            return Status::Error;
+            return WaitStatus{WaitResult::Error, errnoText("recv")};
         }
     }
 
@@ -241,52 +222,47 @@ private:
     FileDescriptor m_fd;
 };
 
-// Non-blocking connect bounded by the deadline; returns the connected socket or an invalid one.
-FileDescriptor connectOne(const SocketAddress &to, SteadyDeadline deadline, QString *error)
+Status<> connectFailed(const SocketAddress &to, const QString &why)
 {
-    FileDescriptor fd = openSocket(to.family(), SOCK_STREAM, error);
-    if (!fd.valid())
+    return Status<>::failure(QStringLiteral("connect to %1: %2").arg(to.toString(), why));
+}
+
+// Non-blocking connect bounded by the deadline.
+Result<FileDescriptor> connectOne(const SocketAddress &to, SteadyDeadline deadline)
+{
+    Result<FileDescriptor> fd = openSocket(to.family(), SOCK_STREAM);
+    if (!fd || ::connect(fd->get(), to.raw(), to.length()) == 0)
         return fd;
-    if (::connect(fd.get(), to.raw(), to.length()) == 0)
-        return fd;
-    if (errno != EINPROGRESS) {
-        *error = QStringLiteral("connect to %1: %2").arg(to.toString(), QString::fromLocal8Bit(std::strerror(errno)));
-        return FileDescriptor();
-    }
-    const WaitResult w = waitForFd(fd.get(), true, deadline, error);
-    if (w == WaitResult::Timeout) {
-        *error = QStringLiteral("connect to %1: timed out").arg(to.toString());
-        return FileDescriptor();
-    }
-    if (w == WaitResult::Error)
-        return FileDescriptor();
+    if (errno != EINPROGRESS)
+        return connectFailed(to, QString::fromLocal8Bit(std::strerror(errno)));
+    const WaitStatus w = waitForFd(fd->get(), true, deadline);
+    if (w.code == WaitResult::Timeout)
+        return connectFailed(to, QStringLiteral("timed out"));
+    if (!w.ok())
+        return Status<>::failure(w.message);
     int soError = 0;
     socklen_t len = sizeof soError;
-    ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &soError, &len);
-    if (soError != 0) {
-        *error = QStringLiteral("connect to %1: %2").arg(to.toString(), QString::fromLocal8Bit(std::strerror(soError)));
-        return FileDescriptor();
-    }
+    ::getsockopt(fd->get(), SOL_SOCKET, SO_ERROR, &soError, &len);
+    if (soError != 0)
+        return connectFailed(to, QString::fromLocal8Bit(std::strerror(soError)));
     return fd;
 }
 
 } // namespace
 
-std::unique_ptr<StreamConnection> connectTcp(const std::vector<SocketAddress> &addresses,
-                                             std::chrono::milliseconds timeout, QString *error)
+StreamResult connectTcp(const std::vector<SocketAddress> &addresses, std::chrono::milliseconds timeout)
 {
-    QString localError;
-    QString *err = error ? error : &localError;
-    *err = QStringLiteral("no address to connect to");
+    Status<> failed = Status<>::failure(QStringLiteral("no address to connect to"));
     const SteadyDeadline deadline = std::chrono::steady_clock::now() + timeout;
     for (const SocketAddress &addr : addresses) {
-        FileDescriptor fd = connectOne(addr, deadline, err);
-        if (fd.valid())
-            return std::make_unique<TcpStream>(std::move(fd));
+        Result<FileDescriptor> fd = connectOne(addr, deadline);
+        if (fd)
+            return std::make_unique<TcpStream>(std::move(*fd));
+        failed = fd.status();
         if (std::chrono::steady_clock::now() >= deadline)
             break;
     }
-    return nullptr;
+    return failed;
 }
 
 } // namespace quorvel::platform

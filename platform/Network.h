@@ -1,22 +1,25 @@
 // Network boundary: name resolution, UDP datagrams and TCP streams with deadlines.
 #pragma once
 
+#include "core/Time.h"
+#include "platform/Status.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include <sys/socket.h>
 
 namespace quorvel::platform {
 
+using core::UtcInstant;
+
 using SteadyDeadline = std::chrono::steady_clock::time_point;
 
-// The system clock (CLOCK_REALTIME) as an instant in UTC, with nanoseconds.
-using UtcInstant = std::chrono::sys_time<std::chrono::nanoseconds>;
+// The system clock (CLOCK_REALTIME) with nanoseconds.
 UtcInstant utcNow();
 
 // A resolved IPv4 or IPv6 socket address.
@@ -42,8 +45,8 @@ private:
 
 enum class SocketKind { Datagram, Stream };
 
-// Resolves host (name or literal) and port; fills error and returns nothing on failure.
-std::vector<SocketAddress> resolve(const QString &host, quint16 port, SocketKind kind, QString *error);
+// Resolves host (name or literal) and port: at least one address, or why there is none.
+Result<std::vector<SocketAddress>> resolve(const QString &host, quint16 port, SocketKind kind);
 
 // Owns one file descriptor.
 class FileDescriptor {
@@ -64,9 +67,10 @@ private:
 };
 
 enum class WaitResult { Ready, Timeout, Error };
+using WaitStatus = Status<WaitResult>;
 
 // Waits until fd is readable (or writable) or the deadline passes.
-WaitResult waitForFd(int fd, bool forWrite, SteadyDeadline deadline, QString *error);
+WaitStatus waitForFd(int fd, bool forWrite, SteadyDeadline deadline);
 
 struct Datagram {
     QByteArray data;
@@ -78,11 +82,11 @@ struct Datagram {
 class UdpSocket {
 public:
     // Opens a socket of the family of the address that it will talk to.
-    static std::optional<UdpSocket> open(int family, QString *error);
+    static Result<UdpSocket> open(int family);
 
-    bool sendTo(const SocketAddress &to, const QByteArray &data, QString *error);
-    // One datagram, or nothing with result Timeout or Error.
-    std::optional<Datagram> receive(SteadyDeadline deadline, WaitResult *result, QString *error);
+    Status<> sendTo(const SocketAddress &to, const QByteArray &data);
+    // One datagram, or Timeout or Error.
+    Result<Datagram, WaitStatus> receive(SteadyDeadline deadline);
 
 private:
     explicit UdpSocket(FileDescriptor fd) : m_fd(std::move(fd)) {}
@@ -93,13 +97,12 @@ private:
 class StreamConnection {
 public:
     virtual ~StreamConnection() = default;
-    enum class Status { Data, Closed, Timeout, Error };
-    // Reads at most max bytes; Data with n > 0 bytes, or another status.
-    virtual Status read(char *buffer, size_t max, size_t *n, SteadyDeadline deadline, QString *error) = 0;
+    // Reads at most max bytes: how many, 0 when the peer closed the stream; or Timeout or Error.
+    virtual Result<size_t, WaitStatus> read(char *buffer, size_t max, SteadyDeadline deadline) = 0;
 };
+using StreamResult = Result<std::unique_ptr<StreamConnection>>;
 
 // Connects by TCP to the first of the addresses that accepts within the time-out.
-std::unique_ptr<StreamConnection> connectTcp(const std::vector<SocketAddress> &addresses,
-                                             std::chrono::milliseconds timeout, QString *error);
+StreamResult connectTcp(const std::vector<SocketAddress> &addresses, std::chrono::milliseconds timeout);
 
 } // namespace quorvel::platform

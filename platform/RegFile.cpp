@@ -390,13 +390,11 @@ std::optional<std::pair<HKEY, QString>> parseKeyName(const QString &fullName)
 
 RegFileParse parseRegFile(const QByteArray &bytes)
 {
-    RegFileParse result;
     try {
-        result.document = parseLines(splitLines(decode(bytes)));
+        return parseLines(splitLines(decode(bytes)));
     } catch (const ParseFailure &f) {
-        result.error = f.error;
+        return f.error;
     }
-    return result;
 }
 
 QByteArray formatRegFile(const RegFileDocument &document)
@@ -424,7 +422,7 @@ RegStatus importRegFile(Registry &store, const RegFileDocument &document, int *f
     };
     for (const RegFileKey &k : document.keys) {
         if (k.remove) {
-            if (RegStatus st = store.deleteTree(k.hive, k.path); !st.ok() && st.error != RegError::NotFound)
+            if (RegStatus st = store.deleteTree(k.hive, k.path); !st.ok() && st.code != RegError::NotFound)
                 return failed(k.line, st);
             continue;
         }
@@ -434,7 +432,7 @@ RegStatus importRegFile(Registry &store, const RegFileDocument &document, int *f
             return failed(k.line, st);
         for (const RegFileValue &v : k.values) {
             st = v.remove ? key->deleteValue(v.value.name) : key->setValue(v.value);
-            if (!st.ok() && !(v.remove && st.error == RegError::NotFound))
+            if (!st.ok() && !(v.remove && st.code == RegError::NotFound))
                 return failed(v.line, st);
         }
     }

@@ -27,15 +27,13 @@ struct RegFileDocument {
     std::vector<RegFileKey> keys;
 };
 
-struct RegFileError {
-    int line = 0;  // 1-based line of the file
-    QString message;
+// A text that is not a .reg file: the message says why, at the 1-based line of the file.
+struct RegFileError : Status<> {
+    RegFileError(int line, QString message) : Status{Failure::Failed, std::move(message)}, line(line) {}
+    int line;
 };
 
-struct RegFileParse {
-    RegFileDocument document;
-    std::optional<RegFileError> error;
-};
+using RegFileParse = Result<RegFileDocument, RegFileError>;
 
 // Reads a file's bytes: UTF-16LE with byte-order mark (as the registry editor writes it)
 // or UTF-8 (with or without mark). Stops at the first error, naming its line.

@@ -254,7 +254,7 @@ RegStatus Registry::ensureSchema()
         rc = sqlite3_step(s);
     if (rc != SQLITE_ROW) {
         RegStatus st = fail(rc, QStringLiteral("cannot read it"));
-        if (st.error == RegError::Corrupt)
+        if (st.code == RegError::Corrupt)
             st.message = QStringLiteral("registry file '%1' is not a registry store (%2); it was left untouched")
                              .arg(m_file, QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_finalize(s);
@@ -431,7 +431,7 @@ RegStatus Registry::deleteTree(HKEY hive, const QString &path)
     RegStatus status;
     const auto key = openKey(hive, path, KEY_ALL_ACCESS, &status);
     if (!key) {
-        if (status.error == RegError::NotFound)
+        if (status.code == RegError::NotFound)
             tx.commit();  // nothing written: no reason to fail an enclosing transaction
         return status;
     }

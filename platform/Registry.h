@@ -6,6 +6,8 @@
 // Every call reports failure through RegStatus; nothing here throws.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -65,14 +67,8 @@ enum class RegError {
     Io,
 };
 
-struct RegStatus {
-    RegError error = RegError::None;
-    QString message;  // names the file for store failures
-
-    bool ok() const { return error == RegError::None; }
-    explicit operator bool() const { return ok(); }
-    static RegStatus success() { return {}; }
-};
+// The message names the file for store failures.
+using RegStatus = Status<RegError>;
 
 struct RegValue {
     QString name;

@@ -28,14 +28,6 @@ const QString kKeyringService = QStringLiteral("Quorvel");
 
 Q_LOGGING_CATEGORY(lcSecrets, "quorvel.secrets")
 
-// Callers may pass no error text.
-QString *errorSink(QString *error, QString &ignored) { return error ? error : &ignored; }
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
-
 // A key in memory, wiped when it goes.
 struct Key {
     unsigned char bytes[crypto_secretbox_KEYBYTES];
@@ -70,71 +62,64 @@ QString refusal(const QString &file)
 
 // Reads the key; a file that is not this user's alone (or a link to one) is refused rather
 // than trusted.
-bool loadKey(const QString &file, Key &key, QString *error)
+Status<> loadKey(const QString &file, Key &key)
 {
     const QByteArray path = QFile::encodeName(file);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        *error = errno == ELOOP ? refusal(file) : sysError(QStringLiteral("Cannot open the secret key file"), file);
-        return false;
-    }
+    if (fd < 0)
+        return Status<>::failure(errno == ELOOP ? refusal(file)
+                                                : sysError(QStringLiteral("Cannot open the secret key file"), file));
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok)
-        *error = sysError(QStringLiteral("Cannot read the secret key file"), file);
-    else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077)) {
-        *error = refusal(file);
-        ok = false;
-    } else if (!(ok = readAll(fd, key.bytes, sizeof key.bytes)))
-        *error = QStringLiteral("The secret key file '%1' is damaged (not a %2-byte key)")
-                     .arg(file).arg(sizeof key.bytes);
+    Status<> status;
+    if (::fstat(fd, &st) != 0)
+        status = Status<>::failure(sysError(QStringLiteral("Cannot read the secret key file"), file));
+    else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077))
+        status = Status<>::failure(refusal(file));
+    else if (!readAll(fd, key.bytes, sizeof key.bytes))
+        status = Status<>::failure(QStringLiteral("The secret key file '%1' is damaged (not a %2-byte key)")
+                                       .arg(file).arg(sizeof key.bytes));
     ::close(fd);
-    return ok;
+    return status;
 }
 
 // Writes a fresh key under a temporary name and links it into place, so that two
 // processes creating it at once agree on one key and nobody reads half a key.
-bool createKey(const QString &file, QString *error)
+Status<> createKey(const QString &file)
 {
     const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("Cannot create the folder '%1' for the secret key").arg(folder);
-        return false;
-    }
+    if (!QDir().mkpath(folder))
+        return Status<>::failure(QStringLiteral("Cannot create the folder '%1' for the secret key").arg(folder));
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     QByteArray tmp = QFile::encodeName(file + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);  // mode 0600
-    if (fd < 0) {
-        *error = sysError(QStringLiteral("Cannot create the secret key file"), file);
-        return false;
-    }
+    if (fd < 0)
+        return Status<>::failure(sysError(QStringLiteral("Cannot create the secret key file"), file));
     Key key;
     randombytes_buf(key.bytes, sizeof key.bytes);
     bool ok = ::write(fd, key.bytes, sizeof key.bytes) == ssize_t(sizeof key.bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::link(tmp.constData(), QFile::encodeName(file).constData()) != 0 && errno != EEXIST)
         ok = false;
-    if (!ok)
-        *error = sysError(QStringLiteral("Cannot write the secret key file"), file);
+    const Status<> status =
+        ok ? Status<>::success() : Status<>::failure(sysError(QStringLiteral("Cannot write the secret key file"), file));
     ::unlink(tmp.constData());
-    return ok;
+    return status;
 }
 
 class SodiumSecretStore : public SecretStore {
 public:
     explicit SodiumSecretStore(QString keyFile) : m_keyFile(std::move(keyFile)) {}
 
-    std::optional<QString> protect(const QString &plain, const QString &, QString *error) const override
+    Result<QString> protect(const QString &plain, const QString &) const override
     {
-        QString ignored;
-        error = errorSink(error, ignored);
-        if (!ready(error))
-            return std::nullopt;
+        if (Status<> st = ready(); !st)
+            return st;
+        if (!QFileInfo::exists(m_keyFile))
+            if (Status<> st = createKey(m_keyFile); !st)
+                return st;
         Key key;
-        if (!QFileInfo::exists(m_keyFile) && !createKey(m_keyFile, error))
-            return std::nullopt;
-        if (!loadKey(m_keyFile, key, error))
-            return std::nullopt;
+        if (Status<> st = loadKey(m_keyFile, key); !st)
+            return st;
         const QByteArray message = plain.toUtf8();
         QByteArray box(int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + message.size(), '\0');
         auto *nonce = reinterpret_cast<unsigned char *>(box.data());
@@ -145,46 +130,40 @@ public:
         return kMarker + QString::fromLatin1(box.toBase64());
     }
 
-    std::optional<QString> unprotect(const QString &stored, QString *error) const override
+    Result<QString> unprotect(const QString &stored) const override
     {
-        QString ignored;
-        error = errorSink(error, ignored);
-        if (!ready(error))
-            return std::nullopt;
+        if (Status<> st = ready(); !st)
+            return st;
         const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kMarker.size()).toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-        if (!isSealedText(stored) || !decoded || decoded.decoded.size() < overhead) {
-            *error = QStringLiteral("The protected text is damaged");
-            return std::nullopt;
-        }
+        if (!isSealedText(stored) || !decoded || decoded.decoded.size() < overhead)
+            return Status<>::failure(QStringLiteral("The protected text is damaged"));
         Key key;
-        if (!loadKey(m_keyFile, key, error))
-            return std::nullopt;
+        if (Status<> st = loadKey(m_keyFile, key); !st)
+            return st;
         const auto *nonce = reinterpret_cast<const unsigned char *>(decoded.decoded.constData());
         QByteArray plain(decoded.decoded.size() - overhead, '\0');
         if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
                                        nonce + crypto_secretbox_NONCEBYTES,
                                        size_t(decoded.decoded.size()) - crypto_secretbox_NONCEBYTES, nonce,
                                        key.bytes) != 0) {
-            *error = QStringLiteral("The protected text cannot be opened with the key in '%1' "
-                                    "(damaged, or sealed with another key)").arg(m_keyFile);
-            return std::nullopt;
+            return Status<>::failure(QStringLiteral("The protected text cannot be opened with the key in '%1' "
+                                                    "(damaged, or sealed with another key)").arg(m_keyFile));
         }
         QString text = QString::fromUtf8(plain);
         sodium_memzero(plain.data(), size_t(plain.size()));
         return text;
     }
 
-    bool release(const QString &, QString *) const override { return true; }
+    Status<> release(const QString &) const override { return Status<>::success(); }
 
 private:
-    static bool ready(QString *error)
+    static Status<> ready()
     {
         if (sodium_init() >= 0)
-            return true;
-        *error = QStringLiteral("The cryptography library cannot be initialised");
-        return false;
+            return Status<>::success();
+        return Status<>::failure(QStringLiteral("The cryptography library cannot be initialised"));
     }
 
     QString m_keyFile;
@@ -196,49 +175,51 @@ class UserSecretStore final : public SecretStore {
 public:
     explicit UserSecretStore(QString keyFile) : m_sealed(std::move(keyFile)), m_keyring(kKeyringService) {}
 
-    std::optional<QString> protect(const QString &plain, const QString &replacing, QString *error) const override
+    Result<QString> protect(const QString &plain, const QString &replaces) const override
     {
         if (keyringMayAnswer()) {
-            QString entry = keyringEntry(replacing);
+            QString entry = keyringEntry(replaces);
             if (entry.isEmpty())
                 entry = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            const KeyringReply written = m_keyring.write(entry, plain);
-            if (written.ok())
+            const KeyringStatus written = m_keyring.write(entry, plain);
+            if (written)
                 return kKeyringMarker + entry;
             qCWarning(lcSecrets, "The keyring took no secret (%s); it is sealed under the key file instead",
-                      qUtf8Printable(written.error));
+                      qUtf8Printable(written.message));
         }
-        return m_sealed.protect(plain, replacing, error);
+        return m_sealed.protect(plain, replaces);
     }
 
-    std::optional<QString> unprotect(const QString &stored, QString *error) const override
+    Result<QString> unprotect(const QString &stored) const override
     {
         const QString entry = keyringEntry(stored);
         if (entry.isEmpty())
-            return m_sealed.unprotect(stored, error);
-        const KeyringReply read = ask(entry, &Keyring::read);
-        if (read.ok())
-            return read.text;
-        setError(error, QStringLiteral("The keyring entry '%1' cannot be read: %2").arg(entry, read.error));
-        return std::nullopt;
+            return m_sealed.unprotect(stored);
+        const auto read = ask(&Keyring::read, entry);
+        if (read)
+            return *read;
+        return Status<>::failure(
+            QStringLiteral("The keyring entry '%1' cannot be read: %2").arg(entry, read.status().message));
     }
 
-    bool release(const QString &stored, QString *error) const override
+    Status<> release(const QString &stored) const override
     {
         const QString entry = keyringEntry(stored);
         if (entry.isEmpty())
-            return true;
-        const KeyringReply removed = ask(entry, &Keyring::remove);
-        if (!removed.ok())
-            setError(error, QStringLiteral("The keyring entry '%1' cannot be removed: %2").arg(entry, removed.error));
-        return removed.ok();
+            return Status<>::success();
+        if (const KeyringStatus removed = ask(&Keyring::remove, entry); !removed)
+            return Status<>::failure(
+                QStringLiteral("The keyring entry '%1' cannot be removed: %2").arg(entry, removed.message));
+        return Status<>::success();
     }
 
 private:
-    KeyringReply ask(const QString &entry, KeyringReply (Keyring::*call)(const QString &) const) const
+    template <typename Reply>
+    Reply ask(Reply (Keyring::*call)(const QString &) const, const QString &entry) const
     {
         if (!keyringMayAnswer())
-            return {KeyringReply::NoAnswer, {}, QStringLiteral("no session bus is named (DBUS_SESSION_BUS_ADDRESS)")};
+            return KeyringStatus{KeyringError::NoAnswer,
+                                 QStringLiteral("no session bus is named (DBUS_SESSION_BUS_ADDRESS)")};
         return (m_keyring.*call)(entry);
     }
 
@@ -255,6 +236,12 @@ bool isSealedText(const QString &stored) { return stored.startsWith(kMarker); }
 QString keyringEntry(const QString &stored)
 {
     return stored.startsWith(kKeyringMarker) ? stored.mid(kKeyringMarker.size()) : QString();
+}
+
+void releaseUnnamed(const SecretStore &secrets, const QString &stored)
+{
+    if (const Status<> released = secrets.release(stored); !released)
+        qCWarning(lcSecrets, "%s", qUtf8Printable(released.message));
 }
 
 QString defaultSecretKeyFile()

@@ -4,25 +4,25 @@
 // the registry's default folder. Both forms are printable, so they fit a REG_SZ value.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QString>
 #include <memory>
-#include <optional>
 
 namespace quorvel::platform {
 
 class SecretStore {
 public:
     virtual ~SecretStore() = default;
-    // The protected form of plain, to stand where the stored text replacing stood: a keyring
-    // entry that replacing names is reused. Nothing (and the reason in *error) when it cannot
-    // be made.
-    virtual std::optional<QString> protect(const QString &plain, const QString &replacing, QString *error) const = 0;
-    // The plain text of a protected form; nothing when it is damaged, sealed with another key,
-    // or names a keyring entry that cannot be read.
-    virtual std::optional<QString> unprotect(const QString &stored, QString *error) const = 0;
+    // The protected form of plain, to stand where the stored text replaces stood (a keyring
+    // entry that replaces names is reused), or why it cannot be made.
+    virtual Result<QString> protect(const QString &plain, const QString &replaces) const = 0;
+    // The plain text of a protected form; a failure when it is damaged, sealed with another
+    // key, or names a keyring entry that cannot be read.
+    virtual Result<QString> unprotect(const QString &stored) const = 0;
     // Removes the keyring entry that a protected form names (a sealed text holds its secret
-    // itself, and plain text nothing); false, with the reason, when the keyring refuses.
-    virtual bool release(const QString &stored, QString *error) const = 0;
+    // itself, and plain text nothing); a failure when the keyring refuses.
+    virtual Status<> release(const QString &stored) const = 0;
 };
 
 // Whether a stored text carries a protected form's marker (else it is plain text, as an
@@ -32,6 +32,10 @@ bool isProtectedText(const QString &stored);
 bool isSealedText(const QString &stored);
 // The keyring entry that a stored text names; empty for the other forms.
 QString keyringEntry(const QString &stored);
+
+// Removes the keyring entry of a protected form that no stored value names, since it would
+// only linger; a keyring that refuses is logged, as nothing stored depends on the entry.
+void releaseUnnamed(const SecretStore &secrets, const QString &stored);
 
 // $XDG_CONFIG_HOME/quorvel/secret.key (~/.config when XDG_CONFIG_HOME is unset).
 QString defaultSecretKeyFile();

@@ -81,27 +81,18 @@ public:
     {
     }
 
-    Status read(char *buffer, size_t max, size_t *n, SteadyDeadline deadline, QString *error) override
+    Result<size_t, WaitStatus> read(char *buffer, size_t max, SteadyDeadline deadline) override
     {
         for (;;) {
             size_t got = 0;
             const CURLcode rc = curl_easy_recv(m_curl.get(), buffer, max, &got);
-            if (rc == CURLE_OK) {
-                if (got == 0)
-                    return Status::Closed;
-                *n = got;
-                return Status::Data;
-            }
-            if (rc != CURLE_AGAIN) {
-                if (error)
-                    *error = QStringLiteral("read through proxy: %1").arg(QString::fromUtf8(curl_easy_strerror(rc)));
-                return Status::Error;
-            }
-            const WaitResult w = waitForFd(int(m_socket), false, deadline, error);
-            if (w == WaitResult::Timeout)
-                return Status::Timeout;
-            if (w == WaitResult::Error)
-                return Status::Error;
+            if (rc == CURLE_OK)
+                return got;
+            if (rc != CURLE_AGAIN)
+                return WaitStatus{WaitResult::Error,
+                                  QStringLiteral("read through proxy: %1").arg(QString::fromUtf8(curl_easy_strerror(rc)))};
+            if (WaitStatus w = waitForFd(int(m_socket), false, deadline); !w.ok())
+                return w;
         }
     }
 
@@ -113,41 +104,30 @@ private:
 
 } // namespace
 
-std::unique_ptr<StreamConnection> connectThroughSocks(const SocksProxy &proxy, const QString &host, quint16 port,
-                                                      std::chrono::milliseconds timeout, QString *error)
+StreamResult connectThroughSocks(const SocksProxy &proxy, const QString &host, quint16 port,
+                                 std::chrono::milliseconds timeout)
 {
-    QString localError;
-    QString *err = error ? error : &localError;
-    if (!isPlainHost(proxy.host)) {
-        *err = QStringLiteral("invalid proxy host \"%1\"").arg(proxy.host);
-        return nullptr;
-    }
-    if (!isPlainHost(host)) {
-        *err = QStringLiteral("invalid server host \"%1\"").arg(host);
-        return nullptr;
-    }
-    if (proxy.authenticate && proxy.version == SocksVersion::Socks5 && !proxy.passwordProblem.isEmpty()) {
-        *err = QStringLiteral("not connected to proxy %1:%2, its password cannot be used: %3")
-                   .arg(proxy.host)
-                   .arg(proxy.port)
-                   .arg(proxy.passwordProblem);
-        return nullptr;
-    }
+    if (!isPlainHost(proxy.host))
+        return Status<>::failure(QStringLiteral("invalid proxy host \"%1\"").arg(proxy.host));
+    if (!isPlainHost(host))
+        return Status<>::failure(QStringLiteral("invalid server host \"%1\"").arg(host));
+    if (proxy.authenticate && proxy.version == SocksVersion::Socks5 && !proxy.passwordProblem.isEmpty())
+        return Status<>::failure(QStringLiteral("not connected to proxy %1:%2, its password cannot be used: %3")
+                                     .arg(proxy.host)
+                                     .arg(proxy.port)
+                                     .arg(proxy.passwordProblem));
     initCurlOnce();
     CurlHandle curl(curl_easy_init());
     CurlUrl url(curl_url());
-    if (!curl || !url) {
-        *err = QStringLiteral("cannot start libcurl");
-        return nullptr;
-    }
+    if (!curl || !url)
+        return Status<>::failure(QStringLiteral("cannot start libcurl"));
     // The target is built part by part, so no text of ours is ever parsed as a URL.
     const QByteArray hostPart = bracketed(host);
     const QByteArray portPart = QByteArray::number(port);
     if (curl_url_set(url.get(), CURLUPART_SCHEME, "http", 0) != CURLUE_OK
         || curl_url_set(url.get(), CURLUPART_HOST, hostPart.constData(), 0) != CURLUE_OK
         || curl_url_set(url.get(), CURLUPART_PORT, portPart.constData(), 0) != CURLUE_OK) {
-        *err = QStringLiteral("invalid server address %1:%2").arg(host).arg(port);
-        return nullptr;
+        return Status<>::failure(QStringLiteral("invalid server address %1:%2").arg(host).arg(port));
     }
     char curlError[CURL_ERROR_SIZE] = {};
     CURL *c = curl.get();
@@ -176,18 +156,14 @@ std::unique_ptr<StreamConnection> connectThroughSocks(const SocksProxy &proxy, c
         curl_easy_setopt(c, CURLOPT_SOCKS5_AUTH, long(CURLAUTH_NONE));
     }
     const CURLcode rc = curl_easy_perform(c);
-    if (rc != CURLE_OK) {
-        *err = QStringLiteral("through proxy %1:%2: %3")
-                   .arg(proxy.host)
-                   .arg(proxy.port)
-                   .arg(QString::fromUtf8(curlError[0] ? curlError : curl_easy_strerror(rc)));
-        return nullptr;
-    }
+    if (rc != CURLE_OK)
+        return Status<>::failure(QStringLiteral("through proxy %1:%2: %3")
+                                     .arg(proxy.host)
+                                     .arg(proxy.port)
+                                     .arg(QString::fromUtf8(curlError[0] ? curlError : curl_easy_strerror(rc))));
     curl_socket_t socket = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD) {
-        *err = QStringLiteral("through proxy: no connected socket");
-        return nullptr;
-    }
+    if (curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
+        return Status<>::failure(QStringLiteral("through proxy: no connected socket"));
     return std::make_unique<CurlStream>(std::move(url), std::move(curl), socket);
 }
 

@@ -22,7 +22,7 @@ struct SocksProxy {
 
 // Opens a stream to host:port through the proxy; the time-out covers the connection to the
 // proxy and its handshake. Names are resolved by the proxy for 4A and 5, locally for 4.
-std::unique_ptr<StreamConnection> connectThroughSocks(const SocksProxy &proxy, const QString &host, quint16 port,
-                                                      std::chrono::milliseconds timeout, QString *error);
+StreamResult connectThroughSocks(const SocksProxy &proxy, const QString &host, quint16 port,
+                                 std::chrono::milliseconds timeout);
 
 } // namespace quorvel::platform

@@ -1,16 +1,23 @@
-// Setting the system clock: clock_settime, else systemd-timedated over D-Bus (polkit decides).
+// Setting the system clock: clock_settime, else systemd-timedated over D-Bus (polkit decides);
+// never while timedated reports that the system's own synchronisation keeps the clock.
 #pragma once
 
 #include "platform/Network.h"
+#include "platform/Status.h"
 
 #include <QString>
 
 namespace quorvel::platform {
 
-struct ClockSetResult {
-    bool ok = false;
-    QString reason; // why the clock was not set; empty on success
+enum class ClockSetError {
+    None,
+    Failed,
+    // Refused because automatic synchronisation (timedated's NTP) is on, so that the caller
+    // can name the way out.
+    AutomaticSyncOn,
 };
+// The message says why the clock was not set.
+using ClockSetResult = Status<ClockSetError>;
 
 // The clock-setting interface that the synchronisation engine is given, so that tests can
 // hand it a recorder instead of the machine's clock.

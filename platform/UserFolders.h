@@ -9,5 +9,7 @@ namespace quorvel::platform {
 QString userConfigFolder();
 // $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
 QString userStateFolder();
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+QString userDataFolder();
 
 } // namespace quorvel::platform

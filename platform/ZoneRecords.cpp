@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace quorvel {
+namespace quorvel::platform {
 
 QString zoneNameText(const char16_t (&name)[32])
 {
@@ -17,4 +17,4 @@ void setZoneNameText(char16_t (&name)[32], const QString &text)
     std::copy_n(reinterpret_cast<const char16_t *>(text.utf16()), n, name);
 }
 
-} // namespace quorvel
+} // namespace quorvel::platform

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace quorvel {
+namespace quorvel::platform {
 
 struct SYSTEMTIME {
     uint16_t wYear = 0;
@@ -42,4 +42,4 @@ QString zoneNameText(const char16_t (&name)[32]);
 // Stores text into a name field, cut to 31 units so that it stays NUL-terminated.
 void setZoneNameText(char16_t (&name)[32], const QString &text);
 
-} // namespace quorvel
+} // namespace quorvel::platform

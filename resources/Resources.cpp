@@ -13,7 +13,7 @@ static void registerBuiltInResources()
     (void)done;
 }
 
-namespace quorvel {
+namespace quorvel::resources {
 
 namespace {
 QString resourcePath(const QString &name) { return QStringLiteral(":/quorvel/") + name; }
@@ -42,4 +42,4 @@ QStringList resourceNames()
     return QDir(QStringLiteral(":/quorvel")).entryList(QDir::Files, QDir::Name);
 }
 
-} // namespace quorvel
+} // namespace quorvel::resources

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace quorvel {
+namespace quorvel::resources {
 
 class ResourceError : public std::runtime_error {
 public:
@@ -25,4 +25,4 @@ bool hasResource(const QString &name);
 // Names of every built-in resource, sorted.
 QStringList resourceNames();
 
-} // namespace quorvel
+} // namespace quorvel::resources

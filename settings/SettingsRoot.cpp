@@ -7,6 +7,7 @@
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
 #include "platform/Autorun.h"
+#include "platform/LocaleFormat.h"
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 
@@ -111,15 +112,55 @@ void migrateEarlierProduct(InitReport &report)
         if (st.ok())
             st = tx.commit();
         if (!st.ok())
-            report.problems << QStringLiteral("The earlier settings could not be moved: %1").arg(st.message);
+            report.add(QStringLiteral("The earlier settings could not be moved: %1").arg(st.message));
     }
     if (platform::autorunEntryExists(kEarlierAutorunName)) {
         // The old entry goes only once the new one stands, so the user keeps starting up.
         const platform::AutorunResult on = options::TProgramOptions::SetAutorun(true);
-        const platform::AutorunResult removed = on.ok ? platform::removeAutorunEntry(kEarlierAutorunName) : on;
-        if (!removed.ok)
-            report.problems << removed.message;
+        report.add(on.ok() ? platform::removeAutorunEntry(kEarlierAutorunName) : on);
     }
+}
+
+// Whether the store holds the value; one that cannot be read counts as held, so that
+// nothing the user may have chosen is replaced.
+bool valueStored(const QString &key, const QString &name)
+{
+    RegStatus st;
+    std::optional<platform::RegValue> value;
+    if (const auto k = Registry::current().openKey(HKEY_CURRENT_USER, key, platform::KEY_READ, &st))
+        value = k->value(name, &st);
+    return value || st.code != platform::RegError::NotFound;
+}
+
+// A first start follows the locale in what the user never chose. The language: while no
+// LanguageFile value is stored (an empty one is the default language, chosen), the one
+// of the messages' locale when there is a file for it; that choice is stored.
+void chooseLanguageFromLocale(options::TProgramOptions &program, InitReport &report)
+{
+    const QString key = withoutTrailingBackslash(program.RegistryKey());
+    const QString valueName = QStringLiteral("LanguageFile");
+    if (valueStored(key, valueName))
+        return;
+    const std::optional<QString> language = strings::languageForLocale(platform::LocaleFormatter::userMessagesLocale());
+    if (!language)
+        return;
+    program.LanguageFile = *language;
+    RegStatus st;
+    if (const auto k = Registry::current().createKey(HKEY_CURRENT_USER, key, platform::KEY_ALL_ACCESS, &st))
+        st = k->setValue(platform::RegValue::string(valueName, *language));
+    if (!st.ok())
+        report.add(QStringLiteral("The language \"%1\" could not be stored: %2").arg(*language, st.message));
+}
+
+// The calendar's first day of the week is the locale's while no calendar schema is stored.
+void weekStartFromLocale(options::TCalendarSchema &schema)
+{
+    const QLocale locale = platform::LocaleFormatter::userDefaultLocale();
+    if (locale.language() == QLocale::C
+        || Registry::current().keyExists(HKEY_CURRENT_USER, withoutTrailingBackslash(schema.RegistryKey())))
+        return;
+    using Day = options::TMonthCalOptions::TDayOfTheWeek;
+    schema.CurrentAs<options::TCalendarOptions>()->MonthCalendar->WeekStartsOn = Day(locale.firstDayOfWeek() - Qt::Monday);
 }
 
 std::unique_ptr<TZintOptions> createLoaded(const SettingsObjectInfo &info, InitReport &report)
@@ -128,7 +169,7 @@ std::unique_ptr<TZintOptions> createLoaded(const SettingsObjectInfo &info, InitR
     auto object = TZintOptions::CreateAt(info.cls, HKEY_CURRENT_USER, SettingsKey(name));
     if (info.loadedAtStart)
         if (const options::LoadResult loaded = object->Load(); !loaded.ok())
-            report.problems << QStringLiteral("Settings \"%1\": %2").arg(name, loaded.errors.join(QStringLiteral("; ")));
+            report.add(QStringLiteral("Settings \"%1\": %2").arg(name, loaded.joined()));
     return object;
 }
 
@@ -146,18 +187,20 @@ InitReport InitializeSettings()
         strings::InitDefaultStrings();
         if (const options::SaveResult seeded = options::SeedDefaultServerLists(HKEY_CURRENT_USER, SettingsKey(QStringLiteral("SyncEngine")));
             !seeded.ok())
-            report.problems << QStringLiteral("The default time servers could not be stored: %1").arg(seeded.message);
+            report.add(QStringLiteral("The default time servers could not be stored: %1").arg(seeded.message));
 
         auto r = std::make_unique<Root>();
         for (int i = 0; i < kSlotCount; ++i)
             r->objects[i] = createLoaded(kTable[i], report);
         r->engine = std::make_unique<sync::TTimeSyncEngine>();
         r->engine->SetOptions(&r->at<options::TSyncEngineOptions>(kSync));
+        chooseLanguageFromLocale(r->at<options::TProgramOptions>(kProgram), report);
+        weekStartFromLocale(r->at<options::TCalendarSchema>(kCalendar));
         g_root = std::move(r);
 
         const QString &language = g_root->at<options::TProgramOptions>(kProgram).LanguageFile;
         if (!language.isEmpty())
-            strings::LoadLanguageFile(strings::LanguageFilePath(language));
+            report.absorb(strings::LoadLanguageFile(strings::LanguageFilePath(language)));
     } catch (...) {
         g_root.reset();
         strings::FreeStrings();
@@ -211,7 +254,7 @@ RegStatus SealSettingsSecrets()
 RegStatus DeleteSettingsKey(const QString &name)
 {
     const RegStatus st = Registry::current().deleteTree(HKEY_CURRENT_USER, withoutTrailingBackslash(SettingsKey(name)));
-    return st.error == platform::RegError::NotFound ? RegStatus::success() : st;
+    return st.code == platform::RegError::NotFound ? RegStatus::success() : st;
 }
 
 QStringList SettingsObjectNames()

@@ -44,14 +44,14 @@ std::span<const SettingsObjectInfo> SettingsObjectTable();
 
 // What went wrong while the settings were set up: none of it stops the program (missing
 // or damaged values load as defaults), but the user should learn of it.
-struct InitReport {
-    QStringList problems;
-    bool ok() const { return problems.isEmpty(); }
-};
+using InitReport = platform::Report;
 
 // Runs once; later calls only count (each needs its FinalizeSettings). Defaults that come
 // from the system fonts and palette are the desktop's where the process installed the
-// desktop platform, else the headless ones.
+// desktop platform, else the headless ones. What the user never chose follows the locale:
+// with no stored Program\LanguageFile, the language file named for the language of
+// LC_ALL/LC_MESSAGES/LANG (stored as the choice); with no stored calendar schema, the
+// calendar's first day of the week.
 InitReport InitializeSettings();
 // The counterpart: frees everything once the last caller finalises.
 void FinalizeSettings();

@@ -5,6 +5,10 @@
 #include "shell/PropertyPath.h"
 #include "strings/Localization.h"
 
+using namespace quorvel::resources;
+
+using namespace quorvel::core;
+
 namespace quorvel::shell {
 
 bool LocalizeComponent(QObject *root, const QString &resourceName)

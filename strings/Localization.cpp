@@ -2,12 +2,18 @@
 
 #include "core/IniFile.h"
 #include "platform/DataFolder.h"
+#include "platform/FileRead.h"
 #include "resources/Resources.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <memory>
+
+using namespace quorvel::resources;
+
+using namespace quorvel::core;
 
 namespace quorvel::strings {
 
@@ -31,6 +37,12 @@ int parseId(const QString &text)
     bool ok = false;
     const int id = text.toInt(&ok, 10);
     return ok ? id : -1;
+}
+
+// The "*.lng" files of a folder (any case of the extension), in directory order.
+QFileInfoList languageFiles(const QString &folder)
+{
+    return QDir(folder).entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
 }
 
 const QString *rawText(int id)
@@ -62,25 +74,30 @@ int MergeCommonSection(const IniFile &ini)
     for (const IniFile::Entry &e : ini.entries(kCommon)) {
         const int id = parseId(e.key);
         // A key written twice reads as its first value, as every lookup by key does.
-        const QString value = ini.value(kCommon, e.key);
-        if (id <= 0 || value.isEmpty())
+        const IniFile::Entry *first = ini.findEntry(kCommon, e.key);
+        if (id <= 0 || !first->valid || first->value.isEmpty())
             continue;
-        SetLocalizedString(id, value);
+        SetLocalizedString(id, first->value);
         ++merged;
     }
     return merged;
 }
 
-bool LoadLanguageFile(const QString &fullPath)
+LanguageFileResult LoadLanguageFile(const QString &fullPath)
 {
+    LanguageFileResult result;
     if (!g_table)
-        return false;
-    QFile file(fullPath);
-    if (file.open(QIODevice::ReadOnly)) {
-        MergeCommonSection(IniFile::parse(file.readAll()));
+        return result;
+    if (const platform::Result<QByteArray> bytes = platform::readRegularFile(fullPath, kMaxLanguageFileBytes)) {
+        const IniFile ini = IniFile::parse(*bytes);
+        result.messages = ini.encodingProblems(fullPath);
+        MergeCommonSection(ini);
+    } else {
+        result.add(bytes.status());
     }
     g_languageFileLoaded = true;
-    return true;
+    result.loaded = true;
+    return result;
 }
 
 QString GetLocalizedString(int id)
@@ -139,23 +156,43 @@ QString FormatLocalizedList(int id, const QList<FormatArg> &args)
     return formatText(fallback, args);
 }
 
-QStringList LanguageList(const QString &folder)
+QStringList LanguageList(const QStringList &folders)
 {
     QStringList list{GetLocalizedString(21002)};
-    const QDir dir(folder);
-    const QStringList files = dir.entryList({QStringLiteral("*.lng")},
-                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString &f : files)
-        list << QFileInfo(f).completeBaseName();
+    QSet<QString> seen;
+    for (const QString &folder : folders)
+        for (const QFileInfo &file : languageFiles(folder))
+            if (const QString name = file.completeBaseName(); !seen.contains(name)) {
+                seen.insert(name);
+                list << name;
+            }
     return list;
 }
 
-QStringList LanguageList() { return LanguageList(platform::dataFolder()); }
+QStringList LanguageList(const QString &folder) { return LanguageList(QStringList{folder}); }
+QStringList LanguageList() { return LanguageList(platform::dataSearchPath()); }
+
+std::optional<QString> languageForLocale(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return std::nullopt;
+    const QString language = QLocale::languageToString(locale.language());
+    const QStringList names = LanguageList();
+    // The first entry is the default language's own text, not a file.
+    for (qsizetype i = 1; i < names.size(); ++i)
+        if (names[i].compare(language, Qt::CaseInsensitive) == 0)
+            return names[i];
+    return std::nullopt;
+}
 
 QString LanguageFilePath(const QString &languageFile)
 {
-    // The setting names a language, not a path: a stored "../x" stays inside the folder.
+    // The setting names a language, not a path: a stored "../x" stays inside the folders.
     const QString name = QFileInfo(languageFile).fileName();
+    for (const QString &folder : platform::dataSearchPath())
+        for (const QFileInfo &file : languageFiles(folder))
+            if (file.completeBaseName() == name)
+                return file.filePath();
     return QDir(platform::dataFolder()).filePath(name + QStringLiteral(".lng"));
 }
 

@@ -4,15 +4,17 @@
 // applies form resources to widgets lives with the windows (shell/ComponentLocalization.h).
 #pragma once
 
+#include "platform/Status.h"
 #include "strings/TextEscapes.h"
 #include "strings/TextFormat.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-namespace quorvel {
+namespace quorvel::core {
 class IniFile;
 }
 
@@ -27,14 +29,26 @@ struct TLocalizedString {
 // LanguageFileLoaded. Throws ResourceError when the resource is missing.
 void InitDefaultStrings();
 
-// Merges the "Common" section of the INI file at fullPath into the table and sets
-// LanguageFileLoaded, even when the file is missing or has no such section (the
-// defaults then stay in force). False when there is no table.
-bool LoadLanguageFile(const QString &fullPath);
+// What loading a language file met. The user should learn of each problem; none of them
+// undoes the file's valid lines.
+// The messages: "FILE:LINE: invalid UTF-8", or why the file could not be read (missing,
+// not a regular file, larger than kMaxLanguageFileBytes).
+struct LanguageFileResult : platform::Report {
+    bool loaded = false;  // false only when there is no table
+    explicit operator bool() const { return loaded; }
+};
+
+inline constexpr qint64 kMaxLanguageFileBytes = 16 << 20;
+
+// Merges the "Common" section of the INI file at fullPath (UTF-8, or UTF-16 with a
+// byte-order mark) into the table and sets LanguageFileLoaded, even when the file cannot
+// be read or has no such section (the defaults then stay in force).
+LanguageFileResult LoadLanguageFile(const QString &fullPath);
 
 // Merges the "Common" section of ini: keys are decimal ids (others and ids below 1 are
-// skipped), empty values keep the text in force. Returns the number of texts merged.
-int MergeCommonSection(const IniFile &ini);
+// skipped), empty values and values whose line was not valid text keep the text in force.
+// Returns the number of texts merged.
+int MergeCommonSection(const core::IniFile &ini);
 
 // The text with that id after escape decoding, or "" when there is none. Throws
 // EscapeError ("Numeric constant too large.") when the text cannot be decoded.
@@ -67,12 +81,20 @@ QString FormatLocalized(int id, const Args &...args)
 }
 
 // The entries of the language choice: text 21002 ("<Default Language>") first, then the
-// name without extension of every "*.lng" file in folder, in directory order.
+// name without extension of every "*.lng" file in the folders, in folder order and each
+// folder's directory order; a name found again in a later folder is not listed again.
+QStringList LanguageList(const QStringList &folders);
 QStringList LanguageList(const QString &folder);
-// The same for the program's data folder.
+// The same for the language folders (platform::dataSearchPath(): the user's first).
 QStringList LanguageList();
 
-// The file that a LanguageFile setting names: data folder + name + ".lng".
+// The language of LanguageList whose name is the locale's language in English
+// (QLocale::languageToString: "German" for de_DE), case aside; nothing for the C locale or
+// a language without a file.
+std::optional<QString> languageForLocale(const QLocale &locale);
+
+// The file that a LanguageFile setting names: the first of the language folders that has
+// it, else the program's data folder + name + ".lng".
 QString LanguageFilePath(const QString &languageFile);
 
 } // namespace quorvel::strings

@@ -3,15 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace quorvel::core;
+
 namespace quorvel::sync {
 
-namespace {
-constexpr double kNanosPerDay = 86400.0 * 1e9;
-}
+double toDays(Nanoseconds difference) { return Days(difference).count(); }
 
-double toDays(Nanoseconds difference) { return double(difference.count()) / kNanosPerDay; }
-
-Nanoseconds fromDays(double days) { return Nanoseconds(std::llround(days * kNanosPerDay)); }
+Nanoseconds fromDays(double days) { return nanosecondsOf(Days(days)); }
 
 DifferenceArguments differenceArguments(double days)
 {
@@ -20,7 +18,8 @@ DifferenceArguments differenceArguments(double days)
     return {sign + QString::number(millis / 1000), QStringLiteral("%1").arg(millis % 1000, 3, 10, QLatin1Char('0'))};
 }
 
-Nanoseconds applicableDifference(Nanoseconds difference, AdjustScope scope)
+Nanoseconds applicableDifference(UtcInstant now, std::chrono::seconds utcOffset, Nanoseconds difference,
+                                 AdjustScope scope)
 {
     using namespace std::chrono;
     Nanoseconds period{};
@@ -34,17 +33,17 @@ Nanoseconds applicableDifference(Nanoseconds difference, AdjustScope scope)
         period = hours(1);
         break;
     }
-    Nanoseconds rest = difference % period; // same sign as difference, |rest| < period
-    if (rest * 2 > period)
-        rest -= period;
-    else if (rest * 2 < -period)
-        rest += period;
-    return rest;
+    if (abs(difference) * 2 < period)
+        return difference;
+    // Our place in the kept period gives way to the server's.
+    const Nanoseconds wall = now.time_since_epoch() + utcOffset;
+    const auto within = [period](Nanoseconds t) { return Nanoseconds(floorMod(t.count(), period.count())); };
+    return within(wall + difference) - within(wall);
 }
 
-UtcInstant adjustTarget(UtcInstant now, Nanoseconds difference, AdjustScope scope)
+UtcInstant adjustTarget(UtcInstant now, std::chrono::seconds utcOffset, Nanoseconds difference, AdjustScope scope)
 {
-    return now + applicableDifference(difference, scope);
+    return now + applicableDifference(now, utcOffset, difference, scope);
 }
 
 } // namespace quorvel::sync

@@ -1,7 +1,7 @@
 // Pure rules on a time difference: its display arguments and what each adjust method applies.
 #pragma once
 
-#include "platform/Network.h"
+#include "core/Time.h"
 
 #include <QString>
 
@@ -9,8 +9,9 @@
 
 namespace quorvel::sync {
 
+using core::UtcInstant;
+
 using Nanoseconds = std::chrono::nanoseconds;
-using platform::UtcInstant;
 
 // The engine keeps differences in days (1 s = 1/86 400).
 double toDays(Nanoseconds difference);
@@ -24,16 +25,21 @@ struct DifferenceArguments {
 };
 DifferenceArguments differenceArguments(double days);
 
-// What an adjust method may change, as a period of the difference it ignores:
-// none (date and time), whole days (time only) or whole hours (minutes and seconds only).
+// What an adjust method may change, as the period of our clock it keeps: none (date and
+// time), the day (time only) or the hour (minutes and seconds only).
 enum class AdjustScope { DateAndTime, TimeOnly, MinutesAndSecondsOnly };
 
-// The part of the difference that a scope applies: the remainder modulo its period that is
-// nearest zero (at most 12 hours, or 30 minutes; an exact half keeps the difference's sign).
-Nanoseconds applicableDifference(Nanoseconds difference, AdjustScope scope);
+// The part of the difference that a scope applies at now, on a local wall clock utcOffset
+// ahead of UTC. Time only keeps our local date and takes the server's time of day; minutes
+// and seconds only keeps our hour and takes the server's minutes and seconds. A difference
+// under half the kept period (12 h, 30 min) is applied whole, so that a small correction
+// across midnight or the hour moves the date or the hour with it. Both clocks are read with
+// the offset at now, so a daylight-saving change between them shifts nothing.
+Nanoseconds applicableDifference(UtcInstant now, std::chrono::seconds utcOffset, Nanoseconds difference,
+                                 AdjustScope scope);
 
 // The instant to set: now plus the applicable difference, in UTC, so that the repeated
 // autumn hour and the spring gap of the local zone play no part.
-UtcInstant adjustTarget(UtcInstant now, Nanoseconds difference, AdjustScope scope);
+UtcInstant adjustTarget(UtcInstant now, std::chrono::seconds utcOffset, Nanoseconds difference, AdjustScope scope);
 
 } // namespace quorvel::sync

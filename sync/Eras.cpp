@@ -1,15 +1,11 @@
 #include "sync/Eras.h"
 
+using namespace quorvel::core;
+
 namespace quorvel::sync {
 
 namespace {
 constexpr std::int64_t kEra = std::int64_t(1) << 32;
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
-{
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 } // namespace
 
 UtcInstant secondsSince1900Near(std::uint32_t seconds, UtcInstant reference)

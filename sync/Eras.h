@@ -2,13 +2,13 @@
 // which keeps both right across the wrap of 2036-02-07.
 #pragma once
 
-#include "platform/Network.h"
+#include "core/Time.h"
 
 #include <cstdint>
 
 namespace quorvel::sync {
 
-using platform::UtcInstant;
+using core::UtcInstant;
 
 // Seconds from 1900-01-01 00:00 UTC to 1970-01-01 00:00 UTC.
 inline constexpr std::int64_t kSecondsFrom1900To1970 = 2208988800LL;

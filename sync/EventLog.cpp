@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+using quorvel::platform::SYSTEMTIME;
+
 namespace quorvel::sync {
 
 QString EventLog::defaultPath()
@@ -23,39 +25,55 @@ QString EventLog::localeStamp(const QDateTime &local)
     return formatter.shortDate(t) + QLatin1Char(' ') + formatter.longTime(t);
 }
 
+namespace {
+
+using platform::Status;
+
+Status<> writeFailure(const QFile &f)
+{
+    return Status<>::failure(QStringLiteral("cannot write the event log '%1': %2").arg(f.fileName(), f.errorString()));
+}
+
+} // namespace
+
 EventLog::EventLog(QString path, Stamp stamp) : m_path(std::move(path)), m_stamp(std::move(stamp)) {}
 
-bool EventLog::ensureFolder() const
+Status<> EventLog::ensureFolder() const
 {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (QFileInfo(folder).isDir())
-        return true;
-    if (!QDir().mkpath(folder))
-        return false;
-    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return Status<>::success();
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly))
+        return Status<>::failure(QStringLiteral("cannot create the event log's folder '%1'").arg(folder));
+    return Status<>::success();
 }
 
-bool EventLog::reset()
+Status<> EventLog::reset()
 {
-    if (!ensureFolder())
-        return false;
+    if (Status<> folder = ensureFolder(); !folder)
+        return folder;
     QFile f(m_path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return writeFailure(f);
+    return Status<>::success();
 }
 
-bool EventLog::append(const QString &text)
+Status<> EventLog::append(const QString &text)
 {
-    if (!ensureFolder())
-        return false;
+    if (Status<> folder = ensureFolder(); !folder)
+        return folder;
     QFile f(m_path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
+        return writeFailure(f);
     const QByteArray line = (QLatin1Char('[') + m_stamp(QDateTime::currentDateTime()) + QStringLiteral("] ") + text
                              + QLatin1Char('\n'))
                                 .toUtf8();
     const bool written = f.write(line) == line.size() && f.flush();
     f.close();
-    return written && f.error() == QFileDevice::NoError;
+    if (!written || f.error() != QFileDevice::NoError)
+        return writeFailure(f);
+    return Status<>::success();
 }
 
 } // namespace quorvel::sync

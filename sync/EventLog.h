@@ -2,6 +2,8 @@
 // "[date time] text" per event, and write errors never stop a run.
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -22,15 +24,16 @@ public:
 
     QString path() const { return m_path; }
 
-    // Creates the file empty, truncating an existing one. False when it cannot be written.
-    bool reset();
+    // Creates the file empty, truncating an existing one; fails, naming the file, when it
+    // cannot be written.
+    platform::Status<> reset();
     // Appends "[stamp] text": opened, written, flushed and closed for every line; a missing
-    // file is created first. False when the line could not be written.
-    bool append(const QString &text);
+    // file is created first. Fails, naming the file, when the line could not be written.
+    platform::Status<> append(const QString &text);
 
 private:
     // The log's folder is made (mode 0700) when missing, so a fresh account's log is written.
-    bool ensureFolder() const;
+    platform::Status<> ensureFolder() const;
 
     QString m_path;
     Stamp m_stamp;

@@ -20,6 +20,8 @@ FailureKind failureOf(SntpRejection r)
         return FailureKind::ShortReply;
     case SntpRejection::OriginateMismatch:
         return FailureKind::OriginateMismatch;
+    case SntpRejection::BadVersion:
+        return FailureKind::BadVersion;
     case SntpRejection::NotServerMode:
         return FailureKind::NotServerMode;
     case SntpRejection::KissOfDeath:
@@ -28,6 +30,12 @@ FailureKind failureOf(SntpRejection r)
         return FailureKind::Unsynchronised;
     case SntpRejection::BadStratum:
         return FailureKind::BadStratum;
+    case SntpRejection::RootDistance:
+        return FailureKind::RootDistance;
+    case SntpRejection::ReceiveAfterTransmit:
+        return FailureKind::ReceiveAfterTransmit;
+    case SntpRejection::NegativeDelay:
+        return FailureKind::NegativeDelay;
     case SntpRejection::ZeroTimestamp:
     case SntpRejection::None:
         break;
@@ -43,13 +51,11 @@ std::uint64_t unguessableTransmit(UtcInstant sendTime)
     return (toNtpTimestamp(sendTime) & 0xffffffff00000000ULL) | std::uint32_t(random());
 }
 
-// Offset ((T2 - T1) + (T3 - T4)) / 2, with the server's stamps read in the era nearest T1.
-TimeSample sampleOf(const SntpReply &reply, UtcInstant t1, UtcInstant t4)
+// Offset ((T2 - T1) + (T3 - T4)) / 2.
+TimeSample sampleOf(const SntpTimes &t)
 {
-    const UtcInstant t2 = ntpTimestampNear(reply.receive, t1);
-    const UtcInstant t3 = ntpTimestampNear(reply.transmit, t1);
-    const auto offset = ((t2 - t1) + (t3 - t4)) / 2;
-    return TimeSample{t4 + offset, t4};
+    const auto offset = ((t.t2 - t.t1) + (t.t3 - t.t4)) / 2;
+    return TimeSample{t.t4 + offset, t.t4};
 }
 
 struct Exchange {
@@ -65,33 +71,30 @@ QueryResult awaitReply(platform::UdpSocket &socket, const Exchange &ex)
     const auto deadline = std::chrono::steady_clock::now() + kSntpReceiveTimeout;
     std::optional<QueryFailure> dropped;
     for (;;) {
-        platform::WaitResult wait{};
-        QString error;
-        const std::optional<Datagram> d = socket.receive(deadline, &wait, &error);
+        const platform::Result<Datagram, platform::WaitStatus> d = socket.receive(deadline);
         if (!d) {
-            if (wait == platform::WaitResult::Error)
-                return QueryFailure{FailureKind::Network, error, {}};
+            if (d.status().code == platform::WaitResult::Error)
+                return QueryFailure{FailureKind::Network, d.status().message};
             if (dropped)
                 return *dropped;
-            return QueryFailure{FailureKind::Timeout,
-                                QStringLiteral("no reply from %1 within %2 ms")
-                                    .arg(ex.server.toString())
-                                    .arg(kSntpReceiveTimeout.count()),
-                                {}};
+            return QueryFailure{FailureKind::Timeout, QStringLiteral("no reply from %1 within %2 ms")
+                                                          .arg(ex.server.toString())
+                                                          .arg(kSntpReceiveTimeout.count())};
         }
         if (!(d->from == ex.server)) {
-            dropped = QueryFailure{FailureKind::ForeignSender,
-                                   QStringLiteral("dropped a reply from %1, not from %2")
-                                       .arg(d->from.toString(), ex.server.toString()),
-                                   {}};
+            dropped = QueryFailure{FailureKind::ForeignSender, QStringLiteral("dropped a reply from %1, not from %2")
+                                                                   .arg(d->from.toString(), ex.server.toString())};
             continue;
         }
-        const SntpCheck check = checkSntpReply(d->data.constData(), std::size_t(d->data.size()), ex.transmit);
+        SntpCheck check = checkSntpReply(d->data.constData(), std::size_t(d->data.size()), ex.transmit);
+        const SntpTimes times = sntpTimesOf(check.reply, ex.sendTime, d->arrival);
         if (check.rejection == SntpRejection::None)
-            return sampleOf(check.reply, ex.sendTime, d->arrival);
+            check.rejection = checkSntpTimes(times);
+        if (check.rejection == SntpRejection::None)
+            return sampleOf(times);
         QueryFailure failure{failureOf(check.rejection), describe(check.rejection), check.kissCode};
         if (check.rejection == SntpRejection::KissOfDeath)
-            failure.detail += QStringLiteral(" \"%1\"").arg(check.kissCode);
+            failure.message += QStringLiteral(" \"%1\"").arg(check.kissCode);
         if (check.rejection != SntpRejection::TooShort && check.rejection != SntpRejection::OriginateMismatch)
             return failure;
         dropped = failure;
@@ -104,24 +107,26 @@ QueryResult querySntp(const QString &address)
 {
     const auto endpoint = parseServerAddress(address, kSntpPort);
     if (!endpoint)
-        return QueryFailure{FailureKind::BadAddress, QStringLiteral("invalid server address \"%1\"").arg(address), {}};
-    QString error;
-    const auto addresses = platform::resolve(endpoint->host, endpoint->port, platform::SocketKind::Datagram, &error);
-    if (addresses.empty())
-        return QueryFailure{FailureKind::Resolve, error, {}};
+        return QueryFailure{FailureKind::BadAddress, QStringLiteral("invalid server address \"%1\"").arg(address)};
+    const auto addresses = platform::resolve(endpoint->host, endpoint->port, platform::SocketKind::Datagram);
+    if (!addresses)
+        return QueryFailure{FailureKind::Resolve, addresses.status().message};
     // The first address that a datagram can be sent to is asked; others of the name are not.
-    for (const SocketAddress &server : addresses) {
-        auto socket = platform::UdpSocket::open(server.family(), &error);
-        if (!socket)
+    platform::Status<> failed;
+    for (const SocketAddress &server : *addresses) {
+        auto socket = platform::UdpSocket::open(server.family());
+        if (!socket) {
+            failed = socket.status();
             continue;
+        }
         const std::uint64_t transmit = unguessableTransmit(platform::utcNow());
         const QByteArray request = buildSntpRequest(transmit);
         const UtcInstant sendTime = platform::utcNow();
-        if (!socket->sendTo(server, request, &error))
+        if (failed = socket->sendTo(server, request); !failed)
             continue;
         return awaitReply(*socket, Exchange{server, transmit, sendTime});
     }
-    return QueryFailure{FailureKind::Network, error, {}};
+    return QueryFailure{FailureKind::Network, failed.message};
 }
 
 } // namespace quorvel::sync

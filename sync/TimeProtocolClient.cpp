@@ -4,69 +4,77 @@
 #include "sync/TimeQuery.h"
 #include "sync/TimeReply.h"
 
+#include <algorithm>
+
 namespace quorvel::sync {
 
 namespace {
 
 using platform::StreamConnection;
 
+// Our clocks when the fourth byte arrived.
+struct Completion {
+    UtcInstant clock;
+    std::chrono::steady_clock::time_point steady;
+};
+
 struct Reply {
     QByteArray bytes;
-    UtcInstant fourthByte; // our clock when the reply was complete
-    std::chrono::steady_clock::time_point completed;
+    std::optional<Completion> completed;
 };
+
+// A server that keeps the connection open after its four bytes is given this much longer
+// to close it (or to send a fifth byte, which makes the reply wrong).
+constexpr std::chrono::milliseconds kAfterFourthByte{250};
 
 // Reads until the server closes; more than four bytes end the read at once.
 std::optional<QueryFailure> readReply(StreamConnection &stream, Reply *reply)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kTimeReadTimeout;
+    auto deadline = std::chrono::steady_clock::now() + kTimeReadTimeout;
     char buffer[8];
     for (;;) {
-        size_t n = 0;
-        QString error;
-        const auto status = stream.read(buffer, sizeof buffer, &n, deadline, &error);
-        switch (status) {
-        case StreamConnection::Status::Data:
-            reply->bytes.append(buffer, qsizetype(n));
-            if (reply->bytes.size() >= 4 && reply->fourthByte == UtcInstant{}) {
-                reply->fourthByte = platform::utcNow();
-                reply->completed = std::chrono::steady_clock::now();
-            }
-            if (reply->bytes.size() > 4)
-                return std::nullopt;
-            continue;
-        case StreamConnection::Status::Closed:
-            return std::nullopt;
-        case StreamConnection::Status::Timeout:
+        const auto got = stream.read(buffer, sizeof buffer, deadline);
+        if (!got) {
+            if (got.status().code == platform::WaitResult::Error)
+                return QueryFailure{FailureKind::Network, got.status().message};
             // A server that sent its four bytes but keeps the connection open still answered.
             if (reply->bytes.size() == 4)
                 return std::nullopt;
             return QueryFailure{
                 FailureKind::Timeout,
-                QStringLiteral("%1 bytes within %2 ms").arg(reply->bytes.size()).arg(kTimeReadTimeout.count()),
-                {}};
-        case StreamConnection::Status::Error:
-            break;
+                QStringLiteral("%1 bytes within %2 ms").arg(reply->bytes.size()).arg(kTimeReadTimeout.count())};
         }
-        return QueryFailure{FailureKind::Network, error, {}};
+        if (*got == 0) // closed by the server
+            return std::nullopt;
+        reply->bytes.append(buffer, qsizetype(*got));
+        if (reply->bytes.size() >= 4 && !reply->completed) {
+            reply->completed = Completion{platform::utcNow(), std::chrono::steady_clock::now()};
+            deadline = std::min(deadline, reply->completed->steady + kAfterFourthByte);
+        }
+        if (reply->bytes.size() > 4)
+            return std::nullopt;
     }
 }
 
-std::unique_ptr<StreamConnection> open(const ServerEndpoint &server, const std::optional<platform::SocksProxy> &proxy,
-                                       QueryFailure *failure)
+using Connection = platform::Result<std::unique_ptr<StreamConnection>, QueryFailure>;
+
+// The stream, or its failure as a failure of the given kind.
+Connection classified(FailureKind kind, platform::StreamResult stream)
 {
-    std::unique_ptr<StreamConnection> stream;
-    if (proxy) {
-        stream = platform::connectThroughSocks(*proxy, server.host, server.port, kTimeConnectTimeout, &failure->detail);
-        failure->kind = FailureKind::Proxy;
-    } else {
-        const auto addresses =
-            platform::resolve(server.host, server.port, platform::SocketKind::Stream, &failure->detail);
-        failure->kind = addresses.empty() ? FailureKind::Resolve : FailureKind::Network;
-        if (!addresses.empty())
-            stream = platform::connectTcp(addresses, kTimeConnectTimeout, &failure->detail);
-    }
-    return stream;
+    if (!stream)
+        return QueryFailure{kind, stream.status().message};
+    return std::move(stream).value();
+}
+
+Connection open(const ServerEndpoint &server, const std::optional<platform::SocksProxy> &proxy)
+{
+    if (proxy)
+        return classified(FailureKind::Proxy,
+                          platform::connectThroughSocks(*proxy, server.host, server.port, kTimeConnectTimeout));
+    const auto addresses = platform::resolve(server.host, server.port, platform::SocketKind::Stream);
+    if (!addresses)
+        return QueryFailure{FailureKind::Resolve, addresses.status().message};
+    return classified(FailureKind::Network, platform::connectTcp(*addresses, kTimeConnectTimeout));
 }
 
 } // namespace
@@ -75,28 +83,28 @@ QueryResult queryTimeProtocol(const QString &address, const std::optional<platfo
 {
     const auto endpoint = parseServerAddress(address, kTimePort);
     if (!endpoint)
-        return QueryFailure{FailureKind::BadAddress, QStringLiteral("invalid server address \"%1\"").arg(address), {}};
-    QueryFailure failure;
-    const std::unique_ptr<StreamConnection> stream = open(*endpoint, proxy, &failure);
+        return QueryFailure{FailureKind::BadAddress, QStringLiteral("invalid server address \"%1\"").arg(address)};
+    const Connection stream = open(*endpoint, proxy);
     if (!stream)
-        return failure;
+        return stream.status();
     const auto connected = std::chrono::steady_clock::now();
     Reply reply;
-    if (auto readFailure = readReply(*stream, &reply))
+    if (auto readFailure = readReply(**stream, &reply))
         return *readFailure;
     const TimeReplyCheck check = checkTimeReply(reply.bytes.constData(), std::size_t(reply.bytes.size()));
     if (check.rejection == TimeReplyRejection::WrongLength)
         return QueryFailure{FailureKind::WrongLength,
                             reply.bytes.size() > 4 ? QStringLiteral("reply longer than 4 bytes")
-                                                   : QStringLiteral("reply of %1 bytes, not 4").arg(reply.bytes.size()),
-                            {}};
+                                                   : QStringLiteral("reply of %1 bytes, not 4").arg(reply.bytes.size())};
     if (check.rejection == TimeReplyRejection::ZeroCount)
-        return QueryFailure{FailureKind::ZeroTime, QStringLiteral("server sent 0: it has no time"), {}};
+        return QueryFailure{FailureKind::ZeroTime, QStringLiteral("server sent 0: it has no time")};
+    // Exactly four bytes came, so the fourth one was seen.
+    const Completion &done = *reply.completed;
     // Half the delay from connecting to the reply, in whole seconds: the count has no finer unit.
-    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(reply.completed - connected);
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(done.steady - connected);
     const auto halfDelay = std::chrono::seconds(delay.count() / 2 / 1000);
-    const UtcInstant server = secondsSince1900Near(check.seconds, reply.fourthByte) + halfDelay;
-    return TimeSample{server, reply.fourthByte};
+    const UtcInstant server = secondsSince1900Near(check.seconds, done.clock) + halfDelay;
+    return TimeSample{server, done.clock};
 }
 
 } // namespace quorvel::sync

@@ -8,11 +8,10 @@
 
 #include <chrono>
 #include <optional>
-#include <variant>
 
 namespace quorvel::sync {
 
-using platform::UtcInstant;
+using core::UtcInstant;
 
 enum class TimeProtocol {
     Sntp, // UDP, port 123 unless the address names one
@@ -33,6 +32,7 @@ struct TimeSample {
 };
 
 enum class FailureKind {
+    None, // no failure: every status code's zero value
     BadAddress,
     Resolve,
     Network, // socket error, refused connection, unreachable
@@ -42,33 +42,29 @@ enum class FailureKind {
     ForeignSender, // a datagram from an address or port other than the one asked
     ShortReply,
     OriginateMismatch,
+    BadVersion,
     NotServerMode,
     KissOfDeath,
     Unsynchronised,
     BadStratum,
     ZeroTimestamp,
+    RootDistance,
+    ReceiveAfterTransmit,
+    NegativeDelay,
     WrongLength,
     ZeroTime,
 };
 
-struct QueryFailure {
-    FailureKind kind = FailureKind::Network;
-    QString detail;   // English, for logs and diagnostics
+// Why there is no sample; the message is English, for logs and diagnostics.
+struct QueryFailure : platform::Status<FailureKind> {
+    QueryFailure(FailureKind code, QString message, QString kissCode = {})
+        : Status{code, std::move(message)}, kissCode(std::move(kissCode))
+    {
+    }
     QString kissCode; // the server's code for KissOfDeath
 };
 
-class QueryResult {
-public:
-    QueryResult(TimeSample sample) : m_value(sample) {}
-    QueryResult(QueryFailure failure) : m_value(std::move(failure)) {}
-
-    bool ok() const { return std::holds_alternative<TimeSample>(m_value); }
-    const TimeSample &sample() const { return std::get<TimeSample>(m_value); }
-    const QueryFailure &failure() const { return std::get<QueryFailure>(m_value); }
-
-private:
-    std::variant<TimeSample, QueryFailure> m_value;
-};
+using QueryResult = platform::Result<TimeSample, QueryFailure>;
 
 // Protocol time-outs: SNTP waits 3000 ms for its reply; the Time protocol 2500 ms for the
 // connection (and proxy handshake) and 2500 ms for the reply.

@@ -1,5 +1,7 @@
 #include "sync/TimeReply.h"
 
+#include "sync/NetworkOrder.h"
+
 namespace quorvel::sync {
 
 TimeReplyCheck checkTimeReply(const char *data, std::size_t size)
@@ -9,8 +11,7 @@ TimeReplyCheck checkTimeReply(const char *data, std::size_t size)
         check.rejection = TimeReplyRejection::WrongLength;
         return check;
     }
-    const auto *p = reinterpret_cast<const unsigned char *>(data);
-    check.seconds = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    check.seconds = readNetworkOrder32(reinterpret_cast<const unsigned char *>(data));
     if (check.seconds == 0)
         check.rejection = TimeReplyRejection::ZeroCount;
     return check;

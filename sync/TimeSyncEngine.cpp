@@ -3,6 +3,9 @@
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
 #include "sync/Difference.h"
+#include "sync/LogCategory.h"
+
+#include <QDateTime>
 
 namespace quorvel::sync {
 
@@ -42,6 +45,14 @@ AdjustScope scopeOf(TSyncEngineOptions::TTimeAdjustMethod method)
     return AdjustScope::DateAndTime;
 }
 
+// How far the local wall clock is ahead of UTC at an instant: the date and hour that the
+// adjust methods keep are local ones.
+std::chrono::seconds localUtcOffset(UtcInstant at)
+{
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    return std::chrono::seconds(QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc());
+}
+
 // A translation that cannot be decoded must not stop a run: the built-in text stands in.
 template <typename... Args>
 QString engineText(int id, const Args &...args)
@@ -52,6 +63,13 @@ QString engineText(int id, const Args &...args)
     } catch (const strings::EscapeError &) {
         return strings::formatText(strings::decodeEscapes(strings::DefaultLocalizedString(id).value_or(QString())), list);
     }
+}
+
+// The run goes on when the event log cannot be written; why is told to the sync category.
+void traceLogFailure(const platform::Status<> &written)
+{
+    if (!written)
+        qCInfo(lcSync).noquote() << written.message;
 }
 
 } // namespace
@@ -118,14 +136,14 @@ std::chrono::milliseconds TTimeSyncThread::longestQuery()
 void TTimeSyncThread::run()
 {
     if (!m_query) {
-        m_failure = QueryFailure{FailureKind::BadAddress, QStringLiteral("proxy port out of range"), {}};
+        m_failure = QueryFailure{FailureKind::BadAddress, QStringLiteral("proxy port out of range")};
         return;
     }
     const QueryResult r = queryTimeServer(*m_query);
     if (r.ok())
-        m_timeDifference = toDays(r.sample().offset());
+        m_timeDifference = toDays(r->offset());
     else
-        m_failure = r.failure();
+        m_failure = r.status();
 }
 
 // ---- engine
@@ -173,7 +191,7 @@ void TTimeSyncEngine::Start(bool adjustWhenDone)
     if (m_busy || !m_options)
         return;
     if (LoggingEvents())
-        m_log.reset(); // write errors are ignored: the run goes on
+        traceLogFailure(m_log.reset());
     m_busy = true;
     m_hasResult = false;
     m_adjustWhenDone = adjustWhenDone;
@@ -238,10 +256,16 @@ void TTimeSyncEngine::ThreadDone()
     const std::unique_ptr<TTimeSyncThread> worker = std::move(m_worker);
     worker->wait(); // finished() was emitted from the thread as its last act
     m_timeDifference = worker->TimeDifference();
-    const auto &failure = worker->Failure();
-    if (failure && failure->kind == FailureKind::KissOfDeath && LoggingEvents())
-        m_log.append(engineText(kTextKissOfDeath, worker->Options().ServerAddress, failure->kissCode));
+    if (const auto &failure = worker->Failure())
+        traceQueryFailure(worker->Options().ServerAddress, *failure);
     NextServer();
+}
+
+void TTimeSyncEngine::traceQueryFailure(const QString &server, const QueryFailure &failure)
+{
+    qCInfo(lcSync).noquote() << QStringLiteral("server %1: %2").arg(server, failure.message);
+    if (failure.code == FailureKind::KissOfDeath && LoggingEvents())
+        traceLogFailure(m_log.append(engineText(kTextKissOfDeath, server, failure.kissCode)));
 }
 
 void TTimeSyncEngine::Abort()
@@ -256,11 +280,13 @@ bool TTimeSyncEngine::AdjustTime()
 {
     if (!m_hasResult || m_timeDifference == 0 || !m_options)
         return false;
+    const UtcInstant now = platform::utcNow();
     const UtcInstant target =
-        adjustTarget(platform::utcNow(), fromDays(m_timeDifference), scopeOf(m_options->TimeAdjustMethod));
+        adjustTarget(now, localUtcOffset(now), fromDays(m_timeDifference), scopeOf(m_options->TimeAdjustMethod));
     const platform::ClockSetResult set = m_clock->setUtc(target);
-    if (!set.ok) {
-        Report(engineText(kTextClockRefused, set.reason));
+    if (!set.ok()) {
+        Report(set.code == platform::ClockSetError::AutomaticSyncOn ? engineText(kTextAutomaticSyncOn)
+                                                                     : engineText(kTextClockRefused, set.message));
         return false;
     }
     Report(engineText(kTextClockAdjusted));
@@ -273,7 +299,7 @@ bool TTimeSyncEngine::LoggingEvents() const { return m_options && m_options->Log
 void TTimeSyncEngine::Report(const QString &text)
 {
     if (LoggingEvents())
-        m_log.append(text); // write errors are ignored: the run goes on
+        traceLogFailure(m_log.append(text));
     if (OnMessage)
         OnMessage(text);
 }

@@ -26,6 +26,7 @@ enum EngineText : int {
     kTextClockAdjusted = 304,    // "Local time was successfully adjusted"
     kTextClockRefused = 305,     // "Local time could not be adjusted: %s"
     kTextKissOfDeath = 306,      // "Server %s sent the kiss-of-death code %s" (log only)
+    kTextAutomaticSyncOn = 307,  // "Automatic time synchronisation is on, so the clock is left to it; ..."
 };
 
 // The server list of the settings' time source.
@@ -80,7 +81,8 @@ public:
     // Ends the run after the current query; a difference that query brings is still taken.
     void Abort();
     // Sets the clock from the held difference by the settings' adjust method. A refusal is
-    // reported with its reason and keeps the difference for another try.
+    // reported with its reason (automatic synchronisation with the way to turn it off) and
+    // keeps the difference for another try.
     bool AdjustTime();
 
     bool Busy() const { return m_busy; }
@@ -101,6 +103,8 @@ private:
     void NextServer();
     void EndRun();
     void Report(const QString &text);
+    // Why a server gave no answer, to "quorvel.sync"; a kiss-of-death also to the event log.
+    void traceQueryFailure(const QString &server, const QueryFailure &failure);
     bool LoggingEvents() const;
     void StartWorker();
     void DetachWorker();

@@ -3,12 +3,15 @@
 #include "options/TrayClockOptions.h"
 #include "platform/desktop/ImageFile.h"
 #include "platform/desktop/SystemAppearance.h"
+#include "trayclock/LogCategory.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <cmath>
 
-namespace quorvel {
+using namespace quorvel::core;
+
+namespace quorvel::trayclock {
 
 using options::TTrayClockBackgroundOptions;
 
@@ -23,9 +26,9 @@ QSize TAbstractClockDrawer::GetRequiredSize() const
     return m_ready ? QSize(m_requiredWidth, m_requiredHeight) : QSize(-1, -1);
 }
 
-Instant TAbstractClockDrawer::Now() const
+UtcTime TAbstractClockDrawer::Now() const
 {
-    return m_textSource.fixedTime ? *m_textSource.fixedTime : currentUtcInstant();
+    return m_textSource.fixedTime ? *m_textSource.fixedTime : currentUtcTime();
 }
 
 void TAbstractClockDrawer::FreeResources()
@@ -71,7 +74,9 @@ bool TAbstractClockDrawer::DrawBackground(const TTrayClockBackgroundOptions *bac
         }
         g.restore();
         return g.isActive();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // The clock's text is still painted over whatever background there is.
+        qCInfo(lcTrayClock) << "background not painted:" << e.what();
         g.restore();
         return false;
     }
@@ -111,4 +116,4 @@ void TAbstractClockDrawer::drawPicture(int position, QPainter &g, int x, int y, 
     }
 }
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

@@ -2,7 +2,7 @@
 // background picture, the moment the clocks show and the background painting.
 #pragma once
 
-#include "core/Instant.h"
+#include "core/Time.h"
 
 #include <QImage>
 #include <QMargins>
@@ -12,12 +12,17 @@
 
 class QPainter;
 
-namespace quorvel {
-
+namespace quorvel::core {
 class ClockTextEngine;
-namespace options {
+}
+namespace quorvel::options {
 class TTrayClockBackgroundOptions;
 }
+
+namespace quorvel::trayclock {
+
+using core::ClockTextEngine;
+using core::UtcTime;
 
 class TAbstractClockDrawer {
 public:
@@ -40,12 +45,12 @@ public:
     // nothing for the current time at each prepare and draw; an engine of the caller's or
     // nothing for the process-wide one.
     struct TextSource {
-        std::optional<Instant> fixedTime;
+        std::optional<UtcTime> fixedTime;
         ClockTextEngine *engine = nullptr;
     };
     virtual void SetTextSource(const TextSource &source) { m_textSource = source; }
     const TextSource &GetTextSource() const { return m_textSource; }
-    Instant Now() const;
+    UtcTime Now() const;
 
     // Paints the background over (x, y, w, h) by its style; false when background is null
     // or painting failed.
@@ -83,4 +88,4 @@ constexpr int kMaxMargin = 4096;
 constexpr int kMaxFontPoints = 200;
 constexpr int kMaxRequiredSize = 1 << 20;
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

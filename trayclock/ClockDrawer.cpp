@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quorvel {
+namespace quorvel::trayclock {
 
 using options::TClockLayoutOptions;
 using options::TFontOptions;
@@ -132,4 +132,4 @@ bool TClockDrawer::Draw(QPainter &g, int x, int y, int width, int height)
     return true;
 }
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

@@ -9,7 +9,7 @@
 #include <QFont>
 #include <memory>
 
-namespace quorvel {
+namespace quorvel::trayclock {
 
 class TClockDrawer : public TAbstractClockDrawer {
 public:
@@ -48,4 +48,4 @@ private:
 // draw at that size.
 int clampedFontPoints(int stored, int fallback);
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

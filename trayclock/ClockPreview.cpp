@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quorvel {
+namespace quorvel::trayclock {
 
 void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage)
 {
@@ -35,4 +35,4 @@ QImage LoadThemedClockImage(const options::TTrayClockDefaultOptions &defaults)
     return defaults.TrayClockThemed ? platform::loadImageFile(defaults.ThemedImageFullFilename) : QImage();
 }
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

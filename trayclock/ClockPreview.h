@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-namespace quorvel {
+namespace quorvel::trayclock {
 
 // Fills box (ARGB32) with the button-face colour and paints the prepared drawer centred,
 // at width = its required width and height = trayClockHeight (the taskbar clock window's
@@ -21,4 +21,4 @@ int TrayClockHeight(const options::TTrayClockPositionOptions &position);
 // picture cannot be decoded.
 QImage LoadThemedClockImage(const options::TTrayClockDefaultOptions &defaults);
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 
-namespace quorvel {
+namespace quorvel::trayclock {
 
 namespace {
 bool kindTaken(FontKind kind, int flags)
@@ -57,4 +57,4 @@ bool ListFontFamilies(int flags, QStringList *list)
     return true;
 }
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

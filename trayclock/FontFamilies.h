@@ -4,7 +4,7 @@
 #include <QList>
 #include <QStringList>
 
-namespace quorvel {
+namespace quorvel::trayclock {
 
 // Flags of ListFontFamilies, with the values the settings pages pass.
 enum FontFamilyFlag : int {
@@ -30,4 +30,4 @@ QStringList filterFontFamilies(const QList<FontFamilyEntry> &entries, int flags)
 // is null or the fonts cannot be enumerated (no GUI application).
 bool ListFontFamilies(int flags, QStringList *list);
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

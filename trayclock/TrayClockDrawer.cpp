@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-namespace quorvel {
+namespace quorvel::trayclock {
 
 using options::TFontOptions;
 using options::TTrayClockLayoutOptions;
@@ -150,4 +150,4 @@ bool TTrayClockDrawer::Draw(QPainter &g, int x, int y, int width, int height)
     return true;
 }
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

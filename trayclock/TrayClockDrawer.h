@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace quorvel {
+namespace quorvel::trayclock {
 
 class TTrayClockDrawer : public TAbstractClockDrawer {
 public:
@@ -52,4 +52,4 @@ private:
     int m_clocksHeight = 0;  // H: the stack's height
 };
 
-} // namespace quorvel
+} // namespace quorvel::trayclock

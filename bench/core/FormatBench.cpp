@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <ctime>
 
+using namespace quorvel::core;
+
 using namespace quorvel;
 
 namespace {
@@ -28,10 +30,10 @@ const QString kLong = QStringLiteral("dddd, d MMMM yyyy HH:mm:ss z");
 void engineFormat(benchmark::State &state, const QString &format)
 {
     Fixture &f = fixture();
-    Instant t = currentUtcInstant();
+    UtcTime t = currentUtcTime();
     for (auto _ : state) {
         benchmark::DoNotOptimize(f.engine.format(format, f.rules, f.key, t));
-        t += 1.0 / 86400.0;
+        t += std::chrono::seconds(1);
     }
 }
 

@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+using namespace quorvel::deskclock;
 
-using quorvel::TAnalogClockDrawer;
+using quorvel::core::LocalTime;
+using quorvel::deskclock::TAnalogClockDrawer;
 
 namespace {
 QString skin(int n) { return QStringLiteral(QUORVEL_BIN_DIR "/Images/clock%1.cfg").arg(n); }
@@ -20,12 +22,12 @@ void BM_AnalogClockFrame(benchmark::State &state)
         return;
     }
     QImage frame(drawer.GetClockSize(), QImage::Format_ARGB32_Premultiplied);
-    double t = 46085.25;
+    LocalTime t(46085.25);
     for (auto _ : state) {
         frame.fill(Qt::transparent);
         QPainter g(&frame);
         drawer.Draw(g, t);
-        t += 1.0 / 86400;
+        t += std::chrono::seconds(1);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }

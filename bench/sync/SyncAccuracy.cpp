@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+using namespace quorvel::core;
 
 using namespace quorvel;
 using namespace std::chrono_literals;
@@ -50,10 +51,10 @@ void compareWithChronyd(benchmark::State &state, const QString &fakeOffset, int 
         const sync::QueryResult ours = sync::querySntp(address);
         const auto theirs = chronydMeasureMicros(chrony.port());
         if (!ours.ok() || !theirs) {
-            state.SkipWithError(ours.ok() ? "chronyd -Q gave no figure" : ours.failure().detail.toStdString().c_str());
+            state.SkipWithError(ours.ok() ? "chronyd -Q gave no figure" : ours.status().message.toStdString().c_str());
             return;
         }
-        const double o = micros(ours.sample().offset() - std::chrono::seconds(expectedSeconds));
+        const double o = micros(ours.value().offset() - std::chrono::seconds(expectedSeconds));
         const double t = *theirs - double(expectedSeconds) * 1e6;
         oursSum += o;
         theirsSum += t;
@@ -82,10 +83,10 @@ void BM_TimeProtocolAgainstXinetdOneHourAhead(benchmark::State &state)
     for (auto _ : state) {
         const auto r = sync::queryTimeProtocol(QStringLiteral("127.0.0.1:%1").arg(xinetd.port()), std::nullopt);
         if (!r.ok()) {
-            state.SkipWithError(r.failure().detail.toStdString().c_str());
+            state.SkipWithError(r.status().message.toStdString().c_str());
             return;
         }
-        const double s = micros(r.sample().offset() - 3600s) / 1e6;
+        const double s = micros(r.value().offset() - 3600s) / 1e6;
         sum += s;
         lo = std::min(lo, s);
         hi = std::max(hi, s);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+using namespace quorvel::trayclock;
 
 namespace {
 

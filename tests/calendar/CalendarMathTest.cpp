@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <gtest/gtest.h>
+using namespace quorvel::core;
 
 using namespace quorvel::calendar;
 

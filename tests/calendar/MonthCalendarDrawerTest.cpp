@@ -32,6 +32,7 @@ struct Layout {
     TMonthCalOptions::TMonthCalWeeksLayout layout = TMonthCalOptions::wlHorizontal;
     TMonthCalOptions::TDayOfTheWeek start = TMonthCalOptions::dowMonday;
     bool caption = true, dayNames = true, weekNumbers = true, markToday = true, todayVisible = true;
+    bool base = true, highlighted = true, otherMonths = true;  // the day elements
 };
 
 std::unique_ptr<TMonthCalOptions> options(const Layout &l)
@@ -52,6 +53,9 @@ std::unique_ptr<TMonthCalOptions> options(const Layout &l)
     o->DayNameElements->Visible = l.dayNames;
     o->WeekNumberElements->Visible = l.weekNumbers;
     o->TodayElement->Visible = l.todayVisible;
+    o->BaseElements->Visible = l.base;
+    o->HighlightElements->Visible = l.highlighted;
+    o->LastMonthElements->Visible = l.otherMonths;
     o->MarkToday = l.markToday;
     o->WeeksLayout = l.layout;
     o->WeekStartsOn = l.start;
@@ -227,6 +231,19 @@ TEST_F(MonthCalendarDrawerTest, CellsShowTheRightText)
          {{1, 1, "Sun", kDayName}, {7, 1, "Sat", kDayName}, {0, 2, "1", kWeek}, {0, 6, "5", kWeek},
           {1, 2, "29", kOther}, {4, 2, "1", kBase, true}, {7, 2, "4", kHighlight}},
          "January 2025", 8},
+        // A hidden day element leaves its cells empty (today's fill stays); the others draw.
+        {"February 2015, base days hidden",
+         {.base = false}, 2015, 2, QDate(2015, 2, 10), 0,
+         {{1, 4, "", kBase}, {2, 4, "", kBase, true}, {7, 2, "1", kHighlight}, {1, 2, "26", kOther}, {0, 2, "5", kWeek}},
+         "February 2015", 8},
+        {"February 2015, highlighted days hidden",
+         {.highlighted = false}, 2015, 2, QDate(2015, 2, 10), 0,
+         {{7, 2, "", kBase}, {6, 6, "", kBase}, {1, 4, "9", kBase}, {2, 4, "10", kBase, true}, {7, 6, "1", kOther}},
+         "February 2015", 8},
+        {"February 2015, other months' days hidden",
+         {.otherMonths = false}, 2015, 2, QDate(2015, 2, 10), 0,
+         {{1, 2, "", kBase}, {6, 2, "", kBase}, {7, 6, "", kBase}, {7, 2, "1", kHighlight}, {1, 4, "9", kBase}},
+         "February 2015", 8},
         {"February 2015 from Sunday, bare, six rows forced",
          bare, 2015, 2, QDate(2015, 3, 3), 3,
          {{0, 0, "1", kHighlight}, {1, 0, "2", kBase}, {6, 3, "28", kHighlight},

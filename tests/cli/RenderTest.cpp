@@ -1,11 +1,14 @@
 // quorvelctl render: the picture for a moment in the local time zone, the unknown moment,
-// and the messages and status 2 for unusable inputs and outputs.
+// skins found in the data folders, and the messages and status 2 for unusable inputs and
+// outputs.
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/SkinFixture.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +17,32 @@ using quorvel::test::ColourSkin;
 using quorvel::test::handPixel;
 using quorvel::test::runProgram;
 using quorvel::test::runProgramUnder;
+
+namespace {
+
+bool oneColour(const QImage &img)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != img.pixel(0, 0))
+                return false;
+    return true;
+}
+
+// Copies a skin's folder into dataFolder/Images, the skin file itself under each of skinNames.
+void install(const QString &skin, const QString &dataFolder, const QStringList &skinNames)
+{
+    const QDir from = QFileInfo(skin).absoluteDir();
+    const QDir to(dataFolder + "/Images");
+    ASSERT_TRUE(to.mkpath("."));
+    for (const QString &name : from.entryList(QDir::Files)) {
+        const bool isSkin = name == QFileInfo(skin).fileName();
+        for (const QString &target : isSkin ? skinNames : QStringList{name})
+            ASSERT_TRUE(QFile::copy(from.filePath(name), to.filePath(target))) << target.toStdString();
+    }
+}
+
+} // namespace
 
 TEST(RenderAnalog, DrawsTheMomentInLocalTime)
 {
@@ -56,7 +85,42 @@ TEST(RenderAnalog, ShippedSkinsRender)
         // A shipped skin is found in the program's data folder from any working folder.
         const auto r = runProgram("quorvelctl", {"render", "analog", "--skin", QString("Images/") + name, "--out", png});
         EXPECT_EQ(r.exitCode, 0) << name << r.err.toStdString();
-        EXPECT_FALSE(QImage(png).isNull()) << name;
+        const QImage img(png);
+        const QImage face(quorvel::test::binDir() + "/Images/" + QString(name).replace(".cfg", "_face.png"));
+        ASSERT_FALSE(face.isNull()) << name;
+        EXPECT_EQ(img.size(), face.size()) << name;
+        EXPECT_FALSE(oneColour(img)) << name;
+    }
+}
+
+TEST(RenderAnalog, RelativeSkinsAreFoundInTheUsersDataFirst)
+{
+    const quorvel::test::ScopedUserDirs dirs;
+    const QString userData = dirs.path() + "/data", systemData = dirs.path() + "/system";
+    const quorvel::test::ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(userData).constData());
+    const quorvel::test::ScopedEnv dataDirs("XDG_DATA_DIRS", QFile::encodeName("/nonexistent:" + systemData).constData());
+    // The user's skin is 60 x 60, the system's 40 x 40.
+    const ColourSkin user;
+    quorvel::test::SkinFixture system;
+    system.image("face.png", {40, 40}, Qt::white);
+    const QString systemSkin = system.skin("s.cfg", "face=face.png\n");
+    install(user.file, userData + "/quorvel", {"clock0.cfg"});
+    install(systemSkin, systemData + "/quorvel", {"clock0.cfg", "clock1.cfg"});
+    const QImage shipped(quorvel::test::binDir() + "/Images/clock2_face.png");
+    const struct {
+        const char *skin;
+        QSize size;
+    } cases[] = {
+        {"Images/clock0.cfg", {60, 60}},        // the user's over the system's and the program's
+        {"Images/clock1.cfg", {40, 40}},        // the system's over the program's
+        {"Images/clock2.cfg", shipped.size()},  // the program's
+    };
+    QTemporaryDir out;
+    for (const auto &c : cases) {
+        const QString png = out.filePath("clock.png");
+        const auto r = runProgram("quorvelctl", {"render", "analog", "--skin", c.skin, "--out", png});
+        ASSERT_EQ(r.exitCode, 0) << c.skin << ": " << r.err.toStdString();
+        EXPECT_EQ(QImage(png).size(), c.size) << c.skin;
     }
 }
 
@@ -67,6 +131,11 @@ TEST(RenderAnalog, UnusableInputsAndOutputsAreStatusTwo)
     const QString noFace = fx.skin("noface.cfg", "face=missing-face.png\n");
     const QString emptySkin = fx.skin("empty.cfg", "");
     const QString absent = fx.path("absent.cfg");
+    const QString fifo = quorvel::test::makeFifo(fx.path("fifo.cfg"));
+    quorvel::test::makeFifo(fx.path("fifo.png"));
+    const QString fifoFace = fx.skin("fifoface.cfg", "face=fifo.png\n");
+    // A comment line that takes the skin past its 1 MiB.
+    const QString huge = fx.skin("huge.cfg", "face=face.png\n;" + QString(1 << 20, 'x') + "\n");
     QTemporaryDir out;
     const QString png = out.filePath("x.png");
     struct Case {
@@ -76,6 +145,10 @@ TEST(RenderAnalog, UnusableInputsAndOutputsAreStatusTwo)
         {{"--skin", absent, "--out", png}, "absent.cfg"},
         {{"--skin", noFace, "--out", png}, "missing-face.png"},
         {{"--skin", emptySkin, "--out", png}, "names no face"},
+        {{"--skin", "/dev/zero", "--out", png}, "\"/dev/zero\": not a regular file"},
+        {{"--skin", fifo, "--out", png}, "fifo.cfg\": not a regular file"},
+        {{"--skin", fifoFace, "--out", png}, "fifo.png\": not a regular file"},
+        {{"--skin", huge, "--out", png}, "huge.cfg\": larger than 1048576 bytes"},
         {{"--skin", good.file, "--out", out.filePath("no/such/dir/x.png")}, "cannot write"},
         {{"--skin", good.file, "--out", png, "--at", "yesterday"}, "malformed time 'yesterday'"},
         {{"--skin", good.file}, "--out is required"},

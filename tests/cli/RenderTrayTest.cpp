@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+using namespace quorvel::core;
 
 namespace quorvel::test {
 namespace {
@@ -169,6 +170,7 @@ TEST(RenderTray, WhatCannotBeDrawnIsStatusTwo)
 {
     QTemporaryDir out;
     const QString png = out.filePath("x.png");
+    const QString fifo = makeFifo(out.filePath("fifo.png"));
     struct Case {
         const char *name;
         std::function<void(StoredSettings &)> setup;
@@ -189,6 +191,12 @@ TEST(RenderTray, WhatCannotBeDrawnIsStatusTwo)
              s.clock().Background->PictureFilename = "/nonexistent/clock.png";
          },
          {"tray"}, "/nonexistent/clock.png"},
+        {"picture is a FIFO",
+         [fifo](auto &s) {
+             s.clock().Background->BackgroundStyle = TTrayClockBackgroundOptions::bgsPicture;
+             s.clock().Background->PictureFilename = fifo;
+         },
+         {"tray"}, "fifo.png"},
         {"missing themed picture",
          [](auto &s) {
              s.defaults->TrayClockThemed = true;

@@ -1,5 +1,6 @@
 // quorvelctl sync: usage, what it prints and its exit statuses against peers on loopback,
-// a proxy password taken from the environment, the stored language, and a refused clock.
+// a proxy password taken from the environment, the stored language, a refused clock, and a
+// clock left to the system's own synchronisation.
 #include "options/ProgramOptions.h"
 #include "options/SyncOptions.h"
 #include "platform/Registry.h"
@@ -7,8 +8,10 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/peers/HostilePeer.h"
 #include "tests/support/peers/Peers.h"
+#include "tests/support/peers/TimeService.h"
 #include "tests/sync/PeerSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+using namespace quorvel::core;
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -25,6 +29,15 @@ namespace {
 
 QString loopback(quint16 port) { return QStringLiteral("127.0.0.1:%1").arg(port); }
 
+// "quorvelctl sync now" as nobody without capabilities, on the system bus given, with its
+// registry and log in home (which nobody must own).
+QStringList syncNowAsNobody(const QString &home, const QString &server, const QString &systemBus)
+{
+    return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--bounding-set=-all", "--inh-caps=-all",
+            "/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "DBUS_SYSTEM_BUS_ADDRESS=" + systemBus, "HOME=" + home,
+            "XDG_CONFIG_HOME=" + home, "XDG_STATE_HOME=" + home, "QUORVEL_REGISTRY=" + home + "/registry.sqlite3",
+            binDir() + "/quorvelctl", "sync", "now", "--server", server};
+}
 
 } // namespace
 
@@ -164,15 +177,9 @@ TEST(CliSync, RefusedClockIsReportedAsFailure)
     ASSERT_TRUE(peer.ok());
     QTemporaryDir home; // the unprivileged child's registry and log
     ASSERT_EQ(::chown(home.path().toLocal8Bit().constData(), 65534, 65534), 0);
-    const QStringList child = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--bounding-set=-all",
-                               "--inh-caps=-all", "/usr/bin/env",
-                               "ASAN_OPTIONS=detect_leaks=0",
-                               "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/quorvel-test-bus",
-                               "HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.path(), "XDG_STATE_HOME=" + home.path(),
-                               "QUORVEL_REGISTRY=" + home.filePath("registry.sqlite3"),
-                               binDir() + "/quorvelctl", "sync", "now", "--server", peer.address()};
     QString out;
-    const int status = runToEnd(child, {}, &out);
+    const int status =
+        runToEnd(syncNowAsNobody(home.path(), peer.address(), "unix:path=/nonexistent/quorvel-test-bus"), {}, &out);
     EXPECT_EQ(status, 3) << out.toStdString();
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << out.toStdString();
@@ -180,4 +187,45 @@ TEST(CliSync, RefusedClockIsReportedAsFailure)
     EXPECT_TRUE(lines[2].startsWith("Local time could not be adjusted: Operation not permitted; time service: no system bus"))
         << lines[2].toStdString();
     EXPECT_FALSE(out.contains("successfully"));
+}
+
+TEST(CliSync, AutomaticSynchronisationIsNamedBeforeAnyAuthorisation)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "setpriv needs root to run the child as another user";
+    HostileSntpPeer peer(HostileSntpPeer::Behaviour::Good, 5000ms);
+    ASSERT_TRUE(peer.ok());
+    const struct {
+        const char *name;
+        TimeServicePeer::Service service;
+        int status;
+        const char *last; // the run's last event
+        bool setTime;     // timedated was asked, with authorisation allowed
+    } cases[] = {
+        {"NTP on", TimeServicePeer::Service::NtpOn, 3,
+         "Automatic time synchronisation is on, so the clock is left to it; turn it off to set the clock here "
+         "(timedatectl set-ntp false)",
+         false},
+        {"NTP off", TimeServicePeer::Service::NtpOff, 0, "Local time was successfully adjusted", true},
+    };
+    for (const auto &c : cases) {
+        TimeServicePeer bus;
+        START_OR_SKIP(bus, c.service);
+        QTemporaryDir home;
+        ASSERT_EQ(::chown(home.path().toLocal8Bit().constData(), 65534, 65534), 0);
+        QString out;
+        const qint64 startedUsec = QDateTime::currentMSecsSinceEpoch() * 1000;
+        const int status = runToEnd(syncNowAsNobody(home.path(), peer.address(), bus.address()), {}, &out);
+        EXPECT_EQ(status, c.status) << c.name << ": " << out.toStdString();
+        const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << c.name << ": " << out.toStdString();
+        EXPECT_EQ(lines[2].toStdString(), c.last) << c.name;
+        const QStringList calls = bus.setTimeCalls();
+        ASSERT_EQ(calls.size(), c.setTime ? 1 : 0) << c.name << ": " << calls.join('\n').toStdString();
+        if (c.setTime) {
+            const auto m = QRegularExpression("^SetTime (\\d+) false true$").match(calls[0]);
+            ASSERT_TRUE(m.hasMatch()) << calls[0].toStdString();
+            EXPECT_NEAR(double(m.captured(1).toLongLong() - startedUsec) / 1e6, 5.0, 2.0) << "now plus the difference";
+        }
+    }
 }

@@ -1,6 +1,8 @@
 // The format language: scanning rules, elements, zones, Internet time and variables.
 #include "tests/core/EngineFixtures.h"
 
+using namespace quorvel::core;
+
 using namespace quorvel;
 using namespace quorvel::test;
 

@@ -11,6 +11,8 @@
 
 namespace quorvel::test {
 
+using namespace quorvel::core;
+
 inline platform::LocaleFormatter localeNamed(const char *name)
 {
     return platform::LocaleFormatter(QLocale(QString::fromLatin1(name)));
@@ -24,12 +26,12 @@ inline TIME_ZONE_INFORMATION zoneRules(const char *key)
 }
 
 // ISO "2026-03-04T09:05:00.250" in UTC as an instant.
-inline Instant utcAt(const char *iso)
+inline UtcTime utcAt(const char *iso)
 {
     QDateTime dt = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs);
     dt.setTimeZone(QTimeZone::utc());
     EXPECT_TRUE(dt.isValid()) << iso;
-    return instantFromDateTime(dt);
+    return utcTimeOf(dt);
 }
 
 } // namespace quorvel::test

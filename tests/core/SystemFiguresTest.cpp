@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace quorvel::core;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -43,7 +45,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-QString formatWith(ClockTextEngine &engine, const char *format, Instant at = 46000.5)
+QString formatWith(ClockTextEngine &engine, const char *format, UtcTime at = UtcTime(46000.5))
 {
     return engine.format(QString::fromLatin1(format), TIME_ZONE_INFORMATION{}, QString(), at);
 }
@@ -101,8 +103,8 @@ TEST(SystemFigures, CpuIsSampledAtMostTwiceASecond)
     FigureTree t;
     t.cpu(100, 900);
     ClockTextEngine engine(localeNamed("en_US"), t.sources());
-    const Instant start = currentUtcInstant() + 1.0;
-    const double second = 1.0 / 86400.0;
+    const UtcTime start = currentUtcTime() + Days(1);
+    const Days second = std::chrono::seconds(1);
     EXPECT_EQ(formatWith(engine, "%cpu", start), "00");  // first and second sample coincide
     t.cpu(175, 925);                                     // 75 of 100 ticks busy
     EXPECT_EQ(formatWith(engine, "%cpu", start + 0.3 * second), "00");  // too soon: no sample
@@ -110,6 +112,27 @@ TEST(SystemFigures, CpuIsSampledAtMostTwiceASecond)
     t.cpu(176, 1024);
     EXPECT_EQ(formatWith(engine, "%cpu", start + 0.9 * second), "75");
     EXPECT_EQ(formatWith(engine, "%cpu", start + 1.2 * second), "01");
+}
+
+TEST(SystemFigures, CpuPercentIsRounded)
+{
+    const struct {
+        uint64_t busy, idle;  // ticks between the two samples
+        const char *expected;
+    } cases[] = {
+        {2, 1, "67"},  // 66.7
+        {1, 2, "33"},  // 33.3
+    };
+    for (const auto &c : cases) {
+        FigureTree t;
+        t.cpu(100, 900);
+        ClockTextEngine engine(localeNamed("en_US"), t.sources());
+        const UtcTime start = currentUtcTime() + Days(1);
+        EXPECT_EQ(formatWith(engine, "%cpu", start), "00");
+        t.cpu(100 + c.busy, 900 + c.idle);
+        EXPECT_EQ(formatWith(engine, "%cpu", start + 0.6 * Days(std::chrono::seconds(1))), c.expected)
+            << c.busy << " of " << c.busy + c.idle;
+    }
 }
 
 TEST(SystemFigures, CpuErrorsReachTheCaller)

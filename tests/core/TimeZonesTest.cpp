@@ -5,9 +5,21 @@
 
 #include <QTimeZone>
 #include <ctime>
+#include <type_traits>
+
+using namespace quorvel::platform;
+
+using namespace quorvel::core;
 
 using namespace quorvel;
 using namespace quorvel::test;
+
+// A zone's time is read from a UTC instant and is a wall-clock time; a wall-clock time is
+// never taken for the instant.
+using Rules = const TIME_ZONE_INFORMATION &;
+static_assert(std::is_same_v<std::invoke_result_t<decltype(&ConvertUtcToZoneTime), Rules, UtcTime>, LocalTime>);
+static_assert(!std::is_invocable_v<decltype(&ConvertUtcToZoneTime), Rules, LocalTime>);
+static_assert(!std::is_invocable_v<decltype(&IsDaylightTime), Rules, LocalTime>);
 
 namespace {
 
@@ -18,9 +30,11 @@ struct Transition {
     bool daylight;
 };
 
-QString localText(const TIME_ZONE_INFORMATION &rules, Instant utc)
+QString localText(const TIME_ZONE_INFORMATION &rules, UtcTime utc)
 {
-    return dateTimeFromInstant(ConvertUtcToZoneTime(rules, utc)).toString("yyyy-MM-ddTHH:mm:ss");
+    const SYSTEMTIME t = decodeInstant(ConvertUtcToZoneTime(rules, utc));
+    return QDate(t.wYear, t.wMonth, t.wDay).toString("yyyy-MM-dd") + 'T' +
+           QTime(t.wHour, t.wMinute, t.wSecond).toString("HH:mm:ss");
 }
 
 // Points the process at another system zone for the life of the object.
@@ -96,8 +110,8 @@ TEST(ZoneCatalogue, EveryZoneAgreesWithTzdataThisYear)
     const QDateTime from(QDate(year, 1, 1), QTime(0, 0), QTimeZone::utc());
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const auto offsetOf = [](const TIME_ZONE_INFORMATION &r, const QDateTime &at) {
-        const Instant u = instantFromDateTime(at);
-        return int(std::lround((ConvertUtcToZoneTime(r, u) - u) * 1440.0));
+        const UtcTime u = utcTimeOf(at);
+        return int(std::lround((ConvertUtcToZoneTime(r, u).days() - u.days()) * 1440.0));
     };
     int regular = 0;
     for (int i = 0; i < ZoneCount(); ++i) {

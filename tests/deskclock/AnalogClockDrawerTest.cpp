@@ -6,18 +6,25 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <type_traits>
+using namespace quorvel::deskclock;
 
 using namespace quorvel;
+using namespace quorvel::core;
 using quorvel::test::SkinFixture;
+
+// The hands show a wall-clock time: a UTC instant must be converted first.
+static_assert(!std::is_invocable_v<decltype(&TAnalogClockDrawer::Render), TAnalogClockDrawer &, UtcTime>);
 
 namespace {
 
-double at(int h, int m, int s, int ms = 0)
+LocalTime at(int h, int m, int s, int ms = 0)
 {
-    return localInstant(QDateTime(QDate(2026, 3, 4), QTime(h, m, s, ms)));
+    return localTimeOf(QDateTime(QDate(2026, 3, 4), QTime(h, m, s, ms)));
 }
 
 QPoint along(double angle, double d) { return quorvel::test::handPixel({30, 30}, angle, d); }
@@ -56,7 +63,7 @@ TEST(AnalogClock, HandsPointWhereTheTimeSays)
     struct Case {
         const char *name;
         bool secondHand;
-        double time;
+        LocalTime time;
         std::vector<Probe> probes;
     } cases[] = {
         {"03:00:00", true, at(3, 0, 0),
@@ -122,7 +129,7 @@ TEST(AnalogClock, UnknownTimeCentresTheUnknownImageAndDrawsNoHand)
         const QString file = fx.skin("c.cfg", "face=face.png\nunknown=unknown.png\nh_hand=hour.png\n");
         TAnalogClockDrawer drawer;
         ASSERT_TRUE(drawer.LoadSkin(file));
-        const QImage img = drawer.Render(0);
+        const QImage img = drawer.Render(kUnknownTime);
         const QRect expected(c.topLeft, c.unknown);
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
@@ -163,6 +170,8 @@ TEST(AnalogClock, FailedImagesAreSkipped)
         {"no face key", "h_hand=hour.png\n", {-1, -1}, 0},
         {"garbage hand", "face=face.png\nh_hand=garbage.png\nm_hand=none.png\n", {30, 30}, 2},
         {"Windows separators", "face=sub\\face.png\n", {12, 8}, 0},
+        {"face is a FIFO", "face=fifo.png\nh_hand=hour.png\n", {-1, -1}, 1},
+        {"hand is a folder", "face=face.png\nh_hand=sub\n", {30, 30}, 1},
     };
     for (const Case &c : cases) {
         SkinFixture fx;
@@ -174,14 +183,18 @@ TEST(AnalogClock, FailedImagesAreSkipped)
         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
         garbage.write("\x89PNG\r\n\x1a\nnot really");
         garbage.close();
+        quorvel::test::makeFifo(fx.path("fifo.png"));
         TAnalogClockDrawer drawer;
         ASSERT_TRUE(drawer.LoadSkin(fx.skin("c.cfg", c.lines))) << c.name;
         EXPECT_TRUE(drawer.Loaded()) << c.name;
         EXPECT_EQ(drawer.GetClockSize(), c.size) << c.name;
         EXPECT_EQ(drawer.FailedImages().size(), c.failed) << c.name;
+        ASSERT_EQ(drawer.ImageErrors().size(), c.failed) << c.name;
+        for (int i = 0; i < c.failed; ++i)
+            EXPECT_TRUE(drawer.ImageErrors()[i].contains(drawer.FailedImages()[i])) << drawer.ImageErrors()[i].toStdString();
         // Drawing skips the failed parts: without a face there is no picture; with one,
         // the failed hands leave the plain white face.
-        for (double time : {at(3, 0, 0), 0.0}) {
+        for (LocalTime time : {at(3, 0, 0), kUnknownTime}) {
             const QImage img = drawer.Render(time);
             EXPECT_EQ(img.isNull(), !c.size.isValid()) << c.name;
             if (!img.isNull()) {
@@ -197,12 +210,23 @@ TEST(AnalogClock, FailedImagesAreSkipped)
 TEST(AnalogClock, UnreadableSkinLoadsNothing)
 {
     SkinFixture fx;
+    fx.image("face.png", {30, 30}, Qt::white);
     const QString file = fx.path("absent.cfg");
-    const auto drawer = TAnalogClockDrawer::CreateFromSkin(file);
-    EXPECT_FALSE(drawer->Loaded());
-    EXPECT_EQ(drawer->GetClockSize(), QSize(-1, -1));
-    EXPECT_TRUE(drawer->LastError().contains(file)) << drawer->LastError().toStdString();
-    EXPECT_TRUE(drawer->Render(at(3, 0, 0)).isNull());
+    // Skins are read from regular files of at most 1 MiB: a FIFO would block, a device or a
+    // huge file exhaust memory.
+    for (const QString &unreadable :
+         {file, quorvel::test::makeFifo(fx.path("fifo.cfg")), fx.path("."), QString("/dev/zero"),
+          fx.skin("huge.cfg", "face=face.png\n;" + QString(SkinFile::kMaxBytes, 'x') + "\n")}) {
+        const auto drawer = TAnalogClockDrawer::CreateFromSkin(unreadable);
+        EXPECT_FALSE(drawer->Loaded()) << unreadable.toStdString();
+        EXPECT_EQ(drawer->GetClockSize(), QSize(-1, -1));
+        EXPECT_TRUE(drawer->LastError().contains(unreadable)) << drawer->LastError().toStdString();
+        EXPECT_TRUE(drawer->Render(at(3, 0, 0)).isNull());
+    }
+    // A skin of exactly the cap is read.
+    const QString full = fx.skin("full.cfg", "face=face.png\n;" + QString(SkinFile::kMaxBytes - 24, 'x') + "\n");
+    ASSERT_EQ(QFileInfo(full).size(), SkinFile::kMaxBytes);
+    EXPECT_EQ(TAnalogClockDrawer::CreateFromSkin(full)->GetClockSize(), QSize(30, 30));
 
     // Loading again replaces what was there.
     ColourSkin skin;
@@ -217,8 +241,8 @@ TEST(AnalogClock, ShippedSkinsLoadWhole)
 {
     for (const char *name : {"clock0.cfg", "clock1.cfg", "clock2.cfg"}) {
         const QString file = quorvel::test::binDir() + "/Images/" + name;
-        const std::optional<SkinFile> skin = SkinFile::read(file);
-        ASSERT_TRUE(skin) << name;
+        const quorvel::platform::Result<SkinFile> skin = SkinFile::read(file);
+        ASSERT_TRUE(skin) << name << ": " << skin.status().message.toStdString();
         TAnalogClockDrawer drawer;
         ASSERT_TRUE(drawer.LoadSkin(file)) << name;
         EXPECT_TRUE(drawer.FailedImages().isEmpty()) << name << drawer.FailedImages().join(",").toStdString();
@@ -239,7 +263,7 @@ TEST(AnalogClock, ShippedSkinsLoadWhole)
             EXPECT_LT(img.height() - h.dy, size.height() / 2) << h.image.toStdString();
         }
         // The hands move: two moments give different pictures, the unknown moment a third.
-        const QImage a = drawer.Render(at(10, 9, 37)), b = drawer.Render(at(4, 41, 12)), u = drawer.Render(0);
+        const QImage a = drawer.Render(at(10, 9, 37)), b = drawer.Render(at(4, 41, 12)), u = drawer.Render(kUnknownTime);
         EXPECT_NE(a, b) << name;
         EXPECT_NE(a, u) << name;
         // The centre is covered (hands and cap are opaque there), the corners are clear.

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
+using namespace quorvel::deskclock;
 
 namespace quorvel {
 namespace {

@@ -1,9 +1,11 @@
 // The clock text engine over arbitrary formats, zone rules and moments.
 #include "core/ClockText.h"
+#include "core/FormatElements.h"
 #include "core/TimeZones.h"
 
 #include <QCoreApplication>
 #include <cstring>
+using namespace quorvel::core;
 
 using namespace quorvel;
 
@@ -15,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // byte 0: where the rules come from; bytes 1-8: the instant; the rest: the format
     // (after the rules record when that is taken from the input too).
     const uint8_t mode = data[0];
-    double instant;
-    std::memcpy(&instant, data + 1, sizeof instant);
+    double days;
+    std::memcpy(&days, data + 1, sizeof days);
+    const UtcTime instant(days);
     size_t pos = 9;
     TIME_ZONE_INFORMATION rules;
     QString key;
@@ -34,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString format = QString::fromUtf8(reinterpret_cast<const char *>(data + pos), qsizetype(size - pos));
     try {
         (void)engine.format(format, rules, key, instant);
+        (void)FormatChangeInterval(format);
         (void)IsDaylightTime(rules, instant);
     } catch (const platform::CpuUsageError &) {
         // a processor sampler error is the caller's to show

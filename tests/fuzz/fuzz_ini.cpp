@@ -5,6 +5,7 @@
 #include "strings/Localization.h"
 
 #include <cstdlib>
+using namespace quorvel::core;
 
 using namespace quorvel;
 using namespace quorvel::strings;

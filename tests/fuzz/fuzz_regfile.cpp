@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const RegFileParse first = parseRegFile(bytes);
-    if (first.error) {
-        if (first.error->line < 1 || first.error->message.isEmpty())
+    if (!first) {
+        if (first.status().line < 1 || first.status().message.isEmpty())
             std::abort();
         return 0;
     }
-    const RegFileParse second = parseRegFile(formatRegFile(first.document));
-    if (second.error || !sameDocument(first.document, second.document))
+    const RegFileParse second = parseRegFile(formatRegFile(*first));
+    if (!second || !sameDocument(*first, *second))
         std::abort();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+using namespace quorvel::deskclock;
 
 namespace {
 QTemporaryDir *dir = nullptr;
@@ -38,15 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeFile(dir->filePath("skin.cfg"), nul < 0 ? input : input.left(nul));
     writeFile(dir->filePath("img"), nul < 0 ? QByteArray() : input.mid(nul + 1));
 
-    quorvel::TAnalogClockDrawer drawer;
+    quorvel::deskclock::TAnalogClockDrawer drawer;
     if (!drawer.LoadSkin(dir->filePath("skin.cfg")))
         std::abort();  // the file was just written: it must be readable
     const QSize clock = drawer.GetClockSize();
     if (clock.isValid() && (clock.width() <= 0 || clock.height() <= 0))
         std::abort();
     // 15:30:45 and the unknown moment.
-    const QImage a = drawer.Render(46085.6463541667);
-    const QImage b = drawer.Render(0);
+    const QImage a = drawer.Render(quorvel::core::LocalTime(46085.6463541667));
+    const QImage b = drawer.Render(quorvel::deskclock::kUnknownTime);
     if (a.size() != b.size() || (clock.isValid() && a.size() != clock))
         std::abort();
     return 0;

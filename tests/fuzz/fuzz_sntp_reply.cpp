@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <cstring>
+using namespace quorvel::core;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace quorvel::sync;
+    using quorvel::core::UtcInstant;
     std::uint64_t sent = 0;
     if (size >= 8) {
         for (int i = 0; i < 8; ++i)

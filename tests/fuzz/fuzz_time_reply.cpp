@@ -5,10 +5,12 @@
 #include "sync/TimeReply.h"
 
 #include <cstdlib>
+using namespace quorvel::core;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace quorvel::sync;
+    using quorvel::core::UtcInstant;
     std::int64_t referenceSeconds = 0;
     if (size > 4) {
         for (std::size_t i = 4; i < size && i < 12; ++i)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+using namespace quorvel::trayclock;
 
 namespace {
 
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fill(*font, in);
 
     TTrayClockDrawer drawer;
-    drawer.SetTextSource({44000.5, nullptr});
+    drawer.SetTextSource({UtcTime(44000.5), nullptr});
     if (!drawer.Prepare(layout.get(), font.get()))
         std::abort();
     const QSize required = drawer.GetRequiredSize();

@@ -93,7 +93,7 @@ TEST(Atomicity, SaverKilledAtRandomMomentsLeavesOldOrNewContent)
         ASSERT_EQ(integrityCheck(dirs.registryFile()), "ok") << "round " << round;
         LoadResult r;
         const auto gen = loadGeneration(kPresets, &r);
-        ASSERT_TRUE(r.ok()) << r.errors.join("; ").toStdString();
+        ASSERT_TRUE(r.ok()) << r.joined().toStdString();
         ASSERT_TRUE(gen.has_value()) << "round " << round << ": a mix of two saves";
         // The last save reported as done, or the one in flight if it committed just before the kill.
         EXPECT_TRUE(*gen == reported || *gen == reported + 1) << *gen << " vs reported " << reported;
@@ -117,7 +117,7 @@ TEST(Atomicity, ReaderBesideASaverNeverSeesATornState)
         LoadResult r;
         const auto gen = loadGeneration(kPresets, &r);
         ++loads;
-        ASSERT_TRUE(r.ok()) << r.errors.join("; ").toStdString();
+        ASSERT_TRUE(r.ok()) << r.joined().toStdString();
         ASSERT_TRUE(gen.has_value()) << "load " << loads << " saw a mix of two saves";
         seen.insert(*gen);
     }

@@ -148,7 +148,7 @@ TEST(OptionsList, ReadErrorsAreReportedAndNeverOverAllocate)
         EXPECT_EQ(r.ok(), c.count == quint32(c.items) || c.count < quint32(c.items)) << c.what;
         EXPECT_EQ(r.aborted, c.aborted) << c.what;
         if (!r.ok()) {
-            EXPECT_TRUE(r.errors.first().contains("Software\\Quorvel\\Lists\\Fonts")) << r.errors.first().toStdString();
+            EXPECT_TRUE(r.messages.first().contains("Software\\Quorvel\\Lists\\Fonts")) << r.messages.first().toStdString();
         }
         EXPECT_EQ(list->Count(), c.loaded < 0 ? 1 : c.loaded) << c.what;
 
@@ -156,7 +156,7 @@ TEST(OptionsList, ReadErrorsAreReportedAndNeverOverAllocate)
         auto owner = TZintOptions::CreateAt<TSampleOptions>(HKEY_CURRENT_USER, kKey);
         const LoadResult ro = owner->Load();
         EXPECT_FALSE(ro.aborted) << c.what;
-        EXPECT_EQ(ro.errors, r.errors) << c.what;
+        EXPECT_EQ(ro.messages, r.messages) << c.what;
         EXPECT_EQ(owner->Width, 55) << c.what;
     }
 }
@@ -351,8 +351,8 @@ TEST(OptionsSchema, ReadErrorsStopTheLoadAndAreReported)
         const LoadResult r = back->Load();
         ASSERT_FALSE(r.ok()) << c.what;
         EXPECT_TRUE(r.aborted) << c.what;
-        EXPECT_TRUE(r.errors.first().contains(c.names)) << r.errors.first().toStdString();
-        EXPECT_TRUE(r.errors.first().contains("Software\\Quorvel\\Broken")) << r.errors.first().toStdString();
+        EXPECT_TRUE(r.messages.first().contains(c.names)) << r.messages.first().toStdString();
+        EXPECT_TRUE(r.messages.first().contains("Software\\Quorvel\\Broken")) << r.messages.first().toStdString();
         EXPECT_TRUE(ev.replaced.isEmpty()) << c.what;  // stopped before the end
         EXPECT_TRUE(back->IsReady());
     }
@@ -376,7 +376,7 @@ TEST(OptionsSchema, FailedSaveIsReportedAndLeavesThePreviousContent)
     s->SaveElement("Added");
     const SaveResult st = s->Save();
     EXPECT_FALSE(st.ok());
-    EXPECT_EQ(st.error, platform::RegError::Busy);
+    EXPECT_EQ(st.code, platform::RegError::Busy);
     EXPECT_TRUE(st.message.contains(dirs.registryFile())) << st.message.toStdString();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);

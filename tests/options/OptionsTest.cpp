@@ -304,7 +304,7 @@ TEST(Options, CorruptStoreIsReportedAndNeitherLoadNorSaveTouchIt)
     o->Width = 5;
     const LoadResult r = o->Load();
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(r.errors.first().contains(dirs.registryFile())) << r.errors.first().toStdString();
+    EXPECT_TRUE(r.messages.first().contains(dirs.registryFile())) << r.messages.first().toStdString();
     EXPECT_EQ(o->Width, 5);
     const SaveResult s = o->Save();
     EXPECT_FALSE(s.ok());

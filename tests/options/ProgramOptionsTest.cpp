@@ -107,7 +107,7 @@ TEST(ProgramOptions, StoredLayoutAndRoundTrip)
     Registry::current().openKey(HKEY_CURRENT_USER, kProgram + "SysHotkeys", platform::KEY_WRITE)->deleteValue("Count");
     const LoadResult r = damaged->Load();
     EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(r.errors.first().contains("SysHotkeys")) << r.errors.first().toStdString();
+    EXPECT_TRUE(r.messages.first().contains("SysHotkeys")) << r.messages.first().toStdString();
     EXPECT_EQ(damaged->SysHotkeys()->Count(), 9);
 
     // A list of fewer than nine keeps what it holds, gains disabled hotkeys for the rest,

@@ -51,7 +51,7 @@ protected:
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X server: run through scripts/test";
         hotkeys = platform::createGlobalHotkeys();
         options = TZintOptions::CreateAt<TProgramOptions>(HKEY_CURRENT_USER, kKey);
-        options->SetHotkeyService(hotkeys.get());
+        options->setHotkeyService(hotkeys.get());
     }
     void TearDown() override { options.reset(); }
 
@@ -146,7 +146,7 @@ TEST_F(ProgramHotkeys, EditHotkeyReregistersWhatTheEditorLeaves)
     EXPECT_FALSE(freeForOthers(VK_F12));
 
     bool freeWhileEditing = false;
-    options->HotkeyEditor = [&](TSysHotkeyOptions &item) {
+    options->hotkeyEditor = [&](TSysHotkeyOptions &item) {
         freeWhileEditing = freeForOthers(item.VirtualKeyCode);
         item.VirtualKeyCode = VK_F3;
         return true;
@@ -166,13 +166,13 @@ TEST(ProgramOptionsHotkeys, WaylandSessionIsReportedNotSilent)
         return platform::createGlobalHotkeys();
     }();
     auto o = TZintOptions::Create<TProgramOptions>();
-    o->SetHotkeyService(hotkeys.get());
+    o->setHotkeyService(hotkeys.get());
     setHotkey(*o, paAbout, true, VK_F8);
-    const TProgramOptions::THotkeyFailures f = o->SetHotkeyWindow(42);
+    const TProgramOptions::HotkeyFailures f = o->SetHotkeyWindow(42);
     ASSERT_EQ(f.size(), 1);
-    EXPECT_EQ(f[0].Action, paAbout);
-    EXPECT_EQ(f[0].Result.status, HotkeyStatus::Unavailable);
-    EXPECT_TRUE(f[0].Result.message.contains("Wayland")) << f[0].Result.message.toStdString();
+    EXPECT_EQ(f[0].action, paAbout);
+    EXPECT_EQ(f[0].result.code, HotkeyStatus::Unavailable);
+    EXPECT_TRUE(f[0].result.message.contains("Wayland")) << f[0].result.message.toStdString();
 }
 
 // --- autorun ---
@@ -181,13 +181,13 @@ TEST(ProgramOptionsAutorun, EntryNamesThisFolderWithTheFixedFileName)
 {
     ScopedUserDirs dirs;
     EXPECT_FALSE(TProgramOptions::IsAutorunEnabled());
-    ASSERT_TRUE(TProgramOptions::SetAutorun(true).ok);
+    ASSERT_TRUE(TProgramOptions::SetAutorun(true).ok());
     EXPECT_TRUE(TProgramOptions::IsAutorunEnabled());
     QFile f(platform::autorunEntryFile("Quorvel"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString exec = "\nExec=\"" + platform::executableFolder() + "/quorvel\" /startup\n";
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(exec)) << exec.toStdString();
-    ASSERT_TRUE(TProgramOptions::SetAutorun(false).ok);
+    ASSERT_TRUE(TProgramOptions::SetAutorun(false).ok());
     EXPECT_FALSE(TProgramOptions::IsAutorunEnabled());
 
     ASSERT_TRUE(QDir(platform::autostartFolder()).removeRecursively());
@@ -195,7 +195,7 @@ TEST(ProgramOptionsAutorun, EntryNamesThisFolderWithTheFixedFileName)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const platform::AutorunResult r = TProgramOptions::SetAutorun(true);
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.message.isEmpty());
     EXPECT_FALSE(TProgramOptions::IsAutorunEnabled());
 }

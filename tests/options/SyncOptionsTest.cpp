@@ -240,7 +240,7 @@ TEST(ProxyPassword, StoredProtectedAndReadBack)
 
     LoadResult r;
     auto p = loadedProxy(&r);
-    EXPECT_TRUE(r.ok()) << r.errors.join("; ").toStdString();
+    EXPECT_TRUE(r.ok()) << r.joined().toStdString();
     EXPECT_EQ(p->Password, kSecret);
     EXPECT_EQ(p->Username, "alice");
 
@@ -320,7 +320,7 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
     for (const QString &bad : {sealed.left(20), sealed + "!", sealed.left(sealed.size() - 4) + "AAAA"}) {
         ASSERT_TRUE(key->setValue(RegValue::string("Password", bad)).ok());
         EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty()) << bad.toStdString();
-        EXPECT_EQ(r.errors.size(), 1) << bad.toStdString();
+        EXPECT_EQ(r.messages.size(), 1) << bad.toStdString();
     }
     ASSERT_TRUE(key->setValue(RegValue::string("Password", sealed)).ok());
     EXPECT_EQ(loadedProxy()->Password, kSecret);
@@ -329,8 +329,8 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
     ASSERT_TRUE(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     auto unopened = loadedProxy(&r);
     EXPECT_TRUE(unopened->Password.isEmpty());
-    ASSERT_EQ(r.errors.size(), 1);
-    EXPECT_TRUE(r.errors[0].contains(keyFile)) << r.errors[0].toStdString();
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_TRUE(r.messages[0].contains(keyFile)) << r.messages[0].toStdString();
     ASSERT_TRUE(unopened->Save().ok());
     EXPECT_EQ(stored(kProxyKey, "Password")->text(), sealed) << "an unopened password is kept, not wiped";
     auto p = TZintOptions::CreateAt<TProxyOptions>(HKEY_CURRENT_USER, kProxyKey);
@@ -342,9 +342,9 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
 
     // Another key (the old one lost): the sealed text does not open.
     ASSERT_TRUE(QFile::remove(keyFile));
-    ASSERT_TRUE(platform::userSecretStore()->protect("x", {}, nullptr).has_value());  // makes a new key
+    ASSERT_TRUE(platform::userSecretStore()->protect("x", {}).ok());  // makes a new key
     EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty());
-    EXPECT_EQ(r.errors.size(), 1);
+    EXPECT_EQ(r.messages.size(), 1);
 
 }
 
@@ -379,8 +379,8 @@ TEST(ProxyPassword, KeyFilesThatAreDamagedOrNotTheUsersAloneAreRefused)
         c.spoil(keyFile);
         LoadResult r;
         EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty()) << c.what;
-        ASSERT_EQ(r.errors.size(), 1) << c.what;
-        EXPECT_TRUE(r.errors[0].contains(keyFile) && r.errors[0].contains(c.says)) << c.what << ": " << r.errors[0].toStdString();
+        ASSERT_EQ(r.messages.size(), 1) << c.what;
+        EXPECT_TRUE(r.messages[0].contains(keyFile) && r.messages[0].contains(c.says)) << c.what << ": " << r.messages[0].toStdString();
         // Nor does a new password get sealed with it.
         auto p = TZintOptions::CreateAt<TProxyOptions>(HKEY_CURRENT_USER, kProxyKey);
         p->Password = "other";
@@ -448,7 +448,7 @@ TEST(ProxyPassword, LivesInTheDesktopsKeyringWhereOneAnswers)
     ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.address().toLocal8Bit().constData());
     LoadResult r;
     EXPECT_EQ(loadedProxy(&r)->Password, kSecret);
-    EXPECT_TRUE(r.ok()) << r.errors.join("; ").toStdString();
+    EXPECT_TRUE(r.ok()) << r.joined().toStdString();
     const QString reference = stored(kProxyKey, "Password")->text();
     const QString entry = platform::keyringEntry(reference);
     ASSERT_FALSE(entry.isEmpty()) << reference.toStdString();
@@ -476,7 +476,7 @@ TEST(ProxyPassword, LivesInTheDesktopsKeyringWhereOneAnswers)
         ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
         auto p = loadedProxy(&r);
         EXPECT_TRUE(p->Password.isEmpty());
-        EXPECT_EQ(r.errors.size(), 1);
+        EXPECT_EQ(r.messages.size(), 1);
         ASSERT_TRUE(p->Save().ok());
         EXPECT_EQ(stored(kProxyKey, "Password")->text(), reference);
     }

@@ -11,6 +11,8 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 
+using namespace quorvel::core;
+
 namespace quorvel::test {
 namespace {
 
@@ -413,7 +415,7 @@ TEST(TrayClockOptions, ApplyBorderAddsByStyle)
 TEST(TextElement, ComposesTheShownItems)
 {
     // 2026-01-15 12:34:56 UTC; Tokyo is UTC+9 all year.
-    const Instant at = encodeInstant(2026, 1, 15, 12, 34, 56);
+    const UtcTime at = UtcTime::encode(2026, 1, 15, 12, 34, 56);
     test::ScopedEnv utc("TZ", "UTC");
     struct Item {
         bool visible;

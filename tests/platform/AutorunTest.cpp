@@ -41,7 +41,7 @@ TEST(Autorun, EntryIsWrittenIntoAMissingFolderAndRemoved)
     ASSERT_FALSE(QDir(autostartFolder()).exists());
     EXPECT_FALSE(autorunEntryExists("Quorvel"));
     const AutorunResult w = writeAutorunEntry("Quorvel", "/opt/My Apps %x/quorvel", {"/startup"});
-    ASSERT_TRUE(w.ok) << w.message.toStdString();
+    ASSERT_TRUE(w.ok()) << w.message.toStdString();
     EXPECT_EQ(autorunEntryFile("Quorvel"), dirs.path() + "/config/autostart/Quorvel.desktop");
     EXPECT_TRUE(autorunEntryExists("Quorvel"));
     QFile f(autorunEntryFile("Quorvel"));
@@ -51,9 +51,9 @@ TEST(Autorun, EntryIsWrittenIntoAMissingFolderAndRemoved)
     EXPECT_TRUE(text.contains("\nType=Application\n"));
     EXPECT_TRUE(text.contains("\nExec=\"/opt/My Apps %%x/quorvel\" /startup\n")) << text.toStdString();
 
-    EXPECT_TRUE(removeAutorunEntry("Quorvel").ok);
+    EXPECT_TRUE(removeAutorunEntry("Quorvel").ok());
     EXPECT_FALSE(autorunEntryExists("Quorvel"));
-    EXPECT_TRUE(removeAutorunEntry("Quorvel").ok) << "nothing to remove is no failure";
+    EXPECT_TRUE(removeAutorunEntry("Quorvel").ok()) << "nothing to remove is no failure";
 }
 
 TEST(Autorun, FailuresAreReportedNotShownAsOn)
@@ -64,7 +64,7 @@ TEST(Autorun, FailuresAreReportedNotShownAsOn)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const AutorunResult w = writeAutorunEntry("Quorvel", "/usr/bin/quorvel", {"/startup"});
-    EXPECT_FALSE(w.ok);
+    EXPECT_FALSE(w.ok());
     EXPECT_TRUE(w.message.contains(autostartFolder())) << w.message.toStdString();
     EXPECT_FALSE(autorunEntryExists("Quorvel"));
     ASSERT_TRUE(blocker.remove());
@@ -72,7 +72,7 @@ TEST(Autorun, FailuresAreReportedNotShownAsOn)
     // An entry that cannot be deleted (a non-empty folder in its place).
     ASSERT_TRUE(QDir().mkpath(autorunEntryFile("Quorvel") + "/inside"));
     const AutorunResult r = removeAutorunEntry("Quorvel");
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.message.contains(autorunEntryFile("Quorvel"))) << r.message.toStdString();
 }
 
@@ -88,7 +88,7 @@ TEST(Autorun, DesktopLauncherStartsTheRightFile)
     script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(marker).toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_TRUE(writeAutorunEntry("Quorvel", folder + "/quorvel", {"/startup"}).ok);
+    ASSERT_TRUE(writeAutorunEntry("Quorvel", folder + "/quorvel", {"/startup"}).ok());
 
     QProcess gio;
     gio.start("gio", {"launch", autorunEntryFile("Quorvel")});

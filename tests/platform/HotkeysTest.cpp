@@ -111,7 +111,7 @@ TEST(HotkeysX11, HeldCombinationIsBusyForOtherClientsInEveryLockState)
 
     auto second = createGlobalHotkeys();
     const HotkeyResult busy = second->registerHotkey(1, 101, MOD_CONTROL | MOD_SHIFT, VK_F4);
-    EXPECT_EQ(busy.status, HotkeyStatus::Busy);
+    EXPECT_EQ(busy.code, HotkeyStatus::Busy);
     EXPECT_FALSE(busy.message.isEmpty());
     EXPECT_FALSE(second->holds(MOD_CONTROL | MOD_SHIFT, VK_F4)) << "a refused grab is not kept";
 
@@ -192,7 +192,7 @@ TEST(HotkeysX11, CombinationsThisProcessHoldsAreBusy)
         {"free combination", 1, 109, mods, VK_F7, HotkeyStatus::Ok},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(hotkeys->registerHotkey(c.window, c.id, c.modifiers, c.vk).status, c.expected) << c.what;
+        EXPECT_EQ(hotkeys->registerHotkey(c.window, c.id, c.modifiers, c.vk).code, c.expected) << c.what;
 
     // A failed attempt never releases the holder's grab.
     EXPECT_FALSE(hotkeys->unregisterHotkey(1, 102));
@@ -217,7 +217,7 @@ TEST(Hotkeys, SessionsWithoutX11HotkeysSaySo)
         auto hotkeys = createGlobalHotkeys();
         EXPECT_TRUE(hotkeys->unavailableReason().contains(QLatin1String(c.reason))) << c.what;
         const HotkeyResult r = hotkeys->registerHotkey(1, 101, MOD_CONTROL | MOD_ALT, VK_K);
-        EXPECT_EQ(r.status, HotkeyStatus::Unavailable) << c.what;
+        EXPECT_EQ(r.code, HotkeyStatus::Unavailable) << c.what;
         EXPECT_TRUE(r.message.contains(QLatin1String(c.reason))) << c.what << ": " << r.message.toStdString();
         EXPECT_FALSE(hotkeys->holds(MOD_CONTROL | MOD_ALT, VK_K)) << c.what;
     }

@@ -1,11 +1,14 @@
-// Picture decoding: what loads, and files that are refused (missing, garbage, too large).
+// Picture decoding: what loads, and files that are refused (missing, garbage, too large,
+// not a regular file).
 #include "platform/desktop/ImageFile.h"
+#include "tests/support/TestEnv.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+using quorvel::platform::kMaxImageFileBytes;
 using quorvel::platform::loadImageFile;
 
 namespace {
@@ -59,6 +62,12 @@ TEST(ImageFile, LoadsPicturesAndRefusesTheRest)
         EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
         return f.fileName();
     };
+    // The small PNG followed by zeros up to the given file size; a decoder stops at its end.
+    const auto padded = [&](const QString &name, qint64 size) {
+        const QString file = dir.filePath(name);
+        EXPECT_TRUE(QFile::copy(dir.filePath("small.png"), file) && QFile::resize(file, size));
+        return file;
+    };
     struct Case {
         QString file;
         QSize size;  // invalid: refused
@@ -71,11 +80,18 @@ TEST(ImageFile, LoadsPicturesAndRefusesTheRest)
         {write("text.png", "[Clock]\nface=x\n"), {}},
         {write("huge.png", pngHeader(5000, 5000)), {}},
         {write("just-over.png", pngHeader(4097, 4097)), {}},
+        {padded("at-the-cap.png", kMaxImageFileBytes), {9, 5}, 128},
+        {padded("over-the-cap.png", kMaxImageFileBytes + 1), {}},
+        {quorvel::test::makeFifo(dir.filePath("fifo.png")), {}},
+        {dir.path(), {}},
+        {"/dev/zero", {}},
     };
     for (const Case &c : cases) {
-        const QImage img = loadImageFile(c.file);
+        QString error;
+        const QImage img = loadImageFile(c.file, &error);
         if (!c.size.isValid()) {
             EXPECT_TRUE(img.isNull()) << c.file.toStdString();
+            EXPECT_TRUE(error.contains(c.file)) << error.toStdString();
             continue;
         }
         ASSERT_FALSE(img.isNull()) << c.file.toStdString();

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using quorvel::SYSTEMTIME;
+using quorvel::platform::SYSTEMTIME;
 using quorvel::platform::LocaleFormatter;
 
 TEST(LocaleFormat, PicturesQuotesAndGenitive)

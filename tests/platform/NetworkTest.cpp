@@ -13,45 +13,56 @@
 using namespace quorvel::platform;
 using namespace std::chrono_literals;
 
+namespace {
+
+// The first address of a literal that must resolve.
+SocketAddress addressOf(const QString &literal, quint16 port, SocketKind kind)
+{
+    const auto addresses = resolve(literal, port, kind);
+    EXPECT_TRUE(addresses) << addresses.status().message.toStdString();
+    return addresses ? addresses->front() : SocketAddress();
+}
+
+} // namespace
+
 TEST(Network, ResolvesLiteralsOfBothFamilies)
 {
-    QString error;
-    const auto v4 = resolve("127.0.0.1", 5, SocketKind::Datagram, &error);
-    ASSERT_EQ(v4.size(), 1u) << error.toStdString();
-    EXPECT_EQ(v4[0].family(), AF_INET);
-    EXPECT_EQ(v4[0].toString(), QStringLiteral("127.0.0.1:5"));
-    const auto v6 = resolve("::1", 7, SocketKind::Stream, &error);
-    ASSERT_EQ(v6.size(), 1u) << error.toStdString();
-    EXPECT_EQ(v6[0].toString(), QStringLiteral("[::1]:7"));
+    const auto v4 = resolve("127.0.0.1", 5, SocketKind::Datagram);
+    ASSERT_TRUE(v4) << v4.status().message.toStdString();
+    ASSERT_EQ(v4->size(), 1u);
+    EXPECT_EQ(v4->front().family(), AF_INET);
+    EXPECT_EQ(v4->front().toString(), QStringLiteral("127.0.0.1:5"));
+    const auto v6 = resolve("::1", 7, SocketKind::Stream);
+    ASSERT_TRUE(v6) << v6.status().message.toStdString();
+    ASSERT_EQ(v6->size(), 1u);
+    EXPECT_EQ(v6->front().toString(), QStringLiteral("[::1]:7"));
 
-    EXPECT_TRUE(v4[0] == resolve("127.0.0.1", 5, SocketKind::Stream, &error)[0]);
-    EXPECT_FALSE(v4[0] == resolve("127.0.0.1", 6, SocketKind::Datagram, &error)[0]);
-    EXPECT_FALSE(v4[0] == resolve("127.0.0.2", 5, SocketKind::Datagram, &error)[0]);
-    EXPECT_FALSE(v6[0] == resolve("::2", 7, SocketKind::Stream, &error)[0]);
+    EXPECT_TRUE(v4->front() == addressOf("127.0.0.1", 5, SocketKind::Stream));
+    EXPECT_FALSE(v4->front() == addressOf("127.0.0.1", 6, SocketKind::Datagram));
+    EXPECT_FALSE(v4->front() == addressOf("127.0.0.2", 5, SocketKind::Datagram));
+    EXPECT_FALSE(v6->front() == addressOf("::2", 7, SocketKind::Stream));
 }
 
 TEST(Network, UdpReceiveEndsAtTheDeadline)
 {
-    QString error;
-    const auto to = resolve("127.0.0.1", quorvel::test::freePort(true), SocketKind::Datagram, &error);
-    ASSERT_FALSE(to.empty());
-    auto socket = UdpSocket::open(AF_INET, &error);
-    ASSERT_TRUE(socket) << error.toStdString();
-    ASSERT_TRUE(socket->sendTo(to[0], QByteArray(48, '\0'), &error)) << error.toStdString();
+    const SocketAddress to = addressOf("127.0.0.1", quorvel::test::freePort(true), SocketKind::Datagram);
+    auto socket = UdpSocket::open(AF_INET);
+    ASSERT_TRUE(socket) << socket.status().message.toStdString();
+    const Status<> sent = socket->sendTo(to, QByteArray(48, '\0'));
+    ASSERT_TRUE(sent) << sent.message.toStdString();
     const auto deadline = std::chrono::steady_clock::now() + 200ms;
-    WaitResult result{};
-    EXPECT_FALSE(socket->receive(deadline, &result, &error));
-    EXPECT_EQ(result, WaitResult::Timeout);
+    const auto received = socket->receive(deadline);
+    ASSERT_FALSE(received);
+    EXPECT_EQ(received.status().code, WaitResult::Timeout);
     EXPECT_GE(std::chrono::steady_clock::now(), deadline);
 }
 
 TEST(Network, TcpConnectionRefused)
 {
-    QString error;
-    const auto to = resolve("127.0.0.1", quorvel::test::freePort(false), SocketKind::Stream, &error);
-    EXPECT_FALSE(connectTcp(to, 1000ms, &error));
-    EXPECT_TRUE(error.contains("refused")) << error.toStdString();
-    EXPECT_FALSE(connectTcp({}, 1000ms, &error));
+    const auto refused = connectTcp({addressOf("127.0.0.1", quorvel::test::freePort(false), SocketKind::Stream)}, 1000ms);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.status().message.contains("refused")) << refused.status().message.toStdString();
+    EXPECT_FALSE(connectTcp({}, 1000ms));
 }
 
 TEST(Network, SocksTargetsThatCouldRedirectAreRefusedUnsent)
@@ -62,11 +73,14 @@ TEST(Network, SocksTargetsThatCouldRedirectAreRefusedUnsent)
     for (const char *host : {"user@127.0.0.1", "127.0.0.1/path", "a b", "", "host#x", "[::1]", "h\xc3\xa9"}) {
         SocksProxy badProxy = proxy;
         badProxy.host = QString::fromUtf8(host);
-        QString error;
-        EXPECT_FALSE(connectThroughSocks(badProxy, "127.0.0.1", 37, 500ms, &error)) << host;
-        EXPECT_TRUE(error.startsWith("invalid proxy host")) << host << ": " << error.toStdString();
-        EXPECT_FALSE(connectThroughSocks(proxy, QString::fromUtf8(host), 37, 500ms, &error)) << host;
-        EXPECT_TRUE(error.startsWith("invalid server host")) << host << ": " << error.toStdString();
+        const StreamResult viaBadProxy = connectThroughSocks(badProxy, "127.0.0.1", 37, 500ms);
+        ASSERT_FALSE(viaBadProxy) << host;
+        EXPECT_TRUE(viaBadProxy.status().message.startsWith("invalid proxy host"))
+            << host << ": " << viaBadProxy.status().message.toStdString();
+        const StreamResult toBadHost = connectThroughSocks(proxy, QString::fromUtf8(host), 37, 500ms);
+        ASSERT_FALSE(toBadHost) << host;
+        EXPECT_TRUE(toBadHost.status().message.startsWith("invalid server host"))
+            << host << ": " << toBadHost.status().message.toStdString();
     }
 }
 
@@ -83,21 +97,21 @@ TEST(Network, TcpStreamOverIpv6ReadsDataCloseAndTimeout)
     ASSERT_EQ(::listen(listener.get(), 1), 0);
     ASSERT_EQ(::getsockname(listener.get(), reinterpret_cast<sockaddr *>(&a), &len), 0);
 
-    QString error;
-    const auto stream = connectTcp(resolve("::1", ntohs(a.sin6_port), SocketKind::Stream, &error), 1000ms, &error);
-    ASSERT_TRUE(stream) << error.toStdString();
+    const auto stream = connectTcp({addressOf("::1", ntohs(a.sin6_port), SocketKind::Stream)}, 1000ms);
+    ASSERT_TRUE(stream) << stream.status().message.toStdString();
     FileDescriptor peer(::accept(listener.get(), nullptr, nullptr));
     ASSERT_TRUE(peer.valid());
 
     char buffer[16];
-    size_t n = 0;
-    EXPECT_EQ(stream->read(buffer, sizeof buffer, &n, std::chrono::steady_clock::now() + 100ms, &error),
-              StreamConnection::Status::Timeout);
+    const auto quiet = (*stream)->read(buffer, sizeof buffer, std::chrono::steady_clock::now() + 100ms);
+    ASSERT_FALSE(quiet);
+    EXPECT_EQ(quiet.status().code, WaitResult::Timeout);
     ASSERT_EQ(::send(peer.get(), "abc", 3, 0), 3);
-    ASSERT_EQ(stream->read(buffer, sizeof buffer, &n, std::chrono::steady_clock::now() + 1000ms, &error),
-              StreamConnection::Status::Data);
-    EXPECT_EQ(QByteArray(buffer, qsizetype(n)), QByteArray("abc"));
+    const auto data = (*stream)->read(buffer, sizeof buffer, std::chrono::steady_clock::now() + 1000ms);
+    ASSERT_TRUE(data) << data.status().message.toStdString();
+    EXPECT_EQ(QByteArray(buffer, qsizetype(*data)), QByteArray("abc"));
     peer = FileDescriptor();
-    EXPECT_EQ(stream->read(buffer, sizeof buffer, &n, std::chrono::steady_clock::now() + 1000ms, &error),
-              StreamConnection::Status::Closed);
+    const auto closed = (*stream)->read(buffer, sizeof buffer, std::chrono::steady_clock::now() + 1000ms);
+    ASSERT_TRUE(closed) << closed.status().message.toStdString();
+    EXPECT_EQ(*closed, 0u) << "a closed stream reads no bytes";
 }

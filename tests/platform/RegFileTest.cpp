@@ -39,9 +39,9 @@ const QString kEditorFile = QStringLiteral(
 TEST(RegFile, ReadsTheEditorsUtf16FileWithEveryValueForm)
 {
     const RegFileParse p = parseRegFile(utf16leWithBom(kEditorFile));
-    ASSERT_FALSE(p.error) << p.error->line << ": " << p.error->message.toStdString();
-    ASSERT_EQ(p.document.keys.size(), 2u);
-    const RegFileKey &k = p.document.keys[0];
+    ASSERT_TRUE(p) << p.status().line << ": " << p.status().message.toStdString();
+    ASSERT_EQ(p->keys.size(), 2u);
+    const RegFileKey &k = p->keys[0];
     EXPECT_EQ(k.hive, HKEY_CURRENT_USER);
     EXPECT_EQ(k.path, "Software\\Quorvel");
     QByteArray bin;
@@ -62,15 +62,15 @@ TEST(RegFile, ReadsTheEditorsUtf16FileWithEveryValueForm)
     ASSERT_EQ(k.values.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(k.values[i].value, expected[i]) << i;
-    EXPECT_EQ(p.document.keys[1].hive, HKEY_LOCAL_MACHINE);
-    EXPECT_EQ(p.document.keys[1].values[0].value, RegValue::binary("F", {}, REG_NONE));
+    EXPECT_EQ(p->keys[1].hive, HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(p->keys[1].values[0].value, RegValue::binary("F", {}, REG_NONE));
 
     // The same text in UTF-8, with and without a byte-order mark, reads the same.
     for (const QByteArray &utf8 : {kEditorFile.toUtf8(), QByteArray("\xEF\xBB\xBF") + kEditorFile.toUtf8()}) {
         const RegFileParse q = parseRegFile(utf8);
-        ASSERT_FALSE(q.error);
-        EXPECT_EQ(q.document.keys[0].values.size(), k.values.size());
-        EXPECT_EQ(q.document.keys[0].values[9].value, expected[9]);
+        ASSERT_TRUE(q);
+        EXPECT_EQ(q->keys[0].values.size(), k.values.size());
+        EXPECT_EQ(q->keys[0].values[9].value, expected[9]);
     }
 }
 
@@ -112,14 +112,14 @@ TEST(RegFile, ErrorsNameTheLine)
     };
     for (const auto &c : cases) {
         const RegFileParse p = parseRegFile(c.text.toUtf8());
-        ASSERT_TRUE(p.error) << c.text.toStdString();
-        EXPECT_EQ(p.error->line, c.line) << c.text.toStdString();
-        EXPECT_TRUE(p.error->message.contains(QLatin1String(c.fragment)))
-            << c.text.toStdString() << " -> " << p.error->message.toStdString();
+        ASSERT_FALSE(p) << c.text.toStdString();
+        EXPECT_EQ(p.status().line, c.line) << c.text.toStdString();
+        EXPECT_TRUE(p.status().message.contains(QLatin1String(c.fragment)))
+            << c.text.toStdString() << " -> " << p.status().message.toStdString();
     }
     const RegFileParse bad = parseRegFile(h.toUtf8() + "[HKEY_CURRENT_USER\\A]\n\"v\"=\"\xC3\x28\"\n");
-    ASSERT_TRUE(bad.error);
-    EXPECT_EQ(bad.error->line, 4);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.status().line, 4);
 }
 
 class RegFileStore : public ::testing::Test {
@@ -130,8 +130,8 @@ protected:
     void import(const QString &text)
     {
         const RegFileParse p = parseRegFile(text.toUtf8());
-        ASSERT_FALSE(p.error) << p.error->message.toStdString();
-        const RegStatus st = importRegFile(reg, p.document);
+        ASSERT_TRUE(p) << p.status().message.toStdString();
+        const RegStatus st = importRegFile(reg, *p);
         ASSERT_TRUE(st.ok()) << st.message.toStdString();
     }
 };
@@ -139,22 +139,22 @@ protected:
 TEST_F(RegFileStore, ExportOfAnImportReproducesKeysValuesAndTypes)
 {
     const RegFileParse original = parseRegFile(utf16leWithBom(kEditorFile));
-    ASSERT_FALSE(original.error);
-    ASSERT_TRUE(importRegFile(reg, original.document));
+    ASSERT_TRUE(original);
+    ASSERT_TRUE(importRegFile(reg, *original));
 
     RegFileDocument exported;
     ASSERT_TRUE(exportRegFile(reg, exported));
     const RegFileParse back = parseRegFile(formatRegFile(exported));
-    ASSERT_FALSE(back.error) << back.error->message.toStdString();
+    ASSERT_TRUE(back) << back.status().message.toStdString();
 
     // The parents that the file names implicitly exist too, without values.
     std::vector<const RegFileKey *> withValues;
-    for (const RegFileKey &k : back.document.keys)
+    for (const RegFileKey &k : back->keys)
         if (!k.values.empty())
             withValues.push_back(&k);
-    ASSERT_EQ(withValues.size(), original.document.keys.size());
+    ASSERT_EQ(withValues.size(), original->keys.size());
     for (size_t i = 0; i < withValues.size(); ++i) {
-        const RegFileKey &a = original.document.keys[i];
+        const RegFileKey &a = original->keys[i];
         const RegFileKey &b = *withValues[i];
         EXPECT_EQ(b.hive, a.hive);
         EXPECT_EQ(b.path, a.path);
@@ -184,7 +184,7 @@ TEST_F(RegFileStore, RemovalsAndSubtreeExport)
     ASSERT_EQ(doc.keys[0].values.size(), 1u);
     EXPECT_EQ(doc.keys[0].values[0].value.name, "keep");
     EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, "S\\A1"));
-    EXPECT_EQ(exportRegFile(reg, HKEY_CURRENT_USER, "S\\Nothing", doc).error, RegError::NotFound);
+    EXPECT_EQ(exportRegFile(reg, HKEY_CURRENT_USER, "S\\Nothing", doc).code, RegError::NotFound);
 }
 
 TEST_F(RegFileStore, StringsTheQuotedFormCannotHoldTravelAsHex)
@@ -196,8 +196,8 @@ TEST_F(RegFileStore, StringsTheQuotedFormCannotHoldTravelAsHex)
     const QByteArray text = formatRegFile(doc);
     EXPECT_TRUE(text.contains("\"lines\"=hex(1):")) << text.constData();
     const RegFileParse back = parseRegFile(text);
-    ASSERT_FALSE(back.error);
-    EXPECT_EQ(back.document.keys[0].values[0].value, RegValue::string("lines", "one\r\ntwo"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->keys[0].values[0].value, RegValue::string("lines", "one\r\ntwo"));
 }
 
 TEST_F(RegFileStore, AFailingEntryLeavesTheStoreAsItWas)
@@ -207,9 +207,9 @@ TEST_F(RegFileStore, AFailingEntryLeavesTheStoreAsItWas)
                                         "[HKEY_CURRENT_USER\\New]\n\"v\"=\"2\"\n"
                                         "[-HKEY_CURRENT_USER\\Old]\n"
                                         "[-HKEY_CURRENT_USER]\n");
-    ASSERT_FALSE(p.error);
+    ASSERT_TRUE(p);
     int line = 0;
-    const RegStatus st = importRegFile(reg, p.document, &line);
+    const RegStatus st = importRegFile(reg, *p, &line);
     EXPECT_FALSE(st.ok());
     EXPECT_EQ(line, 5);
     EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "New"));

@@ -68,20 +68,20 @@ TEST_F(RegistryTest, ValueTypesKeepTypeAndBytes)
     EXPECT_EQ(k.value("dw")->dwordValue(), 0xFFFFFFFBu);
     EXPECT_EQ(k.value(QChar(0xFEFF) + QString("BOM-led name"))->text(), QChar(0xFEFF) + QString("text"));
     EXPECT_FALSE(k.value("bin")->dwordValue());
-    EXPECT_EQ(k.setValue(RegValue::binary("bad", "abc", REG_DWORD)).error, RegError::InvalidArgument);
+    EXPECT_EQ(k.setValue(RegValue::binary("bad", "abc", REG_DWORD)).code, RegError::InvalidArgument);
 }
 
 TEST_F(RegistryTest, OpenDoesNotCreateAndCreateMakesParents)
 {
     RegStatus st;
     EXPECT_FALSE(reg.openKey(HKEY_CURRENT_USER, "A\\B\\C", KEY_READ, &st));
-    EXPECT_EQ(st.error, RegError::NotFound);
+    EXPECT_EQ(st.code, RegError::NotFound);
     EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "A"));
     create("A\\B\\C");
     EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, "a\\b"));
     EXPECT_FALSE(reg.keyExists(HKEY_LOCAL_MACHINE, "A"));  // hives are separate
-    EXPECT_EQ(reg.deleteTree(HKEY_CURRENT_USER, "").error, RegError::InvalidArgument);
-    EXPECT_EQ(reg.deleteTree(HKEY_CURRENT_USER, "Nope").error, RegError::NotFound);
+    EXPECT_EQ(reg.deleteTree(HKEY_CURRENT_USER, "").code, RegError::InvalidArgument);
+    EXPECT_EQ(reg.deleteTree(HKEY_CURRENT_USER, "Nope").code, RegError::NotFound);
 }
 
 // Names are matched exactly, one component at a time: no pattern characters, no prefixes.
@@ -138,7 +138,7 @@ TEST_F(RegistryTest, AccessMasksLimitWhatAHandleMayDo)
         k->subkeyNames(&st);
         EXPECT_EQ(st.ok(), c.enumerate) << std::hex << c.access;
         if (!c.write) {
-            EXPECT_EQ(k->setValue(RegValue::dword("w", 2)).error, RegError::AccessDenied);
+            EXPECT_EQ(k->setValue(RegValue::dword("w", 2)).code, RegError::AccessDenied);
         }
     }
 }
@@ -177,7 +177,7 @@ TEST_F(RegistryTest, WriterBusyBeyondTimeOutFailsNamingTheFile)
     reg.setBusyTimeout(50);
     RegStatus st;
     EXPECT_FALSE(reg.createKey(HKEY_CURRENT_USER, "B\\New", KEY_WRITE, &st));
-    EXPECT_EQ(st.error, RegError::Busy);
+    EXPECT_EQ(st.code, RegError::Busy);
     EXPECT_TRUE(st.message.contains(file)) << st.message.toStdString();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -220,7 +220,7 @@ TEST(RegistryFile, DamagedOrForeignFileIsReportedAndLeftAlone)
     ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(42)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     Registry reg(foreign);
-    EXPECT_EQ(reg.status().error, RegError::Corrupt);
+    EXPECT_EQ(reg.status().code, RegError::Corrupt);
     EXPECT_TRUE(reg.status().message.contains(foreign));
     ASSERT_EQ(sqlite3_open(QFile::encodeName(foreign).constData(), &db), SQLITE_OK);
     sqlite3_stmt *s = nullptr;

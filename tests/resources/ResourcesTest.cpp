@@ -8,6 +8,10 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+using namespace quorvel::core;
+
+using namespace quorvel::resources;
+
 using namespace quorvel;
 
 namespace {

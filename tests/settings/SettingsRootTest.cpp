@@ -1,15 +1,18 @@
 // The settings root: first start, the earlier product's settings, language file, nesting.
 #include "settings/SettingsRoot.h"
 
+#include "core/IniFile.h"
 #include "options/CalendarOptions.h"
 #include "options/ProgramOptions.h"
 #include "options/SyncOptions.h"
 #include "options/TextElementOptions.h"
 #include "platform/Autorun.h"
 #include "platform/SecretStore.h"
+#include "resources/Resources.h"
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 #include "tests/support/RunProcess.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -17,6 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+using namespace quorvel::resources;
+using namespace quorvel::core;
 
 using namespace quorvel;
 using namespace quorvel::strings;
@@ -49,7 +55,7 @@ protected:
     }
     void writeAutostart(const QString &name)
     {
-        ASSERT_TRUE(platform::writeAutorunEntry(name, "/opt/old/moretta", {"/startup"}).ok);
+        ASSERT_TRUE(platform::writeAutorunEntry(name, "/opt/old/moretta", {"/startup"}).ok());
     }
 
     test::ScopedUserDirs dirs;
@@ -61,11 +67,28 @@ TEST_F(SettingsRootTest, FirstStartSeedsDefaultsAndBindsEveryObjectBelowTheRoot)
 {
     EXPECT_EQ(settings::SettingsKey("Program"), "Software\\Quorvel\\Program\\");
     const settings::InitReport report = settings::InitializeSettings();
-    EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
+    EXPECT_TRUE(report.ok()) << report.messages.join('\n').toStdString();
 
     EXPECT_EQ(settings::SyncEngineOptions().SNTPServers->Count(), 13);
     EXPECT_EQ(settings::SyncEngineOptions().TimeServers->Count(), 13);
     EXPECT_EQ(settings::SyncEngineOptions().LANTimeServers->Count(), 0);
+    // Server by server as the built-in lists give them.
+    const struct {
+        const options::TServersOptions *list;
+        const char *resource;
+    } seeds[] = {{settings::SyncEngineOptions().SNTPServers, "SrvSNTP"},
+                 {settings::SyncEngineOptions().TimeServers, "SrvTime"}};
+    for (const auto &seed : seeds) {
+        const IniFile ini = IniFile::parse(resourceText(QString::fromLatin1(seed.resource)));
+        ASSERT_EQ(seed.list->Count(), ini.intValue("Common", "Count", -1)) << seed.resource;
+        for (int i = 0; i < seed.list->Count(); ++i) {
+            const QString section = QString::number(i);
+            const options::TServerOptions &server = *seed.list->Server(i);
+            EXPECT_EQ(server.Address, ini.value(section, "Address")) << seed.resource << " " << i;
+            EXPECT_EQ(server.Location, ini.value(section, "Location")) << seed.resource << " " << i;
+            EXPECT_EQ(server.Active, ini.boolValue(section, "Active", false)) << seed.resource << " " << i;
+        }
+    }
     EXPECT_EQ(settings::Program().LanguageFile, "");
     EXPECT_FALSE(LanguageFileLoaded());
     EXPECT_EQ(GetLocalizedString(23001), DefaultLocalizedString(23001).value_or("?"));
@@ -91,7 +114,7 @@ TEST_F(SettingsRootTest, EarlierProductsSettingsAndAutorunMoveOver)
     writeAutostart(settings::kEarlierAutorunName);
 
     const settings::InitReport report = settings::InitializeSettings();
-    EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
+    EXPECT_TRUE(report.ok()) << report.messages.join('\n').toStdString();
     Registry &store = Registry::current();
     EXPECT_FALSE(store.keyExists(HKEY_CURRENT_USER, "Software\\Moretta2"));
     EXPECT_EQ(readValue("Software\\Quorvel\\Extra\\Deep", "Marker"), RegValue::dword("Marker", 7));
@@ -110,7 +133,7 @@ TEST_F(SettingsRootTest, EarlierProductsProxyPasswordArrivesProtected)
     writeValue(earlier, RegValue::string("Password", secret));
 
     const settings::InitReport report = settings::InitializeSettings();
-    EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
+    EXPECT_TRUE(report.ok()) << report.messages.join('\n').toStdString();
     const auto moved = readValue("Software\\Quorvel\\SyncEngine\\ProxyOptions", "Password");
     ASSERT_TRUE(moved);
     EXPECT_TRUE(platform::isProtectedText(moved->text())) << moved->text().toStdString();
@@ -134,7 +157,7 @@ TEST_F(SettingsRootTest, EarlierSettingsWhosePasswordCannotBeProtectedStayWhereT
 
     const settings::InitReport report = settings::InitializeSettings();
     ASSERT_FALSE(report.ok());
-    EXPECT_TRUE(report.problems.join('\n').contains(keyFile)) << report.problems.join('\n').toStdString();
+    EXPECT_TRUE(report.messages.join('\n').contains(keyFile)) << report.messages.join('\n').toStdString();
     EXPECT_EQ(readValue(earlier, "Password"), RegValue::string("Password", "S3cret"));
     EXPECT_FALSE(readValue("Software\\Quorvel\\SyncEngine\\ProxyOptions", "Password"));
 }
@@ -166,6 +189,78 @@ TEST_F(SettingsRootTest, ChosenLanguageFileIsLoadedAfterTheOptions)
     file.remove();
     EXPECT_TRUE(LanguageFileLoaded());
     EXPECT_EQ(GetLocalizedString(23001), "Kalender zeigen");
+}
+
+TEST_F(SettingsRootTest, FirstStartTakesTheLocalesLanguageUnlessOneWasChosen)
+{
+    ASSERT_TRUE(QDir().mkpath(dirs.dataFolder() + "/quorvel"));
+    QFile german(dirs.dataFolder() + "/quorvel/German.lng");
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.write("[Common]\n23001=Kalender zeigen\n");
+    german.close();
+    const test::ScopedEnv systemFolders("XDG_DATA_DIRS", QFile::encodeName(dirs.path() + "/none"));
+    const char *unset = nullptr;
+    const struct {
+        const char *lcAll, *lcMessages, *lang;
+        std::optional<QString> stored;  // Program\LanguageFile before the start
+        QString language;               // after it
+        std::optional<QString> storedAfter;
+    } cases[] = {
+        {unset, unset, "de_DE.UTF-8", std::nullopt, "German", "German"},
+        {"de_AT", unset, "en_US", std::nullopt, "German", "German"},
+        {unset, "de_CH.UTF-8", "fr_FR", std::nullopt, "German", "German"},
+        {"C", "de_DE", "de_DE", std::nullopt, "", std::nullopt},
+        // No file for English: the default language, and nothing stored for a later start.
+        {unset, "en_GB", "de_DE", std::nullopt, "", std::nullopt},
+        // An empty value is the default language, chosen.
+        {unset, unset, "de_DE", "", "", ""},
+        {unset, unset, "de_DE", "Other", "Other", "Other"},
+    };
+    for (const auto &c : cases) {
+        const std::string what = std::string(c.lang) + " " + c.stored.value_or("(absent)").toStdString();
+        ASSERT_TRUE(settings::DeleteSettingsKey("Program").ok());
+        if (c.stored)
+            writeValue("Software\\Quorvel\\Program", RegValue::string("LanguageFile", *c.stored));
+        const test::ScopedEnv lcAll("LC_ALL", c.lcAll), lcMessages("LC_MESSAGES", c.lcMessages), lang("LANG", c.lang);
+        settings::InitializeSettings();
+        EXPECT_EQ(settings::Program().LanguageFile, c.language) << what;
+        const auto after = readValue("Software\\Quorvel\\Program", "LanguageFile");
+        EXPECT_EQ(after ? std::optional<QString>(after->text()) : std::nullopt, c.storedAfter) << what;
+        EXPECT_EQ(GetLocalizedString(23001) == "Kalender zeigen", c.language == "German") << what;
+        settings::FinalizeSettings();
+    }
+}
+
+TEST_F(SettingsRootTest, CalendarWeekStartsOnTheLocalesFirstDayUntilTheCalendarIsStored)
+{
+    using options::TMonthCalOptions;
+    const auto weekStart = [] { return settings::CalendarSchema().CurrentAs<options::TCalendarOptions>()->MonthCalendar->WeekStartsOn; };
+    const char *unset = nullptr;
+    const struct {
+        const char *lcTime, *lang;
+        TMonthCalOptions::TDayOfTheWeek day;
+    } cases[] = {
+        {unset, "de_DE.UTF-8", TMonthCalOptions::dowMonday},
+        {unset, "en_US", TMonthCalOptions::dowSunday},
+        {"ar_EG", "de_DE", TMonthCalOptions::dowSaturday},
+        {unset, "C", TMonthCalOptions::dowSunday},  // no locale: the built-in default
+    };
+    const test::ScopedEnv lcAll("LC_ALL", nullptr);
+    for (const auto &c : cases) {
+        const test::ScopedEnv lcTime("LC_TIME", c.lcTime), lang("LANG", c.lang);
+        settings::InitializeSettings();
+        EXPECT_EQ(weekStart(), c.day) << c.lang;
+        settings::FinalizeSettings();
+    }
+
+    // Once stored, the calendar keeps its own day whatever the locale.
+    auto stored = options::TZintOptions::CreateAt<options::TCalendarSchema>(HKEY_CURRENT_USER, options::kCalendarSchemaKey);
+    stored->CurrentAs<options::TCalendarOptions>()->MonthCalendar->WeekStartsOn = TMonthCalOptions::dowThursday;
+    stored->MarkUnsaved();
+    ASSERT_TRUE(stored->Save().ok());
+    const test::ScopedEnv lang("LANG", "de_DE");
+    settings::InitializeSettings();
+    EXPECT_EQ(weekStart(), TMonthCalOptions::dowThursday);
 }
 
 TEST_F(SettingsRootTest, NestedInitialisationNeedsAsManyFinalisations)

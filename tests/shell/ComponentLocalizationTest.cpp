@@ -19,6 +19,7 @@
 using namespace quorvel;
 using namespace quorvel::shell;
 using namespace quorvel::strings;
+using namespace quorvel::resources;
 
 class TFrame_Inner : public QWidget {
     Q_OBJECT

@@ -2,13 +2,22 @@
 // the language list.
 #include "strings/Localization.h"
 
+#include "core/IniFile.h"
 #include "resources/Resources.h"
+#include "platform/DataFolder.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+using namespace quorvel::resources;
+
+using namespace quorvel::core;
 
 using namespace quorvel::strings;
 using namespace quorvel;
@@ -104,6 +113,18 @@ TEST_F(Localization, LanguageFileOverridesAsWritten)
     EXPECT_EQ(it->text, "Anwenden\\tjetzt");
 }
 
+TEST_F(Localization, MergingLooksEachIdUpOnce)
+{
+    constexpr int kIds = 5000;
+    QByteArray text = "[Common]\n";
+    for (int id = 1; id <= kIds; ++id)
+        text += QByteArray::number(100000 + id) + "=t\n";
+    const IniFile ini = IniFile::parse(text);
+    EXPECT_EQ(MergeCommonSection(ini), kIds);
+    EXPECT_EQ(GetLocalizedString(100000 + kIds), "t");
+    EXPECT_LE(ini.lookupSteps(), 4 * kIds);
+}
+
 TEST_F(Localization, TooLargeCodeIsReportedWhenFetched)
 {
     loadLanguage("[Common]\n00303=Fehler \\777\n");
@@ -132,6 +153,62 @@ TEST_F(Localization, MissingFileOrSectionKeepsDefaultsButCountsAsLoaded)
     EXPECT_TRUE(LanguageFileLoaded());
 }
 
+TEST_F(Localization, Utf16IsReadAndInvalidUtf8IsToldWithItsLine)
+{
+    const auto utf16 = [](QStringEncoder::Encoding e) {
+        return QByteArray(QStringEncoder(e, QStringEncoder::Flag::WriteBom)(u"[Common]\r\n00101=Montag\r\n00102=Dienstag\r\n"));
+    };
+    const struct {
+        QByteArray text;
+        const char *monday;
+        const char *tuesday;
+        int badLine;  // 0: none
+    } cases[] = {
+        {utf16(QStringEncoder::Utf16LE), "Montag", "Dienstag", 0},
+        {utf16(QStringEncoder::Utf16BE), "Montag", "Dienstag", 0},
+        // The valid lines stay in force; the invalid one keeps the built-in text.
+        {"[Common]\n00101=Montag\n00102=Diens\xe9tag\n", "Montag", "Tuesday", 3},
+    };
+    for (const auto &c : cases) {
+        InitDefaultStrings();
+        const QString path = writeLanguage("Test.lng", c.text);
+        const LanguageFileResult result = LoadLanguageFile(path);
+        EXPECT_TRUE(result.loaded);
+        EXPECT_EQ(GetLocalizedString(101), c.monday);
+        EXPECT_EQ(GetLocalizedString(102), c.tuesday);
+        const QStringList problems = c.badLine ? QStringList{QStringLiteral("%1:%2: invalid UTF-8").arg(path).arg(c.badLine)} : QStringList{};
+        EXPECT_EQ(result.messages, problems);
+    }
+}
+
+TEST_F(Localization, OnlyRegularFilesOfAtMostTheCapAreRead)
+{
+    const QString fifo = m_dir.filePath("Fifo.lng");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = writeLanguage("Huge.lng", "[Common]\n00101=Montag\n");
+    ASSERT_TRUE(QFile::resize(huge, kMaxLanguageFileBytes + 1));
+    const struct {
+        QString path;
+        const char *problem;
+    } cases[] = {
+        {fifo, "not a regular file"},  // no writer: must not wait for one
+        {"/dev/zero", "not a regular file"},
+        {m_dir.path(), "not a regular file"},
+        {huge, "larger than 16777216 bytes"},
+        {m_dir.filePath("Missing.lng"), "No such file"},
+    };
+    for (const auto &c : cases) {
+        InitDefaultStrings();
+        const LanguageFileResult result = LoadLanguageFile(c.path);
+        EXPECT_TRUE(result.loaded);
+        EXPECT_TRUE(LanguageFileLoaded());
+        ASSERT_EQ(result.messages.size(), 1) << c.path.toStdString();
+        EXPECT_TRUE(result.messages[0].contains(c.path)) << result.messages[0].toStdString();
+        EXPECT_TRUE(result.messages[0].contains(QLatin1String(c.problem))) << result.messages[0].toStdString();
+        EXPECT_EQ(GetLocalizedString(101), "Monday");
+    }
+}
+
 TEST_F(Localization, NoTableMeansNoChanges)
 {
     FreeStrings();
@@ -158,6 +235,10 @@ TEST_F(Localization, TranslationWithOtherPlaceholdersIsNotUsed)
         {12005, "Uhr %d von %d", {3}, "Additional Clock 3"},
         {12005, "Weitere Uhr", {3}, "Additional Clock 3"},
         {12005, "Weitere Uhr \\x25s", {3}, "Additional Clock 3"},  // "%s" brought in by an escape
+        // Escapes are decoded before the comparison: one that adds a placeholder to a text
+        // that looks right, or makes the one the text needs.
+        {12005, "Uhr %d \\x25s", {3}, "Additional Clock 3"},
+        {12005, "Uhr \\x25d", {3}, "Uhr 3"},
         {12005, "Weitere Uhr %d%%", {3}, "Weitere Uhr 3%"},
         {302, "Zeitunterschied = %s,%s s", {"+1", "250"}, "Zeitunterschied = +1,250 s"},
         {302, "Zeitunterschied = %d s", {"+1", "250"}, "Time Difference = +1.250 s"},
@@ -223,6 +304,34 @@ TEST_F(Localization, LanguageListNamesTheLngFiles)
 
     loadLanguage("[Common]\n21002=<Standardsprache>\n");
     EXPECT_EQ(LanguageList(QDir(m_dir.path()).filePath("none")), QStringList{"<Standardsprache>"});
+}
+
+TEST_F(Localization, LanguageFoldersAreSearchedTheUsersFirst)
+{
+    const test::ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("home")));
+    const test::ScopedEnv dataDirs("XDG_DATA_DIRS", QFile::encodeName(m_dir.filePath("a") + ":" + m_dir.filePath("b")));
+    for (const char *file : {"home/quorvel/German.lng", "a/quorvel/German.lng", "a/quorvel/Dutch.lng",
+                             "b/quorvel/Dutch.lng", "b/quorvel/French.lng"}) {
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QFileInfo(QLatin1String(file)).path()));
+        writeLanguage(QLatin1String(file), "[Common]\n");
+    }
+    const QStringList list = LanguageList();
+    EXPECT_EQ(list.value(0), "<Default Language>");
+    for (const char *name : {"German", "Dutch", "French"})
+        EXPECT_EQ(list.count(QLatin1String(name)), 1) << name;
+    EXPECT_LT(list.indexOf("German"), list.indexOf("Dutch"));
+    EXPECT_LT(list.indexOf("Dutch"), list.indexOf("French"));
+    const struct {
+        const char *language;
+        QString path;
+    } cases[] = {
+        {"German", m_dir.filePath("home/quorvel/German.lng")},
+        {"Dutch", m_dir.filePath("a/quorvel/Dutch.lng")},
+        {"../French", m_dir.filePath("b/quorvel/French.lng")},
+        {"Missing", QDir(platform::dataFolder()).filePath("Missing.lng")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LanguageFilePath(QLatin1String(c.language)), c.path) << c.language;
 }
 
 TEST(LanguageFilePath, StaysInTheDataFolder)

@@ -14,9 +14,13 @@ namespace quorvel::test {
 QString sourceDir();
 QString binDir();
 
-// A temporary folder that also becomes $XDG_CONFIG_HOME, $XDG_STATE_HOME and
-// $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files; the
-// session bus is unset for as long, so that no secret reaches the user's keyring either.
+// Makes a FIFO at path and returns path; throws when it cannot. Nothing writes to it, so
+// a reader that opens it as a file would wait for ever.
+QString makeFifo(const QString &path);
+
+// A temporary folder that also becomes $XDG_CONFIG_HOME, $XDG_STATE_HOME, $XDG_DATA_HOME
+// and $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files;
+// the session bus is unset for as long, so that no secret reaches the user's keyring either.
 class ScopedUserDirs {
 public:
     ScopedUserDirs();
@@ -26,10 +30,12 @@ public:
 
     QString path() const { return m_dir.path(); }
     QString registryFile() const { return m_dir.filePath("registry.sqlite3"); }
+    QString dataFolder() const { return m_dir.filePath("data"); }
 
 private:
     QTemporaryDir m_dir;
-    std::optional<ScopedEnv> m_env[4];
+    static constexpr size_t kVariables = 5;  // the four above and the session bus
+    std::optional<ScopedEnv> m_env[kVariables];
 };
 
 } // namespace quorvel::test

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <unistd.h>
+using namespace quorvel::core;
 
 using namespace quorvel;
 using namespace quorvel::strings;

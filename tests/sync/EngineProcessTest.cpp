@@ -65,6 +65,14 @@ TEST(EngineProcess, RecorderSeesNowPlusWhatTheMethodApplies)
         {"date and time, an hour on inside the autumn repeated hour", "2026-10-25T00:40:00", DateAndTime, 3600000,
          3600000},
         {"time only, 30 s into the spring gap", "2026-03-29T00:59:50", TimeOnly, 30000, 30000},
+        // Berlin summer time (UTC+2): the date and the hour kept are local ones.
+        {"time only, 01:00 and 13 h ahead keeps the date", "2026-06-14T23:00:00", TimeOnly, 46800000, 46800000},
+        {"time only, 23:30 and 25 h ahead keeps the date", "2026-06-15T21:30:00", TimeOnly, 90000000, -82800000},
+        {"time only, a day less 2 s behind", "2026-06-15T10:20:00", TimeOnly, -86398000, 2000},
+        {"minutes and seconds, 10:00 and 40 min ahead keeps the hour", "2026-06-15T08:00:00", MinutesAndSecondsOnly,
+         2400000, 2400000},
+        {"minutes and seconds, 12:40 and 1 h 25 min 10 s ahead", "2026-06-15T10:40:00", MinutesAndSecondsOnly, 5110000,
+         -2090000},
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "platform/SecretStore.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
+#include "sync/LogCategory.h"
 #include "sync/TimeSyncEngine.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/peers/HostilePeer.h"
@@ -12,12 +13,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+using namespace quorvel::core;
 
 using namespace quorvel;
 using namespace quorvel::strings;
@@ -33,13 +36,58 @@ namespace {
 // Records what the engine asks of the clock and answers as told.
 class RecordingClock final : public platform::ClockSetter {
 public:
-    platform::ClockSetResult setUtc(platform::UtcInstant target) override
+    platform::ClockSetResult setUtc(UtcInstant target) override
     {
         requests.push_back(target);
         return answer;
     }
-    std::vector<platform::UtcInstant> requests;
-    platform::ClockSetResult answer{true, {}};
+    std::vector<UtcInstant> requests;
+    platform::ClockSetResult answer;
+};
+
+// The Qt messages sent while it lives, with the logging rules it is given (as
+// QT_LOGGING_RULES would set them).
+class CapturedMessages {
+public:
+    struct Message {
+        QString category;
+        QString text;
+    };
+
+    explicit CapturedMessages(const QString &rules)
+    {
+        s_current = this;
+        QLoggingCategory::setFilterRules(rules);
+        m_previous = qInstallMessageHandler(&CapturedMessages::handle);
+    }
+    ~CapturedMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+        s_current = nullptr;
+    }
+    CapturedMessages(const CapturedMessages &) = delete;
+    CapturedMessages &operator=(const CapturedMessages &) = delete;
+
+    // Those whose text holds the fragment.
+    std::vector<Message> containing(const QString &fragment) const
+    {
+        std::vector<Message> found;
+        for (const Message &m : m_messages)
+            if (m.text.contains(fragment))
+                found.push_back(m);
+        return found;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &text)
+    {
+        s_current->m_messages.push_back({QString::fromLatin1(context.category), text});
+    }
+
+    static inline CapturedMessages *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    std::vector<Message> m_messages;
 };
 
 QString closedTcpAddress() { return QStringLiteral("127.0.0.1:%1").arg(freePort(false)); }
@@ -183,8 +231,8 @@ TEST(EngineWorkOrder, AProxyPasswordThatDoesNotOpenIsNeverSentEmpty)
     worker.start();
     ASSERT_TRUE(worker.wait(QDeadlineTimer(sync::TTimeSyncThread::longestQuery())));
     ASSERT_TRUE(worker.Failure().has_value());
-    EXPECT_EQ(worker.Failure()->kind, sync::FailureKind::Proxy);
-    EXPECT_TRUE(worker.Failure()->detail.contains(keyFile)) << worker.Failure()->detail.toStdString();
+    EXPECT_EQ(worker.Failure()->code, sync::FailureKind::Proxy);
+    EXPECT_TRUE(worker.Failure()->message.contains(keyFile)) << worker.Failure()->message.toStdString();
     EXPECT_EQ(proxy.connections(), 0);
 }
 
@@ -362,6 +410,54 @@ TEST_F(EngineTest, LogOfARunHoldsItsEventsInOrder)
     }
 }
 
+TEST_F(EngineTest, LogWriteFailuresGoToTheSyncCategoryAndTheRunGoesOn)
+{
+    // A folder where the log should be: the reset and the run's one line both fail.
+    ASSERT_TRUE(QDir().mkpath(logPath()));
+    EXPECT_FALSE(sync::lcSync().isInfoEnabled()) << "silent unless the logging rules ask for it";
+    const CapturedMessages captured(QStringLiteral("quorvel.*=true"));
+    makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {}, true));
+    run(false);
+    EXPECT_EQ(messages, QStringList{"Failed to get atomic time"});
+    const auto failures = captured.containing(logPath());
+    ASSERT_EQ(failures.size(), 2u);
+    for (const auto &m : failures) {
+        EXPECT_EQ(m.category, "quorvel.sync");
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("cannot write the event log '%1': ").arg(logPath())))
+            << m.text.toStdString();
+    }
+}
+
+TEST_F(EngineTest, RefusedRepliesGoToTheSyncCategoryWithTheirCheckAndAreNotSet)
+{
+    const struct {
+        SntpB behaviour;
+        const char *check;
+    } cases[] = {
+        {SntpB::ReceiveOne, "receive timestamp is after the transmit timestamp"},
+        {SntpB::HeldTooLong, "round-trip delay is negative"},
+        {SntpB::RootDistanceMax, "server's root distance (root delay / 2 + root dispersion) is 3 s or more"},
+        {SntpB::Version0, "reply version is not 1 to 4"},
+    };
+    for (const auto &c : cases) {
+        HostileSntpPeer bad(c.behaviour), good(SntpB::Good, 3000ms);
+        ASSERT_TRUE(bad.ok() && good.ok());
+        const CapturedMessages captured(QStringLiteral("quorvel.*=true"));
+        messages.clear();
+        makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, bad.address()}, {true, good.address()}}));
+        run(true);
+        const auto refused = captured.containing(bad.address());
+        ASSERT_EQ(refused.size(), 1u) << c.check;
+        EXPECT_EQ(refused[0].category, "quorvel.sync");
+        EXPECT_TRUE(refused[0].text.startsWith(QStringLiteral("server %1: %2").arg(bad.address(), c.check)))
+            << refused[0].text.toStdString();
+        ASSERT_EQ(messages.size(), 4) << messages.join('\n').toStdString();
+        EXPECT_TRUE(sameEvent(messages[2], "Time Difference = +3.000 s")) << messages[2].toStdString();
+        ASSERT_EQ(clock->requests.size(), 1u) << c.check;
+        EXPECT_LT(std::chrono::abs(clock->requests[0] - platform::utcNow() - 3s), 1s) << c.check;
+    }
+}
+
 TEST_F(EngineTest, ClockIsSetToNowPlusWhatTheAdjustMethodApplies)
 {
     using M = TSyncEngineOptions::TTimeAdjustMethod;
@@ -371,12 +467,12 @@ TEST_F(EngineTest, ClockIsSetToNowPlusWhatTheAdjustMethodApplies)
         std::chrono::milliseconds offset;
         std::chrono::milliseconds applied;
     } cases[] = {
+        // Differences that keep the date or the hour depend on the time of day: the clock
+        // recorder's test (EngineProcessTest) places them at chosen moments.
         {"date and time, more than an hour", M::tamDateAndTime, 5110000ms, 5110000ms},
-        {"minutes and seconds, more than an hour", M::tamMinutesAndSecondsOnly, 5110000ms, 1510000ms},
         {"minutes and seconds, 40 s back", M::tamMinutesAndSecondsOnly, -40000ms, -40000ms},
-        {"minutes and seconds, 50 min ahead is 10 min back", M::tamMinutesAndSecondsOnly, 3000000ms, -600000ms},
-        {"time only, a day less 2 s behind", M::tamTimeOnly, -86398000ms, 2000ms},
-        {"time only, 25 h ahead", M::tamTimeOnly, 90000000ms, 3600000ms},
+        {"minutes and seconds, 25 min ahead", M::tamMinutesAndSecondsOnly, 1500000ms, 1500000ms},
+        {"time only, 11 h behind", M::tamTimeOnly, -39600000ms, -39600000ms},
     };
     for (const auto &c : cases) {
         HostileSntpPeer peer(SntpB::Good, c.offset);
@@ -403,19 +499,32 @@ TEST_F(EngineTest, RefusedClockIsReportedAndTheDifferenceKept)
     HostileSntpPeer peer(SntpB::Good, 7000ms);
     ASSERT_TRUE(peer.ok());
     makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, peer.address()}}, true));
-    clock->answer = {false, "Operation not permitted"};
+    clock->answer = platform::ClockSetResult{platform::ClockSetError::Failed, "Operation not permitted"};
     run(true);
     ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
     EXPECT_TRUE(sameEvent(messages[1], "Time Difference = +7.000 s")) << messages[1].toStdString();
     EXPECT_EQ(messages[2], "Local time could not be adjusted: Operation not permitted");
     EXPECT_TRUE(engine->HasResult());
     EXPECT_FALSE(engine->AdjustTime());
-    clock->answer = {true, {}};
+    clock->answer = platform::ClockSetResult::success();
     EXPECT_TRUE(engine->AdjustTime()) << "the user can try again";
     EXPECT_FALSE(engine->HasResult());
     EXPECT_EQ(clock->requests.size(), 3u);
     EXPECT_EQ(messages.last(), "Local time was successfully adjusted");
     EXPECT_EQ(messages.filter("successfully").size(), 1);
+}
+
+TEST_F(EngineTest, ClockLeftToAutomaticSynchronisationNamesTheWayOut)
+{
+    HostileSntpPeer peer(SntpB::Good, 7000ms);
+    ASSERT_TRUE(peer.ok());
+    makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, peer.address()}}));
+    clock->answer = {platform::ClockSetError::AutomaticSyncOn, "automatic time synchronisation is on"};
+    run(true);
+    ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages[2], QStringLiteral("Automatic time synchronisation is on, so the clock is left to it; turn it "
+                                          "off to set the clock here (timedatectl set-ntp false)"));
+    EXPECT_TRUE(engine->HasResult());
 }
 
 TEST_F(EngineTest, UndecodableTranslationGivesTheBuiltInText)

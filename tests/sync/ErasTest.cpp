@@ -2,8 +2,10 @@
 #include "sync/Eras.h"
 
 #include <gtest/gtest.h>
+using namespace quorvel::core;
 
 using namespace quorvel::sync;
+using quorvel::core::UtcInstant;
 using std::chrono::seconds;
 
 namespace {

@@ -67,7 +67,9 @@ TEST(EventLog, WriteErrorsAreReportedToTheCallerOnly)
     QDir().mkpath(dirs.path() + "/events.log");
     EventLog log(dirs.path() + "/events.log", fixedStamp());
     EXPECT_FALSE(log.reset());
-    EXPECT_FALSE(log.append("lost"));
+    const quorvel::platform::Status<> lost = log.append("lost");
+    EXPECT_FALSE(lost);
+    EXPECT_TRUE(lost.message.contains(log.path())) << lost.message.toStdString();
     EXPECT_TRUE(QFileInfo(log.path()).isDir());
 }
 

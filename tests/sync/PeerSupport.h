@@ -20,18 +20,18 @@ namespace quorvel::test {
 inline std::string describeResult(const sync::QueryResult &r)
 {
     if (r.ok())
-        return "offset " + std::to_string(r.sample().offset().count()) + " ns";
-    return "failure " + std::to_string(int(r.failure().kind)) + ": " + r.failure().detail.toStdString();
+        return "offset " + std::to_string(r.value().offset().count()) + " ns";
+    return "failure " + std::to_string(int(r.status().code)) + ": " + r.status().message.toStdString();
 }
 
 inline double offsetSeconds(const sync::QueryResult &r)
 {
-    return std::chrono::duration<double>(r.sample().offset()).count();
+    return std::chrono::duration<double>(r.value().offset()).count();
 }
 
 // libfaketime's absolute start for a peer, and the offset a client should then measure:
 // the start less our clock when the peer was started (a few seconds of slack for start-up).
-inline std::chrono::seconds offsetOfFakeStart(const char *startUtc, platform::UtcInstant startedAt)
+inline std::chrono::seconds offsetOfFakeStart(const char *startUtc, core::UtcInstant startedAt)
 {
     std::tm tm{};
     strptime(startUtc, "%Y-%m-%d %H:%M:%S", &tm);

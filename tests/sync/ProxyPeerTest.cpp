@@ -100,7 +100,7 @@ TEST(TimeThroughSocks, DanteWithUserNameAndPassword)
     for (const auto &c : refused) {
         const QueryResult r = queryTimeProtocol(target, c.proxy);
         ASSERT_FALSE(r.ok()) << c.name;
-        EXPECT_EQ(r.failure().kind, FailureKind::Proxy) << c.name << ": " << describeResult(r);
+        EXPECT_EQ(r.status().code, FailureKind::Proxy) << c.name << ": " << describeResult(r);
     }
 }
 
@@ -128,24 +128,24 @@ TEST(TimeThroughSocks, FailuresBehindAndAtTheProxy)
     START_OR_SKIP(dante, DantePeer::Method::None);
     const QueryResult noProxy = queryTimeProtocol(QStringLiteral("127.0.0.1:%1").arg(dante.port()),
                                                   proxy(SocksVersion::Socks5, freePort(false)));
-    EXPECT_EQ(noProxy.ok() ? FailureKind::Network : noProxy.failure().kind, FailureKind::Proxy)
+    EXPECT_EQ(noProxy.ok() ? FailureKind::Network : noProxy.status().code, FailureKind::Proxy)
         << describeResult(noProxy);
     const QueryResult closedTarget = queryTimeProtocol(QStringLiteral("127.0.0.1:%1").arg(freePort(false)),
                                                        proxy(SocksVersion::Socks5, dante.port()));
-    EXPECT_EQ(closedTarget.ok() ? FailureKind::Network : closedTarget.failure().kind, FailureKind::Proxy)
+    EXPECT_EQ(closedTarget.ok() ? FailureKind::Network : closedTarget.status().code, FailureKind::Proxy)
         << describeResult(closedTarget);
 
     HostileTimePeer silent(HostileTimePeer::Behaviour::Silent), zero(HostileTimePeer::Behaviour::FourZeroBytes);
     const QueryResult timeout = queryTimeProtocol(silent.address(), proxy(SocksVersion::Socks5, dante.port()));
-    EXPECT_EQ(timeout.ok() ? FailureKind::Network : timeout.failure().kind, FailureKind::Timeout)
+    EXPECT_EQ(timeout.ok() ? FailureKind::Network : timeout.status().code, FailureKind::Timeout)
         << describeResult(timeout);
     const QueryResult zeroTime = queryTimeProtocol(zero.address(), proxy(SocksVersion::Socks4, dante.port()));
-    EXPECT_EQ(zeroTime.ok() ? FailureKind::Network : zeroTime.failure().kind, FailureKind::ZeroTime)
+    EXPECT_EQ(zeroTime.ok() ? FailureKind::Network : zeroTime.status().code, FailureKind::ZeroTime)
         << describeResult(zeroTime);
     // Host texts that could change where the tunnel goes are refused before anything is sent.
     SocksProxy evil = proxy(SocksVersion::Socks5, dante.port());
     evil.host = QStringLiteral("user@127.0.0.1");
-    EXPECT_EQ(queryTimeProtocol(silent.address(), evil).failure().kind, FailureKind::Proxy);
-    EXPECT_EQ(queryTimeProtocol("evil/host:37", proxy(SocksVersion::Socks5, dante.port())).failure().kind,
+    EXPECT_EQ(queryTimeProtocol(silent.address(), evil).status().code, FailureKind::Proxy);
+    EXPECT_EQ(queryTimeProtocol("evil/host:37", proxy(SocksVersion::Socks5, dante.port())).status().code,
               FailureKind::Proxy);
 }

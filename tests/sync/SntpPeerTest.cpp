@@ -20,7 +20,7 @@ TEST(SntpClient, ChronydOnIpv4AndIpv6)
         ASSERT_TRUE(r.ok()) << address.toStdString() << ": " << describeResult(r);
         // Same machine, same clock: only the loopback path separates the two.
         EXPECT_LT(std::abs(offsetSeconds(r)), 0.01) << describeResult(r);
-        EXPECT_LT(std::chrono::abs(r.sample().local - quorvel::platform::utcNow()), 1s);
+        EXPECT_LT(std::chrono::abs(r.value().local - quorvel::platform::utcNow()), 1s);
     }
 }
 
@@ -31,7 +31,7 @@ TEST(SntpClient, ChronydOneHourAheadIsMeasuredAsSuch)
     const QueryResult r = querySntp(QStringLiteral("127.0.0.1:%1").arg(chrony.port()));
     ASSERT_TRUE(r.ok()) << describeResult(r);
     EXPECT_NEAR(offsetSeconds(r), 3600.0, 0.01) << describeResult(r);
-    EXPECT_EQ(r.sample().server - r.sample().local, r.sample().offset());
+    EXPECT_EQ(r.value().server - r.value().local, r.value().offset());
 }
 
 TEST(SntpClient, ChronydPastTheEraWrapOf2036)
@@ -53,7 +53,7 @@ TEST(SntpClient, UnsynchronisedChronydIsRefused)
     START_OR_SKIP(chrony, ChronyPeer::Options{false, {}});
     const QueryResult r = querySntp(QStringLiteral("127.0.0.1:%1").arg(chrony.port()));
     ASSERT_FALSE(r.ok()) << describeResult(r);
-    EXPECT_EQ(r.failure().kind, FailureKind::Unsynchronised) << describeResult(r);
+    EXPECT_EQ(r.status().code, FailureKind::Unsynchronised) << describeResult(r);
 }
 
 TEST(SntpClient, HostileRepliesAreRefused)
@@ -75,6 +75,11 @@ TEST(SntpClient, HostileRepliesAreRefused)
         {"from another port", B::FromOtherPort, FailureKind::ForeignSender},
         {"from another address", B::FromOtherAddress, FailureKind::ForeignSender},
         {"never answers", B::Silent, FailureKind::Timeout},
+        {"version 0", B::Version0, FailureKind::BadVersion},
+        {"receive timestamp 1", B::ReceiveOne, FailureKind::ReceiveAfterTransmit},
+        {"received 100 000 s after sending", B::ReceiveAfterTransmit, FailureKind::ReceiveAfterTransmit},
+        {"held 10 s, longer than the round trip", B::HeldTooLong, FailureKind::NegativeDelay},
+        {"root delay and dispersion 0xFFFFFFFF", B::RootDistanceMax, FailureKind::RootDistance},
     };
     for (const auto &c : cases) {
         HostileSntpPeer peer(c.behaviour, 5000ms);
@@ -89,9 +94,9 @@ TEST(SntpClient, HostileRepliesAreRefused)
             continue;
         }
         ASSERT_FALSE(r.ok()) << c.name << ": " << describeResult(r);
-        EXPECT_EQ(r.failure().kind, *c.failure) << c.name << ": " << describeResult(r);
+        EXPECT_EQ(r.status().code, *c.failure) << c.name << ": " << describeResult(r);
         if (*c.failure == FailureKind::KissOfDeath) {
-            EXPECT_EQ(r.failure().kissCode, QStringLiteral("RATE"));
+            EXPECT_EQ(r.status().kissCode, QStringLiteral("RATE"));
         }
         // Replies that cannot be ours do not end the wait: a forger cannot cut it short.
         if (*c.failure == FailureKind::Timeout || *c.failure == FailureKind::ForeignSender
@@ -103,7 +108,7 @@ TEST(SntpClient, HostileRepliesAreRefused)
 
 TEST(SntpClient, AddressesThatCannotBeAsked)
 {
-    EXPECT_EQ(querySntp("127.0.0.1:").failure().kind, FailureKind::BadAddress);
-    EXPECT_EQ(querySntp("").failure().kind, FailureKind::BadAddress);
-    EXPECT_EQ(querySntp("[::1").failure().kind, FailureKind::BadAddress);
+    EXPECT_EQ(querySntp("127.0.0.1:").status().code, FailureKind::BadAddress);
+    EXPECT_EQ(querySntp("").status().code, FailureKind::BadAddress);
+    EXPECT_EQ(querySntp("[::1").status().code, FailureKind::BadAddress);
 }

@@ -59,10 +59,13 @@ TEST(TimeClient, HostileRepliesAreRefused)
         if (!c.failure) {
             ASSERT_TRUE(r.ok()) << c.name << ": " << describeResult(r);
             EXPECT_NEAR(offsetSeconds(r), 4.5, 0.6) << c.name;
+            // Four bytes are the whole answer: a server holding the line open is not waited
+            // for until the read time-out.
+            EXPECT_LT(waited, kTimeReadTimeout) << c.name;
             continue;
         }
         ASSERT_FALSE(r.ok()) << c.name << ": " << describeResult(r);
-        EXPECT_EQ(r.failure().kind, *c.failure) << c.name << ": " << describeResult(r);
+        EXPECT_EQ(r.status().code, *c.failure) << c.name << ": " << describeResult(r);
         if (*c.failure == FailureKind::Timeout) {
             EXPECT_GE(waited, kTimeReadTimeout) << c.name;
         }
@@ -74,7 +77,7 @@ TEST(TimeClient, ClosedPortAndBadAddress)
     const quint16 closed = freePort(false);
     const QueryResult r = queryTimeProtocol(QStringLiteral("127.0.0.1:%1").arg(closed), std::nullopt);
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.failure().kind, FailureKind::Network) << describeResult(r);
-    EXPECT_TRUE(r.failure().detail.contains("refused")) << describeResult(r);
-    EXPECT_EQ(queryTimeProtocol("host:99999", std::nullopt).failure().kind, FailureKind::BadAddress);
+    EXPECT_EQ(r.status().code, FailureKind::Network) << describeResult(r);
+    EXPECT_TRUE(r.status().message.contains("refused")) << describeResult(r);
+    EXPECT_EQ(queryTimeProtocol("host:99999", std::nullopt).status().code, FailureKind::BadAddress);
 }

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+using namespace quorvel::trayclock;
 
 using namespace quorvel;
 

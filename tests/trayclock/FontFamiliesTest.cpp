@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <gtest/gtest.h>
+using namespace quorvel::trayclock;
 
 using namespace quorvel;
 

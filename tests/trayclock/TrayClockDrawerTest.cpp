@@ -4,6 +4,7 @@
 #include "core/ClockText.h"
 #include "platform/desktop/SystemAppearance.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TestEnv.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 
@@ -17,6 +18,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+using namespace quorvel::trayclock;
+using namespace quorvel::core;
+
 namespace quorvel {
 namespace {
 
@@ -24,7 +28,7 @@ using namespace options;
 using Border = TTrayClockBorderOptions;
 using Background = TTrayClockBackgroundOptions;
 
-const Instant kAt = encodeInstant(2026, 3, 4, 9, 5, 7);  // a Wednesday
+const UtcTime kAt = UtcTime::encode(2026, 3, 4, 9, 5, 7);  // a Wednesday
 
 // A layout with one clock "HH:mm" in DejaVu Sans 9 pt, black, and its drawer.
 struct Scene {
@@ -38,10 +42,10 @@ struct Scene {
     }
 
     // Width and height of a text in the pinned font, as the drawer measures it.
-    static QSize textBox(const QString &text)
+    static QSize textBox(const QString &text, int pixels = 12)
     {
         QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(12);
+        f.setPixelSize(pixels);
         const QSizeF s = QFontMetricsF(f).size(0, text);
         return {int(std::ceil(s.width())) + 2 * QFontMetrics(f).averageCharWidth(), int(std::ceil(s.height()))};
     }
@@ -346,10 +350,12 @@ TEST_F(TrayClockDrawerTest, PictureBackgrounds)
     g.end();
     EXPECT_EQ(big.pixelColor(0, 0), src.pixelColor(0, 0));
     EXPECT_EQ(big.pixelColor(59, 39), src.pixelColor(5, 3));
-    // A missing picture paints nothing.
-    layout->Background->PictureFilename = dir.filePath("absent.png");
-    prepared();
-    EXPECT_FALSE(drawer.HasBackgroundImage());
+    // A missing picture paints nothing; so does a FIFO, which must not block the tray host.
+    for (const QString &unreadable : {dir.filePath("absent.png"), test::makeFifo(dir.filePath("fifo.png"))}) {
+        layout->Background->PictureFilename = unreadable;
+        prepared();
+        EXPECT_FALSE(drawer.HasBackgroundImage()) << unreadable.toStdString();
+    }
 }
 
 TEST_F(TrayClockDrawerTest, SolidAndGradientBackgrounds)
@@ -453,16 +459,26 @@ TEST_F(TrayClockDrawerTest, ReportedTaskbarClockAndTheme)
 
 TEST_F(TrayClockDrawerTest, DamagedSettingsStayBounded)
 {
+    const auto customSizeZero = [](Scene &t) {
+        t.layout->DefaultClock->Text->CustomizeFont = true;
+        t.layout->DefaultClock->Text->Font->TypefaceName = "DejaVu Sans";
+        t.layout->DefaultClock->Text->Font->FontSize = 0;
+    };
     struct Case {
         const char *name;
         std::function<void(Scene &)> setup;
         QSize atMost;
+        QSize exactly = {};  // when valid
     } cases[] = {
-        {"font size 0 takes the default font's size", [](auto &t) {
-             t.layout->DefaultClock->Text->CustomizeFont = true;
-             t.layout->DefaultClock->Text->Font->TypefaceName = "DejaVu Sans";
-             t.layout->DefaultClock->Text->Font->FontSize = 0;
-         }, textBox("09:05")},
+        {"font size 0 takes the default font's size", customSizeZero, textBox("09:05"), textBox("09:05")},
+        {"font size 0 takes a 15 pt default font's size", [&](auto &t) {
+             customSizeZero(t);
+             t.font->FontSize = 15;  // 20 px
+         }, textBox("09:05", 20), textBox("09:05", 20)},
+        {"font size 0 with a default of 0 is 9 pt", [&](auto &t) {
+             customSizeZero(t);
+             t.font->FontSize = 0;
+         }, textBox("09:05"), textBox("09:05")},
         {"font size 65535", [](auto &t) {
              t.layout->DefaultClock->Text->CustomizeFont = true;
              t.layout->DefaultClock->Text->Font->FontSize = 65535;
@@ -480,6 +496,9 @@ TEST_F(TrayClockDrawerTest, DamagedSettingsStayBounded)
         EXPECT_LE(s.width(), c.atMost.width()) << c.name;
         EXPECT_LE(s.height(), c.atMost.height()) << c.name;
         EXPECT_GT(s.height(), 0) << c.name;
+        if (c.exactly.isValid()) {
+            EXPECT_EQ(s, c.exactly) << c.name;
+        }
     }
 }
 

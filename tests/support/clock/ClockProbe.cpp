@@ -1,7 +1,8 @@
 // Runs the real clock-setting path once: sets the clock to now plus argv[1] seconds and
-// prints "set" or "refused: REASON". Tests run it as an unprivileged user, or with the
-// clock recorder preloaded; as root without the recorder it would move the clock, so it
-// refuses to run as root.
+// prints "set" or "refused: REASON", then "left to automatic synchronisation" when that was
+// why. Tests run it as an unprivileged user, or with the clock recorder preloaded; as root
+// without the recorder it would move the clock, so it refuses to run as root.
+#include "platform/Network.h"
 #include "platform/SystemClock.h"
 
 #include <QCoreApplication>
@@ -21,10 +22,12 @@ int main(int argc, char **argv)
     std::printf("now %lld\n", (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
     quorvel::platform::SystemClockSetter setter(false);
     const auto result = setter.setUtc(now + std::chrono::seconds(ahead));
-    if (result.ok) {
+    if (result.ok()) {
         std::printf("set\n");
         return 0;
     }
-    std::printf("refused: %s\n", result.reason.toLocal8Bit().constData());
+    std::printf("refused: %s\n", result.message.toLocal8Bit().constData());
+    if (result.code == quorvel::platform::ClockSetError::AutomaticSyncOn)
+        std::printf("left to automatic synchronisation\n");
     return 1;
 }

@@ -177,6 +177,21 @@ void HostileSntpPeer::answer(const char *request, const void *from, unsigned fro
     }
     case Behaviour::Silent:
         return;
+    case Behaviour::Version0:
+        reply[0] = (0 << 6) | (0 << 3) | 4;
+        break;
+    case Behaviour::ReceiveOne:
+        put64(reply + 32, 1);
+        break;
+    case Behaviour::ReceiveAfterTransmit:
+        put64(reply + 32, now + (std::uint64_t(100000) << 32));
+        break;
+    case Behaviour::HeldTooLong:
+        put64(reply + 32, now - (std::uint64_t(10) << 32));
+        break;
+    case Behaviour::RootDistanceMax:
+        std::memset(reply + 4, 0xff, 8);
+        break;
     }
     if (sender >= 0)
         ::sendto(sender, reply, size, 0, static_cast<const sockaddr *>(from), fromLen);

@@ -46,6 +46,11 @@ public:
         FromOtherAddress, // a valid reply, sent from 127.0.0.2 with the same port
         StaleThenGood,    // first a reply with the wrong originate, then a valid one
         Silent,
+        Version0,
+        ReceiveOne,           // receive timestamp 1: read in the era nearest us, ten years on
+        ReceiveAfterTransmit, // received 100 000 s after it was sent
+        HeldTooLong,          // received 10 s before it was sent: longer than the round trip
+        RootDistanceMax,      // root delay and root dispersion 0xFFFFFFFF
     };
     HostileSntpPeer(Behaviour behaviour, std::chrono::milliseconds offset = std::chrono::seconds(5));
     HostileSntpPeer(const HostileSntpPeer &) = delete;
