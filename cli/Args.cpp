@@ -1,30 +1,74 @@
 #include "cli/Args.h"
 
+#include "platform/VisibleText.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cmath>
 
 using namespace quorvel::core;
 
 namespace quorvel::cli {
 
-std::optional<UtcTime> parseUtcTime(const QString &text, QString *error)
+namespace {
+
+// The Unix epoch as a day count.
+constexpr UtcTime kUnixEpoch = UtcTime::encode(1970, 1, 1);
+
+// "2026-03-04T09:05:00Z" or "2026-03-04T10:05:00+01:00", fractions allowed; nothing when
+// malformed or not a calendar date.
+std::optional<UtcTime> isoTime(const QString &text)
 {
     static const QRegularExpression shape(
         QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(:\d{2}(\.\d+)?)?(Z|[+-]\d{2}:\d{2})$)"));
-    QDateTime dt;
-    if (shape.match(text).hasMatch()) {
-        // Qt reads at most milliseconds: cut longer fractions to three digits.
-        QString t = text;
-        static const QRegularExpression longFraction(QStringLiteral(R"((\.\d{3})\d+)"));
-        t.replace(longFraction, QStringLiteral("\\1"));
-        dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-    }
-    if (!dt.isValid()) {
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    // Qt reads at most milliseconds: cut longer fractions to three digits.
+    QString t = text;
+    static const QRegularExpression longFraction(QStringLiteral(R"((\.\d{3})\d+)"));
+    t.replace(longFraction, QStringLiteral("\\1"));
+    const QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        return std::nullopt;
+    return utcTimeOf(dt);
+}
+
+// "@1700000000" or "@-86400.5": seconds since the Unix epoch, as date -d takes them.
+// Too many digits to count give a moment beyond every range.
+std::optional<UtcTime> unixTime(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral(R"(^@-?\d+(\.\d+)?$)"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    const double seconds = QStringView(text).mid(1).toDouble();
+    return kUnixEpoch + Days(seconds / 86400.0);
+}
+
+QString isoText(UtcTime t) { return dateTimeOf(t).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'")); }
+
+qint64 unixSeconds(UtcTime t) { return qint64(std::floor((t - kUnixEpoch).count() * 86400.0)); }
+
+} // namespace
+
+std::optional<UtcTime> parseUtcTime(const QString &text, QString *error)
+{
+    const std::optional<UtcTime> t = text.startsWith(QLatin1Char('@')) ? unixTime(text) : isoTime(text);
+    if (!t) {
         if (error)
-            *error = QStringLiteral("malformed time '%1' (expected ISO 8601 UTC, e.g. 2026-03-04T09:05:00Z)").arg(text);
+            *error = QStringLiteral("malformed time '%1' (expected ISO 8601 UTC, e.g. 2026-03-04T09:05:00Z, "
+                                    "or @SECONDS since 1970)")
+                         .arg(platform::visibleText(text));
         return std::nullopt;
     }
-    return utcTimeOf(dt);
+    if (!(*t >= UtcTime::first() && *t <= UtcTime::last())) {
+        if (error)
+            *error = QStringLiteral("time '%1' is out of range (from %2 to %3, or @%4 to @%5)")
+                         .arg(platform::visibleText(text), isoText(UtcTime::first()), isoText(UtcTime::last()))
+                         .arg(unixSeconds(UtcTime::first()))
+                         .arg(unixSeconds(UtcTime::last()));
+        return std::nullopt;
+    }
+    return t;
 }
 
 platform::Result<QString> ArgReader::value(const QString &option)

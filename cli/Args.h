@@ -11,7 +11,9 @@
 namespace quorvel::cli {
 
 // ISO 8601 UTC time ("2026-03-04T09:05:00Z", fractional seconds allowed; an explicit
-// offset such as "+01:00" is converted). Nothing, with a message, when malformed.
+// offset such as "+01:00" is converted), or "@SECONDS" since the Unix epoch (negative and
+// fractions allowed). Nothing, with a message, when malformed or outside the calendar's
+// years (0001 to 9999).
 std::optional<core::UtcTime> parseUtcTime(const QString &text, QString *error);
 
 // Walks "--name value" and "--flag" options; the rest are positional arguments.

@@ -15,9 +15,11 @@ const char kFormatUsage[] =
     "Usage: quorvelctl format [--zone KEY] [--at TIME] [--locale NAME] FORMAT\n"
     "\n"
     "Prints the clock text of FORMAT, followed by a newline.\n"
-    "  --zone KEY     a zone key name such as \"Tokyo Standard Time\" (see 'quorvelctl zones');\n"
-    "                 without it, the computer's own zone\n"
-    "  --at TIME      the moment, ISO 8601 in UTC (\"2026-03-04T09:05:00Z\", fractions allowed);\n"
+    "  --zone KEY     a zone key name such as \"Tokyo Standard Time\" or an IANA name such as\n"
+    "                 Asia/Tokyo, in any case (see 'quorvelctl zones'); without it, the\n"
+    "                 computer's own zone\n"
+    "  --at TIME      the moment, ISO 8601 in UTC (\"2026-03-04T09:05:00Z\", fractions allowed)\n"
+    "                 or @SECONDS since 1970 (\"@1700000000\"), in the years 0001 to 9999;\n"
     "                 without it, now\n"
     "  --locale NAME  a locale such as de_DE; without it, the user's default (LC_ALL, LC_TIME, LANG)\n"
     "\n";
@@ -53,8 +55,8 @@ const char kZonesHelp[] =
     "Usage: quorvelctl zones\n"
     "\n"
     "Lists the time-zone catalogue, westernmost first: display name, key name, bias in\n"
-    "minutes (UTC = local standard time + bias) and whether the zone has daylight rules,\n"
-    "separated by tabs.\n";
+    "minutes (UTC = local standard time + bias), whether the zone has daylight rules and\n"
+    "the canonical IANA name of its rules, separated by tabs.\n";
 
 bool isHelp(const QStringList &args)
 {
@@ -88,7 +90,7 @@ int runFormat(const QStringList &args)
             else
                 return usageError(error);
         } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
-            return usageError(QStringLiteral("unknown option '%1'").arg(a));
+            return usageError(QStringLiteral("unknown option '%1'").arg(platform::visibleText(a)));
         } else if (format) {
             return usageError(QStringLiteral("only one FORMAT is taken (quote it: 'HH:mm dddd')"));
         } else {
@@ -102,7 +104,7 @@ int runFormat(const QStringList &args)
     if (locale) {
         formatter = platform::LocaleFormatter::forName(*locale);
         if (!formatter)
-            return usageError(QStringLiteral("unknown locale '%1'").arg(*locale));
+            return usageError(QStringLiteral("unknown locale '%1'").arg(platform::visibleText(*locale)));
     }
     ClockTextEngine ownEngine(formatter.value_or(platform::LocaleFormatter()));
     ClockTextEngine &engine = locale ? ownEngine : defaultClockTextEngine();
@@ -110,10 +112,11 @@ int runFormat(const QStringList &args)
     try {
         QString text;
         if (zone) {
-            const int i = FindZoneByKeyName(*zone);
+            const int i = findZoneByUserName(*zone);
             if (i < 0)
-                return usageError(QStringLiteral("unknown zone key '%1' (see 'quorvelctl zones')").arg(*zone));
-            text = engine.format(*format, ZoneAt(i).rules, *zone, moment);
+                return usageError(QStringLiteral("unknown zone key '%1' (see 'quorvelctl zones')").arg(platform::visibleText(*zone)));
+            const ZoneInfo z = ZoneAt(i);
+            text = engine.format(*format, zoneRulesForYear(i, decodeInstant(moment).wYear), z.keyName, moment);
         } else {
             text = engine.formatLocal(*format, moment);
         }
@@ -138,10 +141,11 @@ int runZones(const QStringList &args)
     QString text;
     for (const QString &name : names) {
         const ZoneInfo z = ZoneAt(FindZoneByDisplayName(name));
-        text += QStringLiteral("%1\t%2\t%3\t%4\n")
+        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
                     .arg(z.displayName, z.keyName)
                     .arg(z.rules.Bias)
-                    .arg(z.rules.hasDaylightRules() ? QStringLiteral("daylight") : QStringLiteral("no daylight"));
+                    .arg(z.rules.hasDaylightRules() ? QStringLiteral("daylight") : QStringLiteral("no daylight"),
+                         z.ianaName);
     }
     out(text);
     return 0;

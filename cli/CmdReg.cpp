@@ -27,7 +27,7 @@ std::optional<std::pair<HKEY, QString>> keyArgument(const QString &arg, int &sta
 {
     const auto key = parseKeyName(arg);
     if (!key)
-        status = usageError(QStringLiteral("'%1' is not a key of HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE").arg(arg));
+        status = usageError(QStringLiteral("'%1' is not a key of HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE").arg(platform::visibleText(arg)));
     return key;
 }
 
@@ -132,7 +132,7 @@ int runReg(const QStringList &args)
         return importFile(rest);
     if (sub == QLatin1String("delete"))
         return deleteKey(rest);
-    return usageError(QStringLiteral("unknown reg command '%1'").arg(sub));
+    return usageError(QStringLiteral("unknown reg command '%1'").arg(platform::visibleText(sub)));
 }
 
 } // namespace quorvel::cli

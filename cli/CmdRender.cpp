@@ -92,7 +92,7 @@ std::optional<int> pixels(const Request &r, const QString &name, QString &error)
     bool ok = false;
     const int v = r.value(name).toInt(&ok);
     if (!ok || v < 1 || v > 4096)
-        error = QStringLiteral("render: %1 must be a number of pixels from 1 to 4096, not '%2'").arg(name, r.value(name));
+        error = QStringLiteral("render: %1 must be a number of pixels from 1 to 4096, not '%2'").arg(name, platform::visibleText(r.value(name)));
     return v;
 }
 
@@ -217,7 +217,7 @@ const Target kTargets[] = {
 QString usage()
 {
     QString text = QStringLiteral("Usage: quorvelctl render TARGET [OPTIONS] [--at TIME] --out FILE\n"
-                                  "Draws a picture at TIME (ISO 8601, e.g. 2026-03-04T09:05:00Z; "
+                                  "Draws a picture at TIME (ISO 8601, e.g. 2026-03-04T09:05:00Z, or @SECONDS since 1970; "
                                   "default now) and writes it as PNG.\nTargets:\n");
     for (const Target &t : kTargets)
         text += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(t.name), QString::fromLatin1(t.usage));
@@ -237,7 +237,7 @@ QString parseArguments(const Target &t, QStringList args, Request &r)
                 return QStringLiteral("render %1: %2 needs a value").arg(QString::fromLatin1(t.name), name);
             r.values.insert(name, args.takeFirst());
         } else {
-            return QStringLiteral("render %1: unknown option '%2'").arg(QString::fromLatin1(t.name), name);
+            return QStringLiteral("render %1: unknown option '%2'").arg(QString::fromLatin1(t.name), platform::visibleText(name));
         }
     }
     for (const QString &name : t.requiredOptions + QStringList{QStringLiteral("--out")})
@@ -318,7 +318,7 @@ int runRender(const QStringList &args)
             return fail(written.message);
         return 0;
     }
-    return usageError(QStringLiteral("render: unknown target '%1'").arg(args.first()));
+    return usageError(QStringLiteral("render: unknown target '%1'").arg(platform::visibleText(args.first())));
 }
 
 } // namespace quorvel::cli

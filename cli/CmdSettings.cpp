@@ -121,7 +121,7 @@ int runSettings(const QStringList &args)
     }
     if (action == QLatin1String("show") && args.size() == 2) {
         if (!settings::SettingsObjectNames().contains(args[1], Qt::CaseInsensitive))
-            return usageError(QStringLiteral("unknown settings object '%1' (see 'quorvelctl settings --help')").arg(args[1]));
+            return usageError(QStringLiteral("unknown settings object '%1' (see 'quorvelctl settings --help')").arg(platform::visibleText(args[1])));
         const settings::InitReport report = settings::InitializeSettings();
         tellProblems(report);
         QStringList lines;

@@ -66,7 +66,7 @@ int runStrings(const QStringList &args)
         bool ok = false;
         const int id = a.toInt(&ok, 10);
         if (!ok || id <= 0)
-            return usageError(QStringLiteral("not a text id: %1").arg(a));
+            return usageError(QStringLiteral("not a text id: %1").arg(platform::visibleText(a)));
         ids << id;
     }
     if (ids.isEmpty())

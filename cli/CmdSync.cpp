@@ -143,7 +143,7 @@ int parseArguments(const QStringList &args, SyncRequest *request, bool *help)
         return 0;
     }
     if (args[0] != QLatin1String("query") && args[0] != QLatin1String("now"))
-        return usageError(QStringLiteral("unknown sync command '%1'").arg(args[0]));
+        return usageError(QStringLiteral("unknown sync command '%1'").arg(platform::visibleText(args[0])));
     request->adjust = args[0] == QLatin1String("now");
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -153,7 +153,7 @@ int parseArguments(const QStringList &args, SyncRequest *request, bool *help)
         }
         // Only the name is echoed: "--proxy=socks5://user:secret@host" must not reach stderr whole.
         if (a != QLatin1String("--source") && a != QLatin1String("--server") && a != QLatin1String("--proxy"))
-            return usageError(QStringLiteral("unknown option '%1' (give values after a space)").arg(a.section(QLatin1Char('='), 0, 0)));
+            return usageError(QStringLiteral("unknown option '%1' (give values after a space)").arg(platform::visibleText(a.section(QLatin1Char('='), 0, 0))));
         if (++i == args.size())
             return usageError(QStringLiteral("option %1 needs a value").arg(a));
         const QString &value = args[i];

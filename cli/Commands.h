@@ -2,6 +2,8 @@
 // returns the process exit status (0 success, 2 usage error, others as documented).
 #pragma once
 
+#include "platform/VisibleText.h"
+
 #include <QStringList>
 
 namespace quorvel::cli {
@@ -25,7 +27,8 @@ struct OutputError {
 void out(const QString &text);
 void outBytes(const QByteArray &bytes);
 void err(const QString &text);
-// Prints "quorvelctl: <message>" on stderr and returns 2 (usage error).
+// Prints "quorvelctl: <message>" on stderr and returns 2 (usage error). Arguments quoted
+// in a message go through platform::visibleText, so that a stray control character shows.
 int usageError(const QString &message);
 
 } // namespace quorvel::cli

@@ -118,6 +118,6 @@ int main(int argc, char **argv)
     }
     const QString name = args.takeFirst();
     if (!cmd)
-        return usageError(QStringLiteral("unknown command '%1'").arg(name));
+        return usageError(QStringLiteral("unknown command '%1'").arg(quorvel::platform::visibleText(name)));
     return guarded([&] { return cmd->run(args); });
 }

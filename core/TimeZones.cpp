@@ -80,21 +80,25 @@ bool sameRules(const TIME_ZONE_INFORMATION &a, const TIME_ZONE_INFORMATION &b)
            nameView(a.StandardName) == nameView(b.StandardName);
 }
 
-// The system zone's record and the catalogue zone it matches (-1: none).
+// The system zone's record and the catalogue zone it matches (-1: none), and its record
+// for the other year last asked for.
 struct SystemZone {
     std::optional<TIME_ZONE_INFORMATION> rules;
     int catalogueIndex = -1;
+    int otherYear = 0;
+    std::optional<TIME_ZONE_INFORMATION> otherYearRules;
 };
 
 // Deriving the record walks the zone's transitions and matching it walks the catalogue;
 // both only change with the system zone, so they are kept until that changes (local
 // clocks ask every second). Used from the GUI thread only, like the rest of the engine.
-const SystemZone &systemZone()
+SystemZone &systemZone()
 {
     static QByteArray cachedId;
     static SystemZone cached;
     const QByteArray id = QTimeZone::systemTimeZoneId();
     if (id != cachedId || cachedId.isEmpty()) {
+        cached = SystemZone{};
         cached.rules = platform::systemZoneRecord(catalogueYear());
         cached.catalogueIndex = cached.rules
             ? findIndex([&](const platform::ZoneCatalogueEntry &z) { return sameRules(z.rules, *cached.rules); })
@@ -114,7 +118,7 @@ ZoneInfo ZoneAt(int index)
     if (index < 0 || index >= zones.size())
         return {};
     const auto &z = zones[index];
-    return ZoneInfo{z.keyName, z.displayName, z.rules};
+    return ZoneInfo{z.keyName, z.displayName, z.rules, QString::fromLatin1(z.ianaId)};
 }
 
 int FindZoneByKeyName(const QString &key)
@@ -125,6 +129,17 @@ int FindZoneByKeyName(const QString &key)
 int FindZoneByDisplayName(const QString &name)
 {
     return findIndex([&](const platform::ZoneCatalogueEntry &z) { return z.displayName == name; });
+}
+
+int findZoneByUserName(const QString &name)
+{
+    const int byKey = findIndex([&](const platform::ZoneCatalogueEntry &z) {
+        return z.keyName.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (byKey >= 0)
+        return byKey;
+    const QByteArray iana = platform::ianaIdNamed(name);
+    return iana.isEmpty() ? -1 : FindZoneByKeyName(platform::windowsKeyForIana(iana));
 }
 
 QString ZoneDisplayNameOf(const QString &key) { return ZoneAt(FindZoneByKeyName(key)).displayName; }
@@ -200,5 +215,27 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules)
 }
 
 TIME_ZONE_INFORMATION systemZoneRules() { return systemZone().rules.value_or(TIME_ZONE_INFORMATION{}); }
+
+TIME_ZONE_INFORMATION zoneRulesForYear(int index, int year)
+{
+    const ZoneInfo z = ZoneAt(index);
+    if (year == catalogueYear() || z.keyName.isEmpty())
+        return z.rules;
+    return platform::zoneRecordForIana(z.ianaName.toLatin1(), year, z.keyName, platform::daylightNameForKey(z.keyName))
+        .value_or(TIME_ZONE_INFORMATION{});
+}
+
+TIME_ZONE_INFORMATION localZoneRulesForYear(int year)
+{
+    SystemZone &s = systemZone();
+    if (year == catalogueYear())
+        return s.catalogueIndex >= 0 ? catalogue()[s.catalogueIndex].rules : s.rules.value_or(TIME_ZONE_INFORMATION{});
+    // A clock still running after New Year asks every second: the record is kept.
+    if (s.otherYear != year) {
+        s.otherYearRules = platform::systemZoneRecord(year);
+        s.otherYear = year;
+    }
+    return s.otherYearRules.value_or(TIME_ZONE_INFORMATION{});
+}
 
 } // namespace quorvel::core

@@ -20,6 +20,7 @@ struct ZoneInfo {
     QString keyName;
     QString displayName;
     TIME_ZONE_INFORMATION rules;
+    QString ianaName;  // the canonical tzdata zone of the rules: "Asia/Tokyo"
 };
 
 // The catalogue is read once, on first use, for the current year.
@@ -27,6 +28,9 @@ int ZoneCount();
 ZoneInfo ZoneAt(int index);  // an empty entry for an index out of range
 int FindZoneByKeyName(const QString &key);
 int FindZoneByDisplayName(const QString &name);
+// The zone a user names, by its key name or by an IANA zone that maps to its key, either
+// in any case ("tokyo standard time", "asia/tokyo"); -1 when none.
+int findZoneByUserName(const QString &name);
 QString ZoneDisplayNameOf(const QString &key);
 QString ZoneKeyNameOf(const QString &displayName);
 // Display names by Bias descending (westernmost first), ties by display name. Always false.
@@ -54,5 +58,12 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules);
 // The system's own zone record even when it matches no catalogue zone (a POSIX TZ
 // string, a zone without a Windows name); all-zero rules when it cannot be read.
 TIME_ZONE_INFORMATION systemZoneRules();
+
+// The catalogue and the system's record hold the rules of the catalogue's year; a moment
+// in another year is shown with that year's rules, derived here. All-zero rules when the
+// zone is unknown.
+TIME_ZONE_INFORMATION zoneRulesForYear(int index, int year);
+// The rules formatLocal shows: the local zone's catalogue entry, else the system's own record.
+TIME_ZONE_INFORMATION localZoneRulesForYear(int year);
 
 } // namespace quorvel::core

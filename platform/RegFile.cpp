@@ -2,6 +2,8 @@
 // names the line of the first problem; the writer produces what the reader reads back.
 #include "platform/RegFile.h"
 
+#include "platform/VisibleText.h"
+
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -24,6 +26,12 @@ struct ParseFailure {
 [[noreturn]] void failAt(int line, const QString &message)
 {
     throw ParseFailure{{line, message}};
+}
+
+// A message that quotes the file's offending text, with invisible characters shown.
+[[noreturn]] void failAt(int line, const QString &message, const QString &offending)
+{
+    failAt(line, message.arg(visibleText(offending)));
 }
 
 // Splits decoded text into lines, dropping "\r" before "\n".
@@ -92,7 +100,7 @@ QString quoted(const QString &text, qsizetype &pos, int line)
                 break;
             const QChar e = text.at(pos);
             if (e != QLatin1Char('\\') && e != QLatin1Char('"'))
-                failAt(line, QStringLiteral("unknown escape \"\\%1\" in a quoted string").arg(e));
+                failAt(line, QStringLiteral("unknown escape \"\\%1\" in a quoted string"), QString(e));
             out += e;
             continue;
         }
@@ -111,7 +119,7 @@ void expectEnd(const QString &text, qsizetype pos, int line)
 {
     skipBlanks(text, pos);
     if (pos < text.size())
-        failAt(line, QStringLiteral("unexpected text after the value: \"%1\"").arg(text.mid(pos)));
+        failAt(line, QStringLiteral("unexpected text after the value: \"%1\""), text.mid(pos));
 }
 
 // 1 to maxDigits hex digits and nothing else: no sign, no "0x", no blanks inside, which
@@ -140,7 +148,7 @@ QByteArray hexBytes(const QString &list, int line)
             break;  // "hex:" with no bytes, or a trailing comma
         const std::optional<quint32> b = hexNumber(t, 2);
         if (!b)
-            failAt(line, QStringLiteral("\"%1\" is not a hex byte").arg(t));
+            failAt(line, QStringLiteral("\"%1\" is not a hex byte"), t);
         out.append(char(*b));
     }
     return out;
@@ -204,24 +212,24 @@ RegFileValue valueData(const QString &name, const std::vector<Line> &lines, size
         const QString digits = rest.mid(6).trimmed();
         const std::optional<quint32> d = hexNumber(digits, 8);
         if (!d)
-            failAt(line, QStringLiteral("\"%1\" is not a dword (up to 8 hex digits)").arg(digits));
+            failAt(line, QStringLiteral("\"%1\" is not a dword (up to 8 hex digits)"), digits);
         v.value = RegValue::dword(name, *d);
         return v;
     }
     if (!rest.startsWith(QLatin1String("hex"), Qt::CaseInsensitive))
-        failAt(line, QStringLiteral("unknown value data \"%1\"").arg(rest));
+        failAt(line, QStringLiteral("unknown value data \"%1\""), rest);
     quint32 type = REG_BINARY;
     qsizetype p = 3;
     if (p < rest.size() && rest.at(p) == QLatin1Char('(')) {
         const qsizetype close = rest.indexOf(QLatin1Char(')'), p);
         const std::optional<quint32> t = close < 0 ? std::nullopt : hexNumber(rest.mid(p + 1, close - p - 1), 8);
         if (!t)
-            failAt(line, QStringLiteral("bad value type in \"%1\"").arg(rest.left(close < 0 ? 8 : close + 1)));
+            failAt(line, QStringLiteral("bad value type in \"%1\""), rest.left(close < 0 ? 8 : close + 1));
         type = *t;
         p = close + 1;
     }
     if (p >= rest.size() || rest.at(p) != QLatin1Char(':'))
-        failAt(line, QStringLiteral("expected \":\" after \"%1\"").arg(rest.left(p)));
+        failAt(line, QStringLiteral("expected \":\" after \"%1\""), rest.left(p));
     QString list = rest.mid(p + 1).trimmed();
     while (list.endsWith(QLatin1Char('\\'))) {
         list.chop(1);
@@ -248,7 +256,7 @@ RegFileKey keyLine(const Line &l)
     const auto parsed = parseKeyName(name);
     if (!parsed)
         failAt(l.number, QStringLiteral("\"%1\" is not in a hive this registry keeps "
-                                        "(HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE)").arg(name));
+                                        "(HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE)"), name);
     key.hive = parsed->first;
     key.path = parsed->second;
     return key;

@@ -63,6 +63,31 @@ QString readableName(const QString &key, const QByteArray &ianaId)
     return name;
 }
 
+// The daylight saving of a period as Windows models it. tzdata states some zones' lower
+// period as a negative saving from a higher standard time (Irish winter, Morocco's
+// Ramadan); read so, Dublin would match no zone that keeps its clock. Here the period of
+// negative saving is standard time and the others are daylight time by that amount.
+class DaylightSaving {
+public:
+    DaylightSaving(const QTimeZone &tz, const QDateTime &from, const QTimeZone::OffsetDataList &transitions)
+        : m_negative(std::min(tz.daylightTimeOffset(from), 0))
+    {
+        for (const QTimeZone::OffsetData &t : transitions)
+            m_negative = std::min(m_negative, t.daylightTimeOffset);
+    }
+
+    // Seconds ahead of standard time, from Qt's daylight offset of a period.
+    int of(int daylightTimeOffset) const
+    {
+        if (daylightTimeOffset < 0)
+            return 0;
+        return daylightTimeOffset == 0 ? -m_negative : daylightTimeOffset;
+    }
+
+private:
+    int m_negative;
+};
+
 // Qt's CLDR table names some zones by their older IANA names ("Asia/Calcutta"), while
 // tzdata lists the current ones ("Asia/Kolkata") and keeps the old as links. This index
 // of the zoneinfo tree groups every name with the names of the same zone.
@@ -83,17 +108,20 @@ public:
                 continue;
             const QByteArray canonical = target.mid(root.size() + 1).toLatin1();
             m_names.append(name.toLatin1());
+            m_byFoldedName.insert(name.toCaseFolded(), name.toLatin1());
             m_canonical.insert(name.toLatin1(), canonical);
             m_group[canonical].append(name.toLatin1());
         }
     }
 
     const QList<QByteArray> &names() const { return m_names; }
+    QByteArray named(const QString &name) const { return m_byFoldedName.value(name.toCaseFolded()); }
     QByteArray canonical(const QByteArray &id) const { return m_canonical.value(id, id); }
     QList<QByteArray> sameZone(const QByteArray &id) const { return m_group.value(canonical(id)); }
 
 private:
     QList<QByteArray> m_names;
+    QHash<QString, QByteArray> m_byFoldedName;
     QHash<QByteArray, QByteArray> m_canonical;
     QHash<QByteArray, QList<QByteArray>> m_group;
 };
@@ -123,6 +151,8 @@ QString windowsKeyForIana(const QByteArray &ianaId)
     return QString::fromLatin1(key);
 }
 
+QByteArray ianaIdNamed(const QString &name) { return zoneinfo().named(name); }
+
 std::optional<TIME_ZONE_INFORMATION> zoneRecordForIana(const QByteArray &ianaId, int year,
                                                        const QString &standardName,
                                                        const QString &daylightName)
@@ -137,11 +167,12 @@ std::optional<TIME_ZONE_INFORMATION> zoneRecordForIana(const QByteArray &ianaId,
     const QDateTime from = utcStartOfYear(year);
     const QDateTime to = utcStartOfYear(year + 1).addMSecs(-1);
     const QTimeZone::OffsetDataList transitions = tz.transitions(from, to);
+    const DaylightSaving saving(tz, from, transitions);
     const QTimeZone::OffsetData *toDaylight = nullptr;
     const QTimeZone::OffsetData *toStandard = nullptr;
-    bool inDaylight = tz.daylightTimeOffset(from) != 0;
+    bool inDaylight = saving.of(tz.daylightTimeOffset(from)) != 0;
     for (const QTimeZone::OffsetData &t : transitions) {
-        const bool daylight = t.daylightTimeOffset != 0;
+        const bool daylight = saving.of(t.daylightTimeOffset) != 0;
         if (daylight && !inDaylight && !toDaylight)
             toDaylight = &t;
         else if (!daylight && inDaylight && !toStandard)
@@ -151,10 +182,11 @@ std::optional<TIME_ZONE_INFORMATION> zoneRecordForIana(const QByteArray &ianaId,
 
     // Only a year with exactly one daylight period fits a pair of recurring rules.
     if (toDaylight && toStandard && transitions.size() == 2) {
-        const int standard = toDaylight->standardTimeOffset;
+        const int daylightSaving = saving.of(toDaylight->daylightTimeOffset);
+        const int standard = toDaylight->offsetFromUtc - daylightSaving;
         const int daylightBefore = tz.offsetFromUtc(toStandard->atUtc.addMSecs(-1));
         r.Bias = -standard / 60;
-        r.DaylightBias = -toDaylight->daylightTimeOffset / 60;
+        r.DaylightBias = -daylightSaving / 60;
         r.StandardBias = 0;
         r.DaylightDate = recurringRule(wallTime(toDaylight->atUtc, standard));
         r.StandardDate = recurringRule(wallTime(toStandard->atUtc, daylightBefore));
@@ -196,7 +228,7 @@ QList<ZoneCatalogueEntry> loadZoneCatalogue(int year)
         if (displayNames.contains(display))
             display += QStringLiteral(" [%1]").arg(keyName);
         displayNames.insert(display);
-        zones.append(ZoneCatalogueEntry{keyName, display, *rules});
+        zones.append(ZoneCatalogueEntry{keyName, display, *rules, iana});
     }
     return zones;
 }

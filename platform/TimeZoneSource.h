@@ -17,6 +17,7 @@ struct ZoneCatalogueEntry {
     QString keyName;      // "Pacific Standard Time"
     QString displayName;  // "(UTC-08:00) Pacific (Los Angeles)"
     TIME_ZONE_INFORMATION rules;
+    QByteArray ianaId;    // the tzdata zone the rules come from: "America/Los_Angeles"
 };
 
 // Every Windows zone key that maps to an IANA zone known here, ordered by key name.
@@ -30,6 +31,10 @@ std::optional<TIME_ZONE_INFORMATION> zoneRecordForIana(const QByteArray &ianaId,
 
 // The Windows key name an IANA zone maps to; empty when it has none.
 QString windowsKeyForIana(const QByteArray &ianaId);
+
+// The IANA zone a user names in any case ("asia/tokyo" is Asia/Tokyo); empty when tzdata
+// has no zone of that name.
+QByteArray ianaIdNamed(const QString &name);
 
 // The daylight name Windows gives a key: "Standard" replaced by "Daylight".
 QString daylightNameForKey(const QString &keyName);

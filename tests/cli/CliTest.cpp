@@ -30,6 +30,17 @@ TEST(CliFormat, FormatsForZoneMomentAndLocale)
         {{"format", "--at", "2026-03-04T09:05:00.999Z", "--locale", "de_DE", "--zone", "UTC", "dddd ss"}, "Mittwoch 00\n"},
         {{"format", "--at", "2026-03-04T10:05:00+01:00", "--zone", "UTC", "HH:mm"}, "09:05\n"},
         {{"format", "--at", "2026-03-04T09:05:00.123456Z", "--zone", "UTC", "HH:mm:ss"}, "09:05:00\n"},
+        // Zones by IANA name, and key names in any case, read as their catalogue entry.
+        {{"format", "--zone", "asia/tokyo", "--at", "2026-03-04T09:05:00Z", "HH:mm z ZZ"}, "18:05 JST Tokyo Standard Time\n"},
+        {{"format", "--zone", "Europe/Dublin", "--at", "2026-07-01T12:00:00Z", "HH:mm z"}, "13:00 IST\n"},
+        {{"format", "--zone", "PACIFIC STANDARD TIME", "--at", "2026-07-01T12:00:00Z", "HH:mm z"}, "05:00 PDT\n"},
+        // Unix seconds, before the epoch and at the calendar's first moment.
+        {{"format", "--zone", "UTC", "--at", "@1700000000", "yyyy-MM-dd HH:mm:ss"}, "2023-11-14 22:13:20\n"},
+        {{"format", "--zone", "UTC", "--at", "@-1", "yyyy-MM-dd HH:mm:ss"}, "1969-12-31 23:59:59\n"},
+        {{"format", "--zone", "UTC", "--at", "@-62135596800", "yyyy-MM-dd HH:mm:ss"}, "0001-01-01 00:00:00\n"},
+        // Another year's rules: daylight time began on the first Sunday of April until 2006.
+        {{"format", "--zone", "Pacific Standard Time", "--at", "2006-04-01T12:00:00Z", "HH z"}, "04 PST\n"},
+        {{"format", "--zone", "Pacific Standard Time", "--at", "2006-04-03T12:00:00Z", "HH z"}, "05 PDT\n"},
     };
     for (const Case &c : cases) {
         const auto r = runProgram("quorvelctl", c.args, {"TZ=Etc/UTC"});
@@ -40,6 +51,9 @@ TEST(CliFormat, FormatsForZoneMomentAndLocale)
     const auto local = runProgram("quorvelctl", {"format", "--at", "2026-07-01T12:00:00Z", "HH:mm z"},
                                   {"TZ=America/Los_Angeles"});
     EXPECT_EQ(local.out, "05:00 PDT\n");
+    const auto local2006 = runProgram("quorvelctl", {"format", "--at", "2006-04-01T12:00:00Z", "HH:mm z"},
+                                      {"TZ=America/Los_Angeles"});
+    EXPECT_EQ(local2006.out, "04:00 PST\n");
 }
 
 TEST(CliFormat, BadInputIsAUsageError)
@@ -56,6 +70,17 @@ TEST(CliFormat, BadInputIsAUsageError)
         {{"format", "--locale", "xx_NOPE", "HH"}, "unknown locale 'xx_NOPE'"},
         {{"format"}, "FORMAT is missing"},
         {{"format", "--zone"}, "option --zone needs a value"},
+        // Moments outside the calendar's years are refused, not held at its ends.
+        {{"format", "--at", "@253402300800", "HH"}, "out of range (from 0001-01-01T00:00:00.000Z to 9999-12-31T23:59:59.999Z, or @-62135596800 to @253402300799)"},
+        {{"format", "--at", "@-62135596801", "HH"}, "time '@-62135596801' is out of range"},
+        {{"format", "--at", "9999-12-31T23:30:00-01:00", "HH"}, "out of range"},
+        {{"format", "--at", "0001-01-01T00:30:00+01:00", "HH"}, "out of range"},
+        {{"format", "--at", "@1e5", "HH"}, "malformed time '@1e5'"},
+        // Invisible characters in an echoed value are shown.
+        {{"format", "--zone", "Tokyo Standard Time\r", "HH"}, R"(unknown zone key 'Tokyo Standard Time\r')"},
+        {{"format", "--at", "2026-03-04\t09:05Z", "HH"}, R"(malformed time '2026-03-04\t09:05Z')"},
+        {{"format", "--bo\x01gus", "HH"}, R"(unknown option '--bo\x01gus')"},
+        {{"format", "--locale", "de\x1b[2J", "HH"}, R"(unknown locale 'de\x1b[2J')"},
     };
     for (const Case &c : cases) {
         const auto r = runProgram("quorvelctl", c.args);
@@ -77,7 +102,8 @@ TEST(CliZones, ListsTheCatalogueWesternmostFirst)
     bool sawPacific = false;
     for (const QString &line : lines) {
         const QStringList f = line.split('\t');
-        ASSERT_EQ(f.size(), 4) << line.toStdString();
+        ASSERT_EQ(f.size(), 5) << line.toStdString();
+        EXPECT_FALSE(f[4].isEmpty()) << line.toStdString();
         const int bias = f[2].toInt();
         EXPECT_LE(bias, previousBias) << line.toStdString();
         previousBias = bias;
@@ -86,6 +112,7 @@ TEST(CliZones, ListsTheCatalogueWesternmostFirst)
             EXPECT_EQ(f[2], "480");
             EXPECT_EQ(f[3], "daylight");
             EXPECT_TRUE(f[0].startsWith("(UTC-08:00) "));
+            EXPECT_EQ(f[4], "America/Los_Angeles");
         }
     }
     EXPECT_TRUE(sawPacific);

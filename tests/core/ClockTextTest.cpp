@@ -122,6 +122,23 @@ TEST(ClockTextZones, AbbreviationBiasAndNameFollowDaylightTime)
     EXPECT_EQ(engine.format("[z]", pacific, "No Such Zone", utcAt("2026-01-01T00:00:00")), "[]");
 }
 
+TEST(ClockTextZones, DublinAsTheSystemZoneReadsAsLondon)
+{
+    ClockTextEngine engine(localeNamed("en_US"));
+    const struct {
+        const char *utc;
+        const char *expected;
+    } cases[] = {
+        {"2026-01-15T12:00:00", "12:00 GMT [] GMT Standard Time"},
+        {"2026-07-15T12:00:00", "13:00 IST [] GMT Daylight Time"},
+    };
+    for (const char *tz : {"Europe/London", "Europe/Dublin"}) {
+        ScopedSystemZone zone(tz);
+        for (const auto &c : cases)
+            EXPECT_EQ(engine.formatLocal("HH:mm z [zz] ZZ", utcAt(c.utc)), c.expected) << tz << " at " << c.utc;
+    }
+}
+
 TEST(ClockTextInternetTime, BeatsAndDatesAtBielMeanTime)
 {
     const Case cases[] = {

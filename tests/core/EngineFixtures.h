@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QTimeZone>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace quorvel::test {
@@ -33,5 +34,15 @@ inline UtcTime utcAt(const char *iso)
     EXPECT_TRUE(dt.isValid()) << iso;
     return utcTimeOf(dt);
 }
+
+// Points the process at another system zone for the life of the object.
+class ScopedSystemZone {
+public:
+    explicit ScopedSystemZone(const char *tz) : m_env("TZ", tz) { tzset(); }
+    ~ScopedSystemZone() { tzset(); }
+
+private:
+    ScopedEnv m_env;
+};
 
 } // namespace quorvel::test

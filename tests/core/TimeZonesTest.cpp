@@ -4,7 +4,6 @@
 #include "platform/TimeZoneSource.h"
 
 #include <QTimeZone>
-#include <ctime>
 #include <type_traits>
 
 using namespace quorvel::platform;
@@ -36,16 +35,6 @@ QString localText(const TIME_ZONE_INFORMATION &rules, UtcTime utc)
     return QDate(t.wYear, t.wMonth, t.wDay).toString("yyyy-MM-dd") + 'T' +
            QTime(t.wHour, t.wMinute, t.wSecond).toString("HH:mm:ss");
 }
-
-// Points the process at another system zone for the life of the object.
-class ScopedSystemZone {
-public:
-    explicit ScopedSystemZone(const char *tz) : m_env("TZ", tz) { tzset(); }
-    ~ScopedSystemZone() { tzset(); }
-
-private:
-    ScopedEnv m_env;
-};
 
 } // namespace
 
@@ -132,6 +121,47 @@ TEST(ZoneCatalogue, EveryZoneAgreesWithTzdataThisYear)
     EXPECT_GE(regular, 120);
 }
 
+TEST(ZoneCatalogue, NegativeDaylightSavingIsReadWithWinterAsStandardTime)
+{
+    // tzdata gives Dublin a summer standard time and a negative winter saving; as Windows
+    // models it, Dublin keeps London's rules in every year.
+    for (const int year : {2006, 2026, 2027}) {
+        const auto dublin = zoneRecordForIana("Europe/Dublin", year, "GMT Standard Time", "GMT Daylight Time");
+        const auto london = zoneRecordForIana("Europe/London", year, "GMT Standard Time", "GMT Daylight Time");
+        ASSERT_TRUE(dublin && london) << year;
+        EXPECT_EQ(*dublin, *london) << year;
+        EXPECT_EQ(dublin->Bias, 0) << year;
+        EXPECT_EQ(dublin->DaylightBias, -60) << year;
+    }
+}
+
+TEST(ZoneCatalogue, AnotherYearHasThatYearsRules)
+{
+    // US daylight time began on the first Sunday of April until 2006, the second of March since.
+    const int pacific = FindZoneByKeyName("Pacific Standard Time");
+    const struct {
+        int year;
+        SYSTEMTIME daylightDate;
+        const char *utc;
+        bool daylight;
+    } cases[] = {
+        {2006, {0, 4, 0, 1, 2, 0, 0, 0}, "2006-04-01T12:00:00", false},
+        {2006, {0, 4, 0, 1, 2, 0, 0, 0}, "2006-04-03T12:00:00", true},
+        {2026, {0, 3, 0, 2, 2, 0, 0, 0}, "2026-04-01T12:00:00", true},
+    };
+    for (const auto &c : cases) {
+        const TIME_ZONE_INFORMATION rules = zoneRulesForYear(pacific, c.year);
+        EXPECT_EQ(rules.DaylightDate, c.daylightDate) << c.year;
+        EXPECT_EQ(zoneNameText(rules.StandardName), "Pacific Standard Time");
+        EXPECT_EQ(IsDaylightTime(rules, utcAt(c.utc)), c.daylight) << c.utc;
+    }
+    EXPECT_EQ(zoneRulesForYear(-1, 2006), TIME_ZONE_INFORMATION{});
+
+    ScopedSystemZone zone("America/Los_Angeles");
+    EXPECT_EQ(localZoneRulesForYear(2006), zoneRulesForYear(pacific, 2006));
+    EXPECT_EQ(localZoneRulesForYear(QDate::currentDate().year()), ZoneAt(pacific).rules);
+}
+
 TEST(ZoneCatalogue, LookupsAndDisplayOrder)
 {
     const int i = FindZoneByKeyName("Tokyo Standard Time");
@@ -158,6 +188,33 @@ TEST(ZoneCatalogue, LookupsAndDisplayOrder)
     EXPECT_EQ(QSet<QString>(list.begin(), list.end()).size(), list.size());
 }
 
+TEST(ZoneCatalogue, UsersNameZonesByKeyOrIanaNameInAnyCase)
+{
+    const struct {
+        const char *name;
+        const char *key;  // nullptr: no zone
+    } cases[] = {
+        {"Tokyo Standard Time", "Tokyo Standard Time"},
+        {"tokyo STANDARD time", "Tokyo Standard Time"},
+        {"Asia/Tokyo", "Tokyo Standard Time"},
+        {"asia/tokyo", "Tokyo Standard Time"},
+        {"Europe/Dublin", "GMT Standard Time"},
+        {"Asia/Calcutta", "India Standard Time"},  // an older name, a link in tzdata
+        {"US/Pacific", "Pacific Standard Time"},
+        {"etc/gmt+12", "Dateline Standard Time"},
+        {"Mars/Olympus_Mons", nullptr},
+        {"Asia", nullptr},
+        {"Asia/Tokyo ", nullptr},
+        {"", nullptr},
+    };
+    for (const auto &c : cases) {
+        const int i = findZoneByUserName(c.name);
+        EXPECT_EQ(i < 0 ? QString() : ZoneAt(i).keyName, c.key ? QString(c.key) : QString()) << c.name;
+    }
+    EXPECT_EQ(ZoneAt(FindZoneByKeyName("Tokyo Standard Time")).ianaName, "Asia/Tokyo");
+    EXPECT_EQ(ZoneAt(FindZoneByKeyName("India Standard Time")).ianaName, "Asia/Kolkata");
+}
+
 TEST(LocalZone, FindsTheSystemZoneInTheCatalogue)
 {
     struct LocalCase {
@@ -171,6 +228,7 @@ TEST(LocalZone, FindsTheSystemZoneInTheCatalogue)
         {"America/Los_Angeles", "Pacific Standard Time"},
         {"Australia/Sydney", "AUS Eastern Standard Time"},
         {"Etc/UTC", "UTC"},
+        {"Europe/Dublin", "GMT Standard Time"},
     };
     for (const LocalCase &c : cases) {
         ScopedSystemZone zone(c.tz);

@@ -136,6 +136,27 @@ protected:
     }
 };
 
+
+// The offending text is quoted with its invisible characters shown.
+TEST(RegFile, ErrorsShowInvisibleCharactersOfTheOffendingText)
+{
+    const QString k = QStringLiteral("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n");
+    const struct {
+        QString text;
+        const char *message;
+    } cases[] = {
+        {k + "\"v\"=dword:12\t34\n", "\"12\\t34\" is not a dword"},
+        {k + "\"v\"=\"a\" junk\rmore\n", "after the value: \"junk\\rmore\""},
+        {k + "\"v\"=hex:0\x7f\n", "\"0\\x7f\" is not a hex byte"},
+        {k + "[HKEY_USERS\\x\x1b[31m]\n", "\"HKEY_USERS\\x\\x1b[31m\" is not in a hive"},
+    };
+    for (const auto &c : cases) {
+        const RegFileParse p = parseRegFile(c.text.toUtf8());
+        ASSERT_FALSE(p) << c.text.toStdString();
+        EXPECT_TRUE(p.status().message.contains(QLatin1String(c.message))) << p.status().message.toStdString();
+    }
+}
+
 TEST_F(RegFileStore, ExportOfAnImportReproducesKeysValuesAndTypes)
 {
     const RegFileParse original = parseRegFile(utf16leWithBom(kEditorFile));
