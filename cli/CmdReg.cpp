@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 
 #include "platform/RegFile.h"
+#include "settings/SettingsRoot.h"
 
 #include <QFile>
 
@@ -36,7 +37,10 @@ int exportKeys(const QStringList &args)
         return usageError(kUsage);
     Registry &store = Registry::current();
     RegFileDocument doc;
-    RegStatus st;
+    // A secret that an earlier version left in plain text is protected before it is shown.
+    RegStatus st = settings::SealSettingsSecrets();
+    if (!st.ok())
+        return storeError(st);
     if (args.isEmpty()) {
         st = exportRegFile(store, doc);
     } else {
@@ -77,10 +81,21 @@ int importFile(const QStringList &args)
         return 2;
     }
     int line = 0;
-    const RegStatus st = importRegFile(Registry::current(), *parsed, &line);
+    Registry &store = Registry::current();
+    // Secrets in the file arrive protected: the import and their sealing are one transaction.
+    Registry::Transaction tx(store, Registry::Transaction::Write);
+    RegStatus st = tx.status();
+    if (st.ok())
+        st = importRegFile(store, *parsed, &line);
     if (!st.ok()) {
         err(QStringLiteral("quorvelctl: %1:%2: %3; nothing was imported\n").arg(args.first()).arg(line).arg(st.message));
         return st.code == RegError::InvalidArgument ? 2 : 1;
+    }
+    if (st = settings::SealSettingsSecrets(); st.ok())
+        st = tx.commit();
+    if (!st.ok()) {
+        err(QStringLiteral("quorvelctl: %1: %2; nothing was imported\n").arg(args.first(), st.message));
+        return 1;
     }
     return 0;
 }

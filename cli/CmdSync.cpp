@@ -220,6 +220,7 @@ void apply(const SyncRequest &request, TSyncEngineOptions &o)
     }
     if (request.proxy) {
         TProxyOptions &p = *o.ProxyOptions;
+        p.ResetToDefaults();  // the command line's proxy, not a stored password that did not open
         p.UseProxy = true;
         p.SocksVersion = request.proxy->version;
         p.Host = request.proxy->host;

@@ -1,7 +1,11 @@
 // Properties that hold secrets. A class names them in its class info "SecretProperties"
-// (comma-separated), so that anything that prints or exports settings can mask them.
+// (comma-separated), so that anything that prints or exports settings can mask them, and so
+// that their stored values are brought into a protected form wherever they come from.
 #pragma once
 
+#include "options/ZintOptions.h"
+
+#include <QList>
 #include <QMetaObject>
 #include <QMetaProperty>
 
@@ -9,5 +13,26 @@ namespace quorvel::options {
 
 // Whether the property is declared secret by its class or a base class.
 bool IsSecretProperty(const QMetaObject *cls, const QMetaProperty &property);
+
+// Where a secret value of an object lies below the object's key: the subkey of the nested
+// object that holds it (empty for the object's own, "ProxyOptions\" for a nested one) and
+// the value's name.
+struct SecretValue {
+    QString subkey;
+    QString name;
+    bool operator==(const SecretValue &) const = default;
+};
+
+// The secret values of an object of the class, its nested option objects' included, in
+// property order. A list's items are not walked: they come and go with the stored data.
+QList<SecretValue> SecretValues(const QMetaObject *cls);
+
+// Brings every secret value stored for an object of class cls at key into a protected form
+// (platform/SecretStore.h): plain text is protected, a sealed text moves into the desktop's
+// keyring when one may answer, anything else stays. Every way into the store goes through
+// here: Load, the move of the earlier product's settings, a .reg import and an export. Writes
+// in one transaction (nested in a caller's) and only when a value changes; fails, changing
+// nothing, when a plain text cannot be protected.
+[[nodiscard]] SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY rootKey, const QString &key);
 
 } // namespace quorvel::options

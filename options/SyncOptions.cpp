@@ -23,19 +23,23 @@ void TProxyOptions::SetDefaults()
     SocksAuthentication = saNoAuthentication;
     Username.clear();
     Password.clear();
+    m_unopened.clear();
+    m_unopenedReason.clear();
 }
 
 LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify)
 {
     LoadResult result = TZintOptions::LoadFromRegistry(RootKey, Key, false);
-    // Password now holds the stored text: plain text as an earlier version wrote it, or
-    // the protected form.
+    // Password now holds the stored text: a protected form, or plain text where it could
+    // not be protected (Load said why).
     m_unopened.clear();
+    m_unopenedReason.clear();
     if (platform::isProtectedText(Password)) {
         const platform::Result<QString> plain = platform::userSecretStore()->unprotect(Password);
         if (!plain) {
             m_unopened = Password;
-            result.add(QStringLiteral("Proxy password at '%1': %2").arg(Key, plain.status().message));
+            m_unopenedReason = QStringLiteral("Proxy password at '%1': %2").arg(Key, plain.status().message);
+            result.add(m_unopenedReason);
         }
         Password = plain ? *plain : QString();
     }
@@ -46,18 +50,40 @@ LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, boo
 
 SaveResult TProxyOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
+    // The form it replaces: a keyring entry it names is reused.
+    const auto key = Registry::current().openKey(RootKey, Key, platform::KEY_READ);
+    const auto stored = key ? key->value(QStringLiteral("Password")) : std::nullopt;
+    const QString current = stored ? stored->text() : QString();
+    const auto secrets = platform::userSecretStore();
     // An empty password needs no key. One that did not open is kept, not wiped: the key
-    // file may only have the wrong mode for now.
+    // file may only have the wrong mode for now, or the keyring be away.
     QString sealed = Password.isEmpty() ? m_unopened : QString();
     if (!Password.isEmpty()) {
-        const platform::Result<QString> p = platform::userSecretStore()->protect(Password);
+        const platform::Result<QString> p = secrets->protect(Password, current);
         if (!p)
             return {platform::RegError::Io, QStringLiteral("Proxy password not saved: ") + p.status().message};
         sealed = *p;
+    } else if (sealed.isEmpty()) {
+        if (const platform::Status<> released = secrets->release(current); !released)
+            return {platform::RegError::Io, QStringLiteral("Proxy password not cleared: ") + released.message};
     }
     QScopedValueRollback<QString> sealedForm(m_sealed, sealed);
     QScopedValueRollback<bool> sealing(m_sealing, true);
-    return TZintOptions::SaveToRegistry(RootKey, Key);
+    const SaveResult st = TZintOptions::SaveToRegistry(RootKey, Key);
+    if (!st.ok() && platform::keyringEntry(sealed) != platform::keyringEntry(current))
+        platform::releaseUnnamed(*secrets, sealed);
+    return st;
+}
+
+bool TProxyOptions::AssignProperties(const TZintOptions &Source)
+{
+    if (!TZintOptions::AssignProperties(Source))
+        return false;
+    if (const auto *source = qobject_cast<const TProxyOptions *>(&Source)) {
+        m_unopened = source->m_unopened;
+        m_unopenedReason = source->m_unopenedReason;
+    }
+    return true;
 }
 
 void TSyncAutomationOptions::SetDefaults()

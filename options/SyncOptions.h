@@ -39,13 +39,19 @@ public:
     QString Username;
     QString Password;  // plain text in memory only
 
-    // The password is stored protected for the current user; a stored plain text (an
-    // earlier version's) is read as it is and written protected by the next save. A
+    // The password is stored protected for the current user (platform/SecretStore.h); a
+    // plain text met in the store is protected before it is read (SealStoredSecrets). A
     // protected value that cannot be opened leaves Password empty and is a load error;
-    // saves keep that stored value until a new password is set.
+    // saves keep that stored value until a new password is set, and copies carry why it
+    // did not open, so that nothing is sent with an empty password in its place.
     LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;
-    // Fails, writing nothing, when the password cannot be protected.
+    // Fails, writing nothing, when the password cannot be protected, or when the keyring
+    // does not remove the entry of a password that was cleared.
     [[nodiscard]] SaveResult SaveToRegistry(HKEY RootKey, const QString &Key) override;
+    bool AssignProperties(const TZintOptions &Source) override;
+
+    // Why the stored password could not be opened, while no new one is set; else empty.
+    QString PasswordProblem() const { return Password.isEmpty() ? m_unopenedReason : QString(); }
 
 protected:
     void SetDefaults() override;
@@ -56,7 +62,8 @@ private:
 
     bool m_sealing = false;
     QString m_sealed;
-    QString m_unopened;  // the stored protected value that did not open
+    QString m_unopened;        // the stored protected value that did not open
+    QString m_unopenedReason;  // and why
 };
 
 class TServerOptions : public TZintOptions {

@@ -2,6 +2,7 @@
 #include "options/ZintOptions.h"
 
 #include "options/PropertyValues.h"
+#include "options/SecretProperties.h"
 
 #include <QtEndian>
 
@@ -92,15 +93,21 @@ QString TZintOptions::ClassName() const
 
 bool TZintOptions::ForEachProperty(quint32 KindMask, bool OnlyOptionClasses, const TPropertyCallback &Callback)
 {
-    const QMetaObject *mo = metaObject();
-    for (int i = TZintOptions::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
-        const QMetaProperty p = mo->property(i);
+    return ForEachClassProperty(metaObject(), KindMask, OnlyOptionClasses,
+                                [&](const QMetaProperty &p) { return Callback(*this, p); });
+}
+
+bool TZintOptions::ForEachClassProperty(TZintOptionsClass cls, quint32 KindMask, bool OnlyOptionClasses,
+                                        const std::function<int(const QMetaProperty &)> &Callback)
+{
+    for (int i = TZintOptions::staticMetaObject.propertyCount(); i < cls->propertyCount(); ++i) {
+        const QMetaProperty p = cls->property(i);
         const int kind = propertyKind(p);
         if (kind > 31 || !(KindMask & (1u << kind)))
             continue;
         if (kind == tkClass && OnlyOptionClasses && !isOptionClass(p.metaType().metaObject()))
             continue;
-        if (Callback(*this, p) == 0)
+        if (Callback(p) == 0)
             return false;
     }
     return true;
@@ -205,7 +212,12 @@ void TZintOptions::Reset()
 
 LoadResult TZintOptions::Load()
 {
-    return LoadFromRegistry(m_rootKey, m_registryKey, true);
+    // Secrets that came into the store in plain text are protected before anything reads them.
+    const SaveResult sealed = SealStoredSecrets(metaObject(), m_rootKey, m_registryKey);
+    LoadResult result = LoadFromRegistry(m_rootKey, m_registryKey, true);
+    if (!sealed.ok() && !result.messages.contains(sealed.message))  // a damaged store is told once
+        result.messages.prepend(sealed.message);
+    return result;
 }
 
 SaveResult TZintOptions::Save()

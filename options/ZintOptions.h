@@ -127,6 +127,9 @@ public:
     // OnlyOptionClasses). Stops at the first callback that returns 0; returns false then.
     bool ForEachProperty(quint32 kindMask, bool onlyOptionClasses, const TPropertyCallback &callback);
     bool ForEachProperty(quint32 kindMask, bool onlyOptionClasses, const TPropertyCallback &callback) const;
+    // The same walk over a class, without an object.
+    static bool ForEachClassProperty(TZintOptionsClass cls, quint32 kindMask, bool onlyOptionClasses,
+                                     const std::function<int(const QMetaProperty &property)> &callback);
 
     // The nested option object held by a class property (nullptr for other properties).
     TZintOptions *NestedObject(const QMetaProperty &property) const;

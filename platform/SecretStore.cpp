@@ -1,10 +1,13 @@
 #include "platform/SecretStore.h"
 
+#include "platform/Keyring.h"
 #include "platform/UserFolders.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QUuid>
 
 #include <sodium.h>
 
@@ -19,6 +22,11 @@ namespace quorvel::platform {
 namespace {
 
 const QString kMarker = QStringLiteral("protected1:");
+const QString kKeyringMarker = QStringLiteral("keyring1:");
+// The keyring's service name for every entry of ours.
+const QString kKeyringService = QStringLiteral("Quorvel");
+
+Q_LOGGING_CATEGORY(lcSecrets, "quorvel.secrets")
 
 // A key in memory, wiped when it goes.
 struct Key {
@@ -46,20 +54,27 @@ bool readAll(int fd, unsigned char *out, size_t size)
     return ::read(fd, &extra, 1) == 0;  // exactly the key, nothing after it
 }
 
-// Reads the key; a file that is not this user's alone is refused rather than trusted.
+QString refusal(const QString &file)
+{
+    return QStringLiteral("The secret key file '%1' is refused: it must be a file of this user "
+                          "that nobody else can read or write (mode 0600)").arg(file);
+}
+
+// Reads the key; a file that is not this user's alone (or a link to one) is refused rather
+// than trusted.
 Status<> loadKey(const QString &file, Key &key)
 {
     const QByteArray path = QFile::encodeName(file);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return Status<>::failure(sysError(QStringLiteral("Cannot open the secret key file"), file));
+        return Status<>::failure(errno == ELOOP ? refusal(file)
+                                                : sysError(QStringLiteral("Cannot open the secret key file"), file));
     struct stat st {};
     Status<> status;
     if (::fstat(fd, &st) != 0)
         status = Status<>::failure(sysError(QStringLiteral("Cannot read the secret key file"), file));
     else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077))
-        status = Status<>::failure(QStringLiteral("The secret key file '%1' is refused: it must be a file of this user "
-                                                  "that nobody else can read or write (mode 0600)").arg(file));
+        status = Status<>::failure(refusal(file));
     else if (!readAll(fd, key.bytes, sizeof key.bytes))
         status = Status<>::failure(QStringLiteral("The secret key file '%1' is damaged (not a %2-byte key)")
                                        .arg(file).arg(sizeof key.bytes));
@@ -95,7 +110,7 @@ class SodiumSecretStore : public SecretStore {
 public:
     explicit SodiumSecretStore(QString keyFile) : m_keyFile(std::move(keyFile)) {}
 
-    Result<QString> protect(const QString &plain) const override
+    Result<QString> protect(const QString &plain, const QString &) const override
     {
         if (Status<> st = ready(); !st)
             return st;
@@ -122,7 +137,7 @@ public:
         const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kMarker.size()).toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-        if (!isProtectedText(stored) || !decoded || decoded.decoded.size() < overhead)
+        if (!isSealedText(stored) || !decoded || decoded.decoded.size() < overhead)
             return Status<>::failure(QStringLiteral("The protected text is damaged"));
         Key key;
         if (Status<> st = loadKey(m_keyFile, key); !st)
@@ -141,6 +156,8 @@ public:
         return text;
     }
 
+    Status<> release(const QString &) const override { return Status<>::success(); }
+
 private:
     static Status<> ready()
     {
@@ -152,9 +169,80 @@ private:
     QString m_keyFile;
 };
 
+// The keyring where one answers, the sealed form in its place. A keyring that does not
+// answer, or refuses, is only logged: the sealed form is its documented stand-in.
+class UserSecretStore final : public SecretStore {
+public:
+    explicit UserSecretStore(QString keyFile) : m_sealed(std::move(keyFile)), m_keyring(kKeyringService) {}
+
+    Result<QString> protect(const QString &plain, const QString &replaces) const override
+    {
+        if (keyringMayAnswer()) {
+            QString entry = keyringEntry(replaces);
+            if (entry.isEmpty())
+                entry = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            const KeyringStatus written = m_keyring.write(entry, plain);
+            if (written)
+                return kKeyringMarker + entry;
+            qCWarning(lcSecrets, "The keyring took no secret (%s); it is sealed under the key file instead",
+                      qUtf8Printable(written.message));
+        }
+        return m_sealed.protect(plain, replaces);
+    }
+
+    Result<QString> unprotect(const QString &stored) const override
+    {
+        const QString entry = keyringEntry(stored);
+        if (entry.isEmpty())
+            return m_sealed.unprotect(stored);
+        const auto read = ask(&Keyring::read, entry);
+        if (read)
+            return *read;
+        return Status<>::failure(
+            QStringLiteral("The keyring entry '%1' cannot be read: %2").arg(entry, read.status().message));
+    }
+
+    Status<> release(const QString &stored) const override
+    {
+        const QString entry = keyringEntry(stored);
+        if (entry.isEmpty())
+            return Status<>::success();
+        if (const KeyringStatus removed = ask(&Keyring::remove, entry); !removed)
+            return Status<>::failure(
+                QStringLiteral("The keyring entry '%1' cannot be removed: %2").arg(entry, removed.message));
+        return Status<>::success();
+    }
+
+private:
+    template <typename Reply>
+    Reply ask(Reply (Keyring::*call)(const QString &) const, const QString &entry) const
+    {
+        if (!keyringMayAnswer())
+            return KeyringStatus{KeyringError::NoAnswer,
+                                 QStringLiteral("no session bus is named (DBUS_SESSION_BUS_ADDRESS)")};
+        return (m_keyring.*call)(entry);
+    }
+
+    SodiumSecretStore m_sealed;
+    Keyring m_keyring;
+};
+
 } // namespace
 
-bool isProtectedText(const QString &stored) { return stored.startsWith(kMarker); }
+bool isProtectedText(const QString &stored) { return isSealedText(stored) || !keyringEntry(stored).isEmpty(); }
+
+bool isSealedText(const QString &stored) { return stored.startsWith(kMarker); }
+
+QString keyringEntry(const QString &stored)
+{
+    return stored.startsWith(kKeyringMarker) ? stored.mid(kKeyringMarker.size()) : QString();
+}
+
+void releaseUnnamed(const SecretStore &secrets, const QString &stored)
+{
+    if (const Status<> released = secrets.release(stored); !released)
+        qCWarning(lcSecrets, "%s", qUtf8Printable(released.message));
+}
 
 QString defaultSecretKeyFile()
 {
@@ -166,6 +254,6 @@ std::unique_ptr<SecretStore> createSecretStore(const QString &keyFile)
     return std::make_unique<SodiumSecretStore>(keyFile);
 }
 
-std::unique_ptr<SecretStore> userSecretStore() { return createSecretStore(defaultSecretKeyFile()); }
+std::unique_ptr<SecretStore> userSecretStore() { return std::make_unique<UserSecretStore>(defaultSecretKeyFile()); }
 
 } // namespace quorvel::platform

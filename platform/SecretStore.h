@@ -1,6 +1,7 @@
-// Secrets at rest: a text sealed so that only the current user can open it again.
-// The key is a random per-user file (mode 0600) beside the registry's default folder;
-// sealed texts are printable, so they fit a REG_SZ value.
+// Secrets at rest: a text kept so that only the current user can read it again. Where the
+// desktop's keyring (the Secret Service) answers, the secret goes there and the stored form
+// only names its entry; else it is sealed under a random per-user key file (mode 0600) beside
+// the registry's default folder. Both forms are printable, so they fit a REG_SZ value.
 #pragma once
 
 #include "platform/Status.h"
@@ -13,25 +14,40 @@ namespace quorvel::platform {
 class SecretStore {
 public:
     virtual ~SecretStore() = default;
-    // The protected form of plain, or why it cannot be made.
-    virtual Result<QString> protect(const QString &plain) const = 0;
-    // The plain text of a protected form; a failure when it is damaged or sealed with another key.
+    // The protected form of plain, to stand where the stored text replaces stood (a keyring
+    // entry that replaces names is reused), or why it cannot be made.
+    virtual Result<QString> protect(const QString &plain, const QString &replaces) const = 0;
+    // The plain text of a protected form; a failure when it is damaged, sealed with another
+    // key, or names a keyring entry that cannot be read.
     virtual Result<QString> unprotect(const QString &stored) const = 0;
+    // Removes the keyring entry that a protected form names (a sealed text holds its secret
+    // itself, and plain text nothing); a failure when the keyring refuses.
+    virtual Status<> release(const QString &stored) const = 0;
 };
 
-// Whether a stored text carries the protected form's marker (else it is plain text,
-// as an earlier version wrote it).
+// Whether a stored text carries a protected form's marker (else it is plain text, as an
+// earlier version or the earlier product wrote it).
 bool isProtectedText(const QString &stored);
+// Whether it is the sealed form.
+bool isSealedText(const QString &stored);
+// The keyring entry that a stored text names; empty for the other forms.
+QString keyringEntry(const QString &stored);
+
+// Removes the keyring entry of a protected form that no stored value names, since it would
+// only linger; a keyring that refuses is logged, as nothing stored depends on the entry.
+void releaseUnnamed(const SecretStore &secrets, const QString &stored);
 
 // $XDG_CONFIG_HOME/quorvel/secret.key (~/.config when XDG_CONFIG_HOME is unset).
 QString defaultSecretKeyFile();
 
-// Authenticated encryption (XSalsa20-Poly1305) under the key in keyFile. protect creates
-// the key file (and its folder, mode 0700) when missing; a key file that another user
-// owns, that others may read or write, or that has the wrong size is refused.
+// The sealed form only: authenticated encryption (XSalsa20-Poly1305) under the key in
+// keyFile. protect creates the key file (and its folder, mode 0700) when missing; a key file
+// that another user owns, that others may read or write, or that has the wrong size is
+// refused.
 std::unique_ptr<SecretStore> createSecretStore(const QString &keyFile);
 
-// The store of the current user, at defaultSecretKeyFile() as it is named now.
+// The store of the current user: the keyring where one answers (see keyringMayAnswer), with
+// the sealed form under defaultSecretKeyFile(), as it is named now, in its place.
 std::unique_ptr<SecretStore> userSecretStore();
 
 } // namespace quorvel::platform

@@ -111,6 +111,11 @@ StreamResult connectThroughSocks(const SocksProxy &proxy, const QString &host, q
         return Status<>::failure(QStringLiteral("invalid proxy host \"%1\"").arg(proxy.host));
     if (!isPlainHost(host))
         return Status<>::failure(QStringLiteral("invalid server host \"%1\"").arg(host));
+    if (proxy.authenticate && proxy.version == SocksVersion::Socks5 && !proxy.passwordProblem.isEmpty())
+        return Status<>::failure(QStringLiteral("not connected to proxy %1:%2, its password cannot be used: %3")
+                                     .arg(proxy.host)
+                                     .arg(proxy.port)
+                                     .arg(proxy.passwordProblem));
     initCurlOnce();
     CurlHandle curl(curl_easy_init());
     CurlUrl url(curl_url());

@@ -15,6 +15,9 @@ struct SocksProxy {
     bool authenticate = false;
     QString username;
     QString password;
+    // Why the stored password could not be opened, when it could not: a tunnel that would
+    // send it is refused rather than opened with an empty one in its place.
+    QString passwordProblem;
 };
 
 // Opens a stream to host:port through the proxy; the time-out covers the connection to the

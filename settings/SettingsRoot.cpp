@@ -2,6 +2,7 @@
 
 #include "options/CalendarOptions.h"
 #include "options/ProgramOptions.h"
+#include "options/SecretProperties.h"
 #include "options/SyncOptions.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
@@ -98,13 +99,16 @@ void migrateEarlierProduct(InitReport &report)
     const QString root = withoutTrailingBackslash(kRootKey);
     const QString earlier = withoutTrailingBackslash(kEarlierRootKey);
     if (!store.keyExists(HKEY_CURRENT_USER, root) && store.keyExists(HKEY_CURRENT_USER, earlier)) {
-        // One transaction: a move that fails half-way leaves both trees as they were.
+        // One transaction: a move that fails half-way leaves both trees as they were, and
+        // the earlier product's plain-text secrets arrive protected.
         Registry::Transaction tx(store, Registry::Transaction::Write);
         RegStatus st = tx.status();
         if (st.ok())
             st = copyTree(store, earlier, root);
         if (st.ok())
             st = store.deleteTree(HKEY_CURRENT_USER, earlier);
+        if (st.ok())
+            st = SealSettingsSecrets();
         if (st.ok())
             st = tx.commit();
         if (!st.ok())
@@ -235,6 +239,17 @@ options::TSyncEngineOptions &SyncEngineOptions() { return root().at<options::TSy
 options::TTrayClockDefaultOptions &TrayClockDefaults() { return root().at<options::TTrayClockDefaultOptions>(kDefaults); }
 options::TTrayClockPositionOptions &TrayClockPosition() { return root().at<options::TTrayClockPositionOptions>(kPosition); }
 sync::TTimeSyncEngine &SyncEngine() { return *root().engine; }
+
+RegStatus SealSettingsSecrets()
+{
+    for (const QString &root : {kRootKey, kEarlierRootKey})
+        for (const SettingsObjectInfo &info : kTable)
+            if (const RegStatus st = options::SealStoredSecrets(info.cls, HKEY_CURRENT_USER,
+                                                                root + QLatin1String(info.name) + QLatin1Char('\\'));
+                !st.ok())
+                return st;
+    return RegStatus::success();
+}
 
 RegStatus DeleteSettingsKey(const QString &name)
 {

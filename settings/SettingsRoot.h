@@ -70,6 +70,11 @@ options::TTrayClockPositionOptions &TrayClockPosition();
 // The synchronisation engine, handed the "SyncEngine" options.
 sync::TTimeSyncEngine &SyncEngine();
 
+// Protects the secret values stored for every settings object, below this program's root
+// and the earlier product's (options::SealStoredSecrets): the move at start, a .reg import
+// and an export call it, so that no secret is kept or shown in plain text.
+platform::RegStatus SealSettingsSecrets();
+
 // Deletes a key below the root with its subkeys; a missing key is no error.
 platform::RegStatus DeleteSettingsKey(const QString &name);
 

@@ -110,6 +110,7 @@ std::optional<TimeQuery> timeQueryFor(const TSyncThreadOptions &order)
     if (proxy.authenticate) {
         proxy.username = p.Username;
         proxy.password = p.Password;
+        proxy.passwordProblem = p.PasswordProblem();
     }
     q.proxy = std::move(proxy);
     return q;

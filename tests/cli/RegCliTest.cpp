@@ -2,6 +2,7 @@
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
@@ -82,6 +83,45 @@ TEST(RegCli, ImportErrorNamesTheLineAndChangesNothing)
         EXPECT_TRUE(r.err.contains(bad + c.where)) << r.err.toStdString();
         EXPECT_EQ(runProgram("quorvelctl", {"reg", "export"}).out.toStdString(), before.toStdString()) << c.text.constData();
     }
+}
+
+// A proxy password in plain text, below this program's root and the earlier product's.
+const QByteArray kPlainPasswords = "Windows Registry Editor Version 5.00\n"
+                                   "[HKEY_CURRENT_USER\\Software\\Quorvel\\SyncEngine\\ProxyOptions]\n"
+                                   "\"Username\"=\"alice\"\n\"Password\"=\"S3cret\"\n"
+                                   "[HKEY_CURRENT_USER\\Software\\Moretta2\\SyncEngine\\ProxyOptions]\n"
+                                   "\"Password\"=\"S3cret\"\n";
+
+TEST(RegCli, PlainTextPasswordsArriveProtected)
+{
+    ScopedUserDirs dirs;
+    const auto imp = runProgram("quorvelctl", {"reg", "import", writeFile(dirs, "plain.reg", kPlainPasswords)});
+    ASSERT_EQ(imp.exitCode, 0) << imp.err.toStdString();
+
+    const auto all = runProgram("quorvelctl", {"reg", "export"});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_FALSE(all.out.contains("S3cret")) << all.out.toStdString();
+    EXPECT_EQ(all.out.count("\"Password\"="), 2) << all.out.toStdString();
+    EXPECT_TRUE(all.out.contains("\"Username\"=\"alice\""));
+
+    const auto shown = runProgram("quorvelctl", {"settings", "show", "SyncEngine"});
+    EXPECT_TRUE(shown.out.contains("ProxyOptions.Password = (set)\n")) << shown.out.toStdString() << shown.err.toStdString();
+}
+
+TEST(RegCli, PasswordsThatCannotBeProtectedAreNotImported)
+{
+    ScopedUserDirs dirs;
+    // A key file that others may read cannot protect anything.
+    const QString keyFile = dirs.path() + "/config/quorvel/secret.key";
+    ASSERT_TRUE(QDir().mkpath(dirs.path() + "/config/quorvel"));
+    writeFile(dirs, "config/quorvel/secret.key", QByteArray(32, 'k'));
+    ASSERT_TRUE(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    const QString before = runProgram("quorvelctl", {"reg", "export"}).out;
+
+    const auto imp = runProgram("quorvelctl", {"reg", "import", writeFile(dirs, "plain.reg", kPlainPasswords)});
+    EXPECT_EQ(imp.exitCode, 1);
+    EXPECT_TRUE(imp.err.contains(keyFile) && imp.err.contains("nothing was imported")) << imp.err.toStdString();
+    EXPECT_EQ(runProgram("quorvelctl", {"reg", "export"}).out.toStdString(), before.toStdString());
 }
 
 TEST(RegCli, DeleteAndUsage)

@@ -1,14 +1,20 @@
 // Synchronisation options: defaults, stored layout, server-list texts, first-start
-// seeding and the proxy password at rest.
+// seeding and the proxy password at rest, sealed or in a keyring on a session bus of the
+// test's own.
 #include "options/SecretProperties.h"
 #include "options/SyncOptions.h"
 #include "platform/SecretStore.h"
 #include "tests/support/RunProcess.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/peers/Peers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sys/stat.h>
 
 namespace quorvel::test {
@@ -336,10 +342,149 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
 
     // Another key (the old one lost): the sealed text does not open.
     ASSERT_TRUE(QFile::remove(keyFile));
-    ASSERT_TRUE(platform::userSecretStore()->protect("x").ok());  // makes a new key
+    ASSERT_TRUE(platform::userSecretStore()->protect("x", {}).ok());  // makes a new key
     EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty());
     EXPECT_EQ(r.messages.size(), 1);
 
+}
+
+TEST(ProxyPassword, KeyFilesThatAreDamagedOrNotTheUsersAloneAreRefused)
+{
+    const auto resize = [](qint64 size) {
+        return [size](const QString &file) { ASSERT_TRUE(QFile::resize(file, size)); };
+    };
+    const auto chmod = [](mode_t mode) {
+        return [mode](const QString &file) { ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0); };
+    };
+    const struct {
+        const char *what;
+        std::function<void(const QString &)> spoil;
+        const char *says;
+    } cases[] = {
+        {"empty", resize(0), "damaged"},
+        {"a byte short", resize(31), "damaged"},
+        {"a byte more", resize(33), "damaged"},
+        {"readable by the group", chmod(0640), "refused"},
+        {"readable by others", chmod(0604), "refused"},
+        {"writable by others", chmod(0602), "refused"},
+        {"a folder", [](const QString &file) { ASSERT_TRUE(QFile::remove(file) && QDir().mkdir(file)); }, "refused"},
+        {"a link to the key",
+         [](const QString &file) { ASSERT_TRUE(QFile::rename(file, file + ".real") && QFile::link(file + ".real", file)); },
+         "refused"},
+    };
+    for (const auto &c : cases) {
+        ScopedUserDirs dirs;
+        saveProxy(kSecret);
+        const QString keyFile = platform::defaultSecretKeyFile();
+        c.spoil(keyFile);
+        LoadResult r;
+        EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty()) << c.what;
+        ASSERT_EQ(r.messages.size(), 1) << c.what;
+        EXPECT_TRUE(r.messages[0].contains(keyFile) && r.messages[0].contains(c.says)) << c.what << ": " << r.messages[0].toStdString();
+        // Nor does a new password get sealed with it.
+        auto p = TZintOptions::CreateAt<TProxyOptions>(HKEY_CURRENT_USER, kProxyKey);
+        p->Password = "other";
+        const SaveResult s = p->Save();
+        EXPECT_FALSE(s.ok()) << c.what;
+        EXPECT_TRUE(s.message.contains(keyFile) && s.message.contains(c.says)) << c.what << ": " << s.message.toStdString();
+    }
+}
+
+// Plain text in the store (an earlier version's) is protected before anything reads or shows it.
+TEST(ProxyPassword, PlainTextIsProtectedBeforeItIsReadOrShown)
+{
+    const struct {
+        const char *way;
+        std::function<void()> read;
+    } ways[] = {
+        {"a load of the proxy options", [] { EXPECT_EQ(loadedProxy()->Password, kSecret); }},
+        {"a load of the engine's options",
+         [] {
+             auto e = TZintOptions::CreateAt<TSyncEngineOptions>(HKEY_CURRENT_USER, kSyncEngineKey);
+             EXPECT_TRUE(e->Load().ok());
+             EXPECT_EQ(e->ProxyOptions->Password, kSecret);
+         }},
+        {"reg export",
+         [] {
+             const ProcessResult exported = runProgram("quorvelctl", {"reg", "export"});
+             EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+             EXPECT_TRUE(exported.out.contains("\"Password\"=")) << exported.out.toStdString();
+             EXPECT_FALSE(exported.out.contains(kSecret)) << exported.out.toStdString();
+         }},
+    };
+    for (const auto &w : ways) {
+        ScopedUserDirs dirs;
+        auto key = Registry::current().createKey(HKEY_CURRENT_USER, kProxyKey, platform::KEY_WRITE);
+        ASSERT_TRUE(key && key->setValue(RegValue::string("Password", kSecret)).ok());
+        w.read();
+        const QString now = stored(kProxyKey, "Password")->text();
+        EXPECT_TRUE(platform::isProtectedText(now)) << w.way;
+        EXPECT_FALSE(now.contains(kSecret)) << w.way;
+        EXPECT_EQ(loadedProxy()->Password, kSecret) << w.way;
+    }
+}
+
+// What the keyring holds for an entry, as secret-tool reads it.
+QString keyringSecret(const KeyringPeer &keyring, const QString &entry)
+{
+    QString out;
+    return keyring.secretTool({"lookup", "server", "Quorvel", "user", entry}, &out) == 0 ? out : QString();
+}
+
+TEST(ProxyPassword, LivesInTheDesktopsKeyringWhereOneAnswers)
+{
+    ScopedUserDirs dirs;  // which leaves no session bus named
+    KeyringPeer keyring;
+    if (!keyring.start()) {
+        if (keyring.unavailable())
+            GTEST_SKIP() << keyring.error().toStdString();
+        FAIL() << keyring.error().toStdString();
+    }
+    // Without a session bus the sealed form stands in, though a keyring runs.
+    saveProxy(kSecret);
+    EXPECT_TRUE(platform::isSealedText(stored(kProxyKey, "Password")->text()));
+
+    // Once a keyring answers, the first load moves the sealed password into it.
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.address().toLocal8Bit().constData());
+    LoadResult r;
+    EXPECT_EQ(loadedProxy(&r)->Password, kSecret);
+    EXPECT_TRUE(r.ok()) << r.joined().toStdString();
+    const QString reference = stored(kProxyKey, "Password")->text();
+    const QString entry = platform::keyringEntry(reference);
+    ASSERT_FALSE(entry.isEmpty()) << reference.toStdString();
+    EXPECT_EQ(keyringSecret(keyring, entry), kSecret);
+    QString found;
+    EXPECT_EQ(keyring.secretTool({"search", "--all", "server", "Quorvel"}, &found), 0) << found.toStdString();
+    EXPECT_TRUE(found.contains(entry)) << found.toStdString();
+
+    // A new password takes the same entry; neither the store nor an export shows it.
+    const QString other = QStringLiteral("0ther-Secret");
+    saveProxy(other);
+    EXPECT_EQ(stored(kProxyKey, "Password")->text(), reference);
+    EXPECT_EQ(keyringSecret(keyring, entry), other);
+    EXPECT_EQ(loadedProxy()->Password, other);
+    const ProcessResult exported = runProgram("quorvelctl", {"reg", "export"});
+    EXPECT_TRUE(exported.out.contains(reference)) << exported.out.toStdString() << exported.err.toStdString();
+    QFile file(dirs.registryFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const QString &secret : {kSecret, other})
+        EXPECT_FALSE(bytes.contains(secret.toUtf8()) || exported.out.contains(secret));
+
+    // With no bus the entry cannot be read: a load error, and the reference is kept.
+    {
+        ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        auto p = loadedProxy(&r);
+        EXPECT_TRUE(p->Password.isEmpty());
+        EXPECT_EQ(r.messages.size(), 1);
+        ASSERT_TRUE(p->Save().ok());
+        EXPECT_EQ(stored(kProxyKey, "Password")->text(), reference);
+    }
+
+    // Clearing the password removes the entry.
+    saveProxy(QString());
+    EXPECT_EQ(stored(kProxyKey, "Password"), RegValue::string("Password", ""));
+    EXPECT_TRUE(keyringSecret(keyring, entry).isEmpty());
 }
 
 } // namespace

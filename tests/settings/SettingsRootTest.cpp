@@ -7,6 +7,7 @@
 #include "options/SyncOptions.h"
 #include "options/TextElementOptions.h"
 #include "platform/Autorun.h"
+#include "platform/SecretStore.h"
 #include "resources/Resources.h"
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace quorvel::resources;
@@ -119,6 +121,45 @@ TEST_F(SettingsRootTest, EarlierProductsSettingsAndAutorunMoveOver)
     EXPECT_EQ(readValue("Software\\Quorvel\\TrayClock\\Position\\TrayClockPosition", "Left"), RegValue::dword("Left", 12));
     EXPECT_TRUE(platform::autorunEntryExists("Quorvel"));
     EXPECT_FALSE(platform::autorunEntryExists(settings::kEarlierAutorunName));
+}
+
+// The earlier product kept the proxy password in plain text: it arrives protected, or, when it
+// cannot be protected, nothing moves and the user is told why.
+TEST_F(SettingsRootTest, EarlierProductsProxyPasswordArrivesProtected)
+{
+    const QString secret = QStringLiteral("S3cret-Pässword");
+    const QString earlier = "Software\\Moretta2\\SyncEngine\\ProxyOptions";
+    writeValue(earlier, RegValue::string("Username", "alice"));
+    writeValue(earlier, RegValue::string("Password", secret));
+
+    const settings::InitReport report = settings::InitializeSettings();
+    EXPECT_TRUE(report.ok()) << report.messages.join('\n').toStdString();
+    const auto moved = readValue("Software\\Quorvel\\SyncEngine\\ProxyOptions", "Password");
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(platform::isProtectedText(moved->text())) << moved->text().toStdString();
+    EXPECT_FALSE(moved->text().contains(secret));
+    EXPECT_EQ(settings::SyncEngineOptions().ProxyOptions->Password, secret);
+    EXPECT_EQ(settings::SyncEngineOptions().ProxyOptions->Username, "alice");
+}
+
+TEST_F(SettingsRootTest, EarlierSettingsWhosePasswordCannotBeProtectedStayWhereTheyAre)
+{
+    const QString earlier = "Software\\Moretta2\\SyncEngine\\ProxyOptions";
+    writeValue(earlier, RegValue::string("Password", "S3cret"));
+    // A key file that others may read cannot protect anything.
+    const QString keyFile = platform::defaultSecretKeyFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
+    QFile key(keyFile);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write(QByteArray(32, 'k'));
+    key.close();
+    ASSERT_TRUE(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+    const settings::InitReport report = settings::InitializeSettings();
+    ASSERT_FALSE(report.ok());
+    EXPECT_TRUE(report.messages.join('\n').contains(keyFile)) << report.messages.join('\n').toStdString();
+    EXPECT_EQ(readValue(earlier, "Password"), RegValue::string("Password", "S3cret"));
+    EXPECT_FALSE(readValue("Software\\Quorvel\\SyncEngine\\ProxyOptions", "Password"));
 }
 
 TEST_F(SettingsRootTest, WithBothRootsNothingMovesButTheAutorunCheckRuns)

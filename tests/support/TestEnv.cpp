@@ -9,8 +9,6 @@
 namespace quorvel::test {
 
 namespace {
-const char *const kVars[] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "QUORVEL_REGISTRY"};
-
 QString envOr(const char *name, const QString &fallback)
 {
     const char *v = std::getenv(name);
@@ -30,25 +28,18 @@ QString makeFifo(const QString &path)
 
 ScopedUserDirs::ScopedUserDirs()
 {
-    static_assert(std::size(kVars) == kVariables);
-    const QString values[kVariables] = {m_dir.filePath("config"), m_dir.filePath("state"), dataFolder(), registryFile()};
-    for (int i = 0; i < kVariables - 1; ++i)  // the folders; the registry file comes last
-        QDir().mkpath(values[i]);
-    for (int i = 0; i < kVariables; ++i) {
-        m_had[i] = qEnvironmentVariableIsSet(kVars[i]);
-        m_saved[i] = qgetenv(kVars[i]);
-        qputenv(kVars[i], values[i].toLocal8Bit());
-    }
+    const QString folders[] = {m_dir.filePath("config"), m_dir.filePath("state"), dataFolder()};
+    for (const QString &folder : folders)
+        QDir().mkpath(folder);
+    const QByteArray values[] = {QFile::encodeName(folders[0]), QFile::encodeName(folders[1]),
+                                 QFile::encodeName(folders[2]), QFile::encodeName(registryFile())};
+    const char *const names[] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "QUORVEL_REGISTRY"};
+    static_assert(std::size(names) + 1 == kVariables);
+    for (size_t i = 0; i < std::size(names); ++i)
+        m_env[i].emplace(names[i], values[i].constData());
+    m_env[std::size(names)].emplace("DBUS_SESSION_BUS_ADDRESS", nullptr);
 }
 
-ScopedUserDirs::~ScopedUserDirs()
-{
-    for (int i = 0; i < kVariables; ++i) {
-        if (m_had[i])
-            qputenv(kVars[i], m_saved[i]);
-        else
-            qunsetenv(kVars[i]);
-    }
-}
+ScopedUserDirs::~ScopedUserDirs() = default;
 
 } // namespace quorvel::test

@@ -1,8 +1,12 @@
 // Test environment helpers: paths of the source and build trees, temporary folders.
 #pragma once
 
+#include "tests/support/ScopedEnv.h"
+
 #include <QString>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace quorvel::test {
 
@@ -15,7 +19,8 @@ QString binDir();
 QString makeFifo(const QString &path);
 
 // A temporary folder that also becomes $XDG_CONFIG_HOME, $XDG_STATE_HOME, $XDG_DATA_HOME
-// and $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files.
+// and $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files;
+// the session bus is unset for as long, so that no secret reaches the user's keyring either.
 class ScopedUserDirs {
 public:
     ScopedUserDirs();
@@ -29,9 +34,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    static constexpr int kVariables = 4;
-    QByteArray m_saved[kVariables];
-    bool m_had[kVariables] = {};
+    static constexpr size_t kVariables = 5;  // the four above and the session bus
+    std::optional<ScopedEnv> m_env[kVariables];
 };
 
 } // namespace quorvel::test

@@ -1,5 +1,6 @@
 // The engine's runs against peers on loopback: which servers are asked, what is reported and
 // logged, aborting, setting the clock through a recording clock, and going away mid-query.
+#include "platform/SecretStore.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
 #include "sync/LogCategory.h"
@@ -197,6 +198,42 @@ TEST(EngineWorkOrder, ProxyReachesOnlyTheTimeProtocolAndOnlyWhenUsed)
         EXPECT_EQ(q->proxy->username, c.auth ? "user" : "") << c.name << ": sent only with authentication";
         EXPECT_EQ(q->proxy->password, c.auth ? "p:w@d" : "") << c.name;
     }
+}
+
+// A stored password whose key file others may read does not open: the worker's copy of the
+// settings still knows it, and the tunnel is refused before anything reaches the proxy.
+TEST(EngineWorkOrder, AProxyPasswordThatDoesNotOpenIsNeverSentEmpty)
+{
+    using P = options::TProxyOptions;
+    ScopedUserDirs dirs;
+    HostileTimePeer proxy(TimeB::Silent);
+    ASSERT_TRUE(proxy.ok());
+    auto saved = options::TZintOptions::CreateAt<TSyncEngineOptions>(options::HKEY_CURRENT_USER, options::kSyncEngineKey);
+    P &p = *saved->ProxyOptions;
+    p.UseProxy = true;
+    p.SocksVersion = P::svSocks5;
+    p.Host = "127.0.0.1";
+    p.Port = proxy.port();
+    p.SocksAuthentication = P::saUsernamePassword;
+    p.Username = "alice";
+    p.Password = "S3cret";
+    ASSERT_TRUE(saved->Save().ok());
+    const QString keyFile = platform::defaultSecretKeyFile();
+    ASSERT_TRUE(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+    auto loaded = options::TZintOptions::CreateAt<TSyncEngineOptions>(options::HKEY_CURRENT_USER, options::kSyncEngineKey);
+    EXPECT_FALSE(loaded->Load().ok());
+    auto order = options::TZintOptions::Create<options::TSyncThreadOptions>();
+    order->ServerAddress = closedTcpAddress();
+    order->ExactTimeSource = TSyncEngineOptions::etsTimeServer;
+    order->ProxyOptions->CopyFrom(*loaded->ProxyOptions);
+    sync::TTimeSyncThread worker(*order);
+    worker.start();
+    ASSERT_TRUE(worker.wait(QDeadlineTimer(sync::TTimeSyncThread::longestQuery())));
+    ASSERT_TRUE(worker.Failure().has_value());
+    EXPECT_EQ(worker.Failure()->code, sync::FailureKind::Proxy);
+    EXPECT_TRUE(worker.Failure()->message.contains(keyFile)) << worker.Failure()->message.toStdString();
+    EXPECT_EQ(proxy.connections(), 0);
 }
 
 TEST_F(EngineTest, DeadFirstServerThenLiveSecondAndTheThirdIsNotAsked)

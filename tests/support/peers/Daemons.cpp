@@ -1,11 +1,14 @@
-// The real peers: chronyd, xinetd's time service, danted, sshd with "ssh -D".
+// The real peers: chronyd, xinetd's time service, danted, sshd with "ssh -D", gnome-keyring.
 #include "tests/support/peers/Peers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <functional>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quorvel::test {
@@ -41,6 +44,19 @@ QString findProgram(const QString &name)
             return dir + "/" + name;
     }
     return QString();
+}
+
+// Waits (bounded) until ready() holds.
+bool waitUntil(const std::function<bool()> &ready, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (ready())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
 }
 
 } // namespace
@@ -243,6 +259,59 @@ bool SshSocksPeer::start()
         return fail(QStringLiteral("ssh -D did not listen on port %1").arg(m_port));
     }
     return true;
+}
+
+bool KeyringPeer::start()
+{
+    const QString busDaemon = findProgram("dbus-daemon");
+    const QString keyringDaemon = findProgram("gnome-keyring-daemon");
+    if (keyringDaemon.isEmpty())
+        return missing("gnome-keyring-daemon");
+    if (busDaemon.isEmpty())
+        return fail("gnome-keyring is installed but dbus-daemon is not");
+    // Its own configuration: no service folders, so that nothing is started on demand (a
+    // keyring of the user's, say).
+    m_address = "unix:path=" + file("bus");
+    const QString conf = QStringLiteral("<busconfig><type>session</type><listen>%1</listen><auth>EXTERNAL</auth>"
+                                        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                             .arg(m_address);
+    if (!writeFile("bus.conf", conf) || !writeFile("password", "quorvel-test") || !QDir().mkpath(file("data"))
+        || !QDir().mkpath(file("home")) || ::mkdir(file("run").toLocal8Bit().constData(), 0700) != 0)
+        return fail("cannot write the keyring's files");
+    QString error;
+    m_log = file("dbus.log");
+    if (!m_process.start({busDaemon, "--nofork", "--config-file=" + file("bus.conf")}, {}, m_log, &error))
+        return fail(error);
+    if (!waitUntil([&] { return QFile::exists(file("bus")); }, kStartTimeout))
+        return fail("dbus-daemon did not listen on " + m_address);
+    // An empty password makes no login collection: a throw-away one does, read from a file on
+    // its input so that the daemon itself is the process that is stopped.
+    m_log = file("keyring.log");
+    if (!m_keyring.start({"/bin/sh", "-c", "exec \"$0\" --foreground --unlock --components=secrets < \"$1\"",
+                          keyringDaemon, file("password")},
+                         {"DBUS_SESSION_BUS_ADDRESS=" + m_address, "XDG_DATA_HOME=" + file("data"),
+                          "XDG_RUNTIME_DIR=" + file("run"), "HOME=" + file("home")},
+                         m_log, &error))
+        return fail(error);
+    const QStringList hasOwner = {"dbus-send", "--bus=" + m_address, "--print-reply", "--dest=org.freedesktop.DBus",
+                                  "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                  "string:org.freedesktop.secrets"};
+    const auto ready = [&] {
+        QString out;
+        return QFile::exists(file("data/keyrings/login.keyring")) && runToEnd(hasOwner, {}, &out) == 0
+            && out.contains("boolean true");
+    };
+    if (!waitUntil(ready, kStartTimeout)) {
+        m_keyring.stop();
+        return fail("gnome-keyring-daemon did not offer the Secret Service on " + m_address);
+    }
+    return true;
+}
+
+int KeyringPeer::secretTool(const QStringList &args, QString *output) const
+{
+    return runToEnd(QStringList{"secret-tool"} + args, {"DBUS_SESSION_BUS_ADDRESS=" + m_address}, output);
 }
 
 } // namespace quorvel::test

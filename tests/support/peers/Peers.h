@@ -1,5 +1,6 @@
-// Real time servers and proxies on loopback for tests and benchmarks: each is started in
-// the background, waited for on its port, and stopped by its process id when it goes.
+// Real time servers and proxies on loopback for tests and benchmarks, and a keyring on a
+// session bus of its own: each is started in the background, waited for, and stopped by its
+// process id when it goes.
 #pragma once
 
 #include <QString>
@@ -119,6 +120,21 @@ public:
 
 private:
     DaemonProcess m_client;
+};
+
+// A session bus of its own (dbus-daemon, nothing activated on demand) with
+// gnome-keyring-daemon's Secret Service on it, its login collection made and unlocked with a
+// throw-away password, its files in the peer's folder. Clients find it at address().
+class KeyringPeer : public Peer {
+public:
+    bool start();
+    QString address() const { return m_address; }
+    // secret-tool on this bus: its exit status, its output in *output.
+    int secretTool(const QStringList &args, QString *output) const;
+
+private:
+    DaemonProcess m_keyring;  // m_process is the bus; this one goes first
+    QString m_address;
 };
 
 } // namespace quorvel::test
