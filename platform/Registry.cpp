@@ -20,9 +20,16 @@ namespace quorvel::platform {
 namespace {
 
 constexpr int kApplicationId = 0x51524731;  // "QRG1": marks a file as ours
-constexpr int kMaxNameLength = 255;
 
 QString fold(const QString &name) { return name.toCaseFolded(); }
+
+// A key's full name for messages, shortened: a path may run to thousands of levels.
+QString shownKey(HKEY hive, const QString &path)
+{
+    constexpr qsizetype kShown = 120;
+    const QString name = hiveName(hive) + QLatin1Char('\\') + path;
+    return name.size() > kShown ? name.left(kShown) + QStringLiteral("...") : name;
+}
 
 } // namespace
 
@@ -347,8 +354,8 @@ std::optional<qint64> Registry::childId(qint64 parent, const QString &name, QStr
 
 std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, RegStatus &status)
 {
-    if (name.size() > kMaxNameLength) {
-        status = {RegError::InvalidArgument, QStringLiteral("key name longer than %1 characters").arg(kMaxNameLength)};
+    if (name.size() > kMaxKeyNameLength) {
+        status = {RegError::InvalidArgument, QStringLiteral("key name longer than %1 characters").arg(kMaxKeyNameLength)};
         return std::nullopt;
     }
     Stmt q(*this, "INSERT INTO regkey(parent, name, folded) VALUES(?1, ?2, ?3)", status);
@@ -369,6 +376,12 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
     RegStatus local;
     RegStatus &status = out ? *out : local;
     status = RegStatus::success();
+    const QStringList parts = splitKeyPath(path);
+    if (create && parts.size() > kMaxKeyDepth) {
+        status = {RegError::InvalidArgument, QStringLiteral("key %1 has %2 levels; a key path may have at most %3")
+                                                 .arg(shownKey(hive, path)).arg(parts.size()).arg(kMaxKeyDepth)};
+        return std::nullopt;
+    }
     std::optional<Transaction> tx;
     if (create) {
         tx.emplace(*this, Transaction::Write);
@@ -381,7 +394,7 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
     if (!id)
         return std::nullopt;
     QStringList stored;
-    for (const QString &part : splitKeyPath(path)) {
+    for (const QString &part : parts) {
         QString name = part;
         auto child = childId(*id, part, name, status);
         if (!status.ok())
@@ -544,7 +557,7 @@ RegStatus RegKey::setValue(const RegValue &value) const
         return status;
     if (value.type == REG_DWORD && value.data.size() != 4)
         return {RegError::InvalidArgument, QStringLiteral("a REG_DWORD value holds 4 bytes")};
-    if (value.name.size() > 16383)
+    if (value.name.size() > kMaxValueNameLength)
         return {RegError::InvalidArgument, QStringLiteral("value name too long")};
     Registry::Stmt q(*m_store, "INSERT INTO regvalue(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
                                " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data",

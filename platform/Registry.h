@@ -55,6 +55,12 @@ QString fromUtf8(QByteArrayView bytes);
 // The components of a key path, empty components dropped.
 QStringList splitKeyPath(const QString &path);
 
+// What Windows refuses, refused here too when a key or value is made: a key path of more
+// components below its hive, a longer key name, a longer value name.
+inline constexpr int kMaxKeyDepth = 512;
+inline constexpr int kMaxKeyNameLength = 255;
+inline constexpr int kMaxValueNameLength = 16383;
+
 enum class RegError {
     None,
     NotFound,       // key or value absent
@@ -142,7 +148,8 @@ public:
 
     // Opens an existing key; NotFound when it (or its hive) does not exist.
     std::optional<RegKey> openKey(HKEY hive, const QString &path, quint32 access, RegStatus *status = nullptr);
-    // Opens the key, creating it and every missing parent.
+    // Opens the key, creating it and every missing parent; InvalidArgument beyond the
+    // limits above.
     std::optional<RegKey> createKey(HKEY hive, const QString &path, quint32 access, RegStatus *status = nullptr);
     // Deletes the key with every subkey and value; NotFound when absent. A hive's root
     // cannot be deleted.

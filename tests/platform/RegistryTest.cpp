@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -82,6 +83,37 @@ TEST_F(RegistryTest, OpenDoesNotCreateAndCreateMakesParents)
     EXPECT_FALSE(reg.keyExists(HKEY_LOCAL_MACHINE, "A"));  // hives are separate
     EXPECT_EQ(reg.deleteTree(HKEY_CURRENT_USER, "").code, RegError::InvalidArgument);
     EXPECT_EQ(reg.deleteTree(HKEY_CURRENT_USER, "Nope").code, RegError::NotFound);
+}
+
+TEST_F(RegistryTest, WhatWindowsRefusesIsRefusedWhenMade)
+{
+    const QString deepest = QString("L\\").repeated(kMaxKeyDepth - 1) + "L";
+    const auto makeKey = [&](const QString &path) {
+        RegStatus st;
+        reg.createKey(HKEY_CURRENT_USER, path, KEY_WRITE, &st);
+        return st;
+    };
+    const RegKey k = create("Names");
+    const auto makeValue = [&](int length) { return k.setValue(RegValue::dword(QString(length, 'v'), 1)); };
+    const struct {
+        const char *what;
+        std::function<RegStatus()> make;
+        bool ok;
+    } cases[] = {
+        {"a key 512 levels deep", [&] { return makeKey(deepest); }, true},
+        {"a key 513 levels deep", [&] { return makeKey(deepest + "\\L"); }, false},
+        {"a key name of 255 characters", [&] { return makeKey("Names\\" + QString(kMaxKeyNameLength, 'n')); }, true},
+        {"a key name of 256 characters", [&] { return makeKey("Names\\" + QString(kMaxKeyNameLength + 1, 'n')); }, false},
+        {"a value name of 16383 characters", [&] { return makeValue(kMaxValueNameLength); }, true},
+        {"a value name of 16384 characters", [&] { return makeValue(kMaxValueNameLength + 1); }, false},
+    };
+    for (const auto &c : cases) {
+        const RegStatus st = c.make();
+        EXPECT_EQ(st.code, c.ok ? RegError::None : RegError::InvalidArgument)
+            << c.what << ": " << st.message.toStdString();
+    }
+    EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, deepest));
+    EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, deepest + "\\L"));
 }
 
 // Names are matched exactly, one component at a time: no pattern characters, no prefixes.
