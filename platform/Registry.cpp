@@ -448,15 +448,78 @@ RegStatus Registry::deleteTree(HKEY hive, const QString &path)
             tx.commit();  // nothing written: no reason to fail an enclosing transaction
         return status;
     }
-    Stmt q(*this, "DELETE FROM regkey WHERE id = ?1", status);
-    if (!q)
-        return status;
-    q.bind(1, key->m_id);
-    q.step("deleting a key");
+    status = deleteSubtree(key->m_id);
     m_keys.clear();  // the subtree's ids are gone
     if (!status.ok())
         return status;
     return tx.commit();
+}
+
+// SQLite's cascade deletes one level per nested trigger and gives up past 1000 levels, so
+// the subtree's ids are collected first (a recursive query runs as a loop), the links
+// between them cut, and the rows deleted all at once, with nothing left to cascade to.
+RegStatus Registry::deleteSubtree(qint64 top)
+{
+    if (RegStatus st = exec("CREATE TEMP TABLE IF NOT EXISTS doomed(id INTEGER PRIMARY KEY);"
+                            "DELETE FROM temp.doomed"); !st)
+        return st;
+    RegStatus status;
+    {
+        Stmt collect(*this, "INSERT INTO temp.doomed WITH RECURSIVE subtree(id) AS (SELECT ?1 UNION ALL"
+                            " SELECT k.id FROM regkey k JOIN subtree ON k.parent = subtree.id) SELECT id FROM subtree",
+                     status);
+        if (!collect)
+            return status;
+        collect.bind(1, top).step("deleting a key");
+    }
+    for (const char *sql : {"DELETE FROM regvalue WHERE key IN temp.doomed",
+                            "UPDATE regkey SET parent = NULL WHERE id IN temp.doomed",
+                            "DELETE FROM regkey WHERE id IN temp.doomed"}) {
+        if (!status.ok())
+            break;
+        Stmt q(*this, sql, status);
+        if (q)
+            q.step("deleting a key");
+    }
+    return status;
+}
+
+RegStatus Registry::visitTree(HKEY hive, const QString &path, quint32 access, const KeyVisitor &visit)
+{
+    Transaction tx(*this, Transaction::Read);  // one state of the file throughout
+    if (!tx.status().ok())
+        return tx.status();
+    RegStatus status;
+    const auto top = openKey(hive, path, access, &status);
+    if (!top)
+        return status;
+    // Keys still to visit, the next one last: a key's subkeys go on in reverse order.
+    std::vector<RegKey> pending{*top};
+    while (!pending.empty()) {
+        const RegKey key = std::move(pending.back());
+        pending.pop_back();
+        if (status = visit(key); !status.ok())
+            return status;
+        const auto subkeys = children(key.m_id, status);
+        if (!status.ok())
+            return status;
+        const QString prefix = key.path().isEmpty() ? QString() : key.path() + QLatin1Char('\\');
+        for (auto it = subkeys.rbegin(); it != subkeys.rend(); ++it)
+            pending.push_back(RegKey(this, it->first, hive, prefix + it->second, access));
+    }
+    return tx.commit();
+}
+
+std::vector<QPair<qint64, QString>> Registry::children(qint64 parent, RegStatus &status)
+{
+    std::vector<QPair<qint64, QString>> result;
+    Stmt q(*this, "SELECT id, name FROM regkey WHERE parent = ?1 ORDER BY id", status);
+    if (!q)
+        return result;
+    q.bind(1, parent);
+    while (q.step("listing subkeys"))
+        result.emplace_back(q.integer(0), q.text(1));
+    return result;
 }
 
 Registry::Transaction::Transaction(Registry &store, Mode mode) : m_store(store), m_mode(mode)
@@ -590,14 +653,9 @@ QStringList RegKey::subkeyNames(RegStatus *out) const
     RegStatus &status = out ? *out : local;
     QStringList names;
     status = require(KEY_ENUMERATE_SUB_KEYS);
-    if (!status.ok())
-        return names;
-    Registry::Stmt q(*m_store, "SELECT name FROM regkey WHERE parent = ?1 ORDER BY id", status);
-    if (!q)
-        return names;
-    q.bind(1, m_id);
-    while (q.step("listing subkeys"))
-        names << q.text(0);
+    if (status.ok())
+        for (auto &[id, name] : m_store->children(m_id, status))
+            names << std::move(name);
     return names;
 }
 

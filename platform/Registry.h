@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -151,10 +152,17 @@ public:
     // Opens the key, creating it and every missing parent; InvalidArgument beyond the
     // limits above.
     std::optional<RegKey> createKey(HKEY hive, const QString &path, quint32 access, RegStatus *status = nullptr);
-    // Deletes the key with every subkey and value; NotFound when absent. A hive's root
-    // cannot be deleted.
+    // Deletes the key with every subkey and value, at any depth; NotFound when absent. A
+    // hive's root cannot be deleted.
     RegStatus deleteTree(HKEY hive, const QString &path);
     bool keyExists(HKEY hive, const QString &path);
+
+    // Calls visit for the key and every key below it, each before its subkeys and
+    // subkeys in creation order, with handles of the given access; stops at the first
+    // failure, visit's included. Iterative, so any depth that a file holds is walked. A
+    // visitor that writes should run inside a Write transaction.
+    using KeyVisitor = std::function<RegStatus(const RegKey &)>;
+    RegStatus visitTree(HKEY hive, const QString &path, quint32 access, const KeyVisitor &visit);
 
     // RAII transaction. Transactions nest: only the outermost one talks to SQLite, and
     // a nested one that ends without commit() makes the whole outer one roll back.
@@ -190,6 +198,9 @@ private:
     std::optional<qint64> hiveId(HKEY hive, RegStatus &status);
     std::optional<qint64> childId(qint64 parent, const QString &name, QString &stored, RegStatus &status);
     std::optional<qint64> addChild(qint64 parent, const QString &name, RegStatus &status);
+    // The direct subkeys as (id, stored name), in creation order.
+    std::vector<QPair<qint64, QString>> children(qint64 parent, RegStatus &status);
+    RegStatus deleteSubtree(qint64 top);
     std::optional<RegKey> walk(HKEY hive, const QString &path, quint32 access, bool create, RegStatus *status);
 
     QString m_file;

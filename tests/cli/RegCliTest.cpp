@@ -1,4 +1,5 @@
 // quorvelctl reg: export, import and delete as a user runs them, on a temporary registry.
+#include "tests/support/KeyChain.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
@@ -134,6 +135,25 @@ TEST(RegCli, DamagedRegistryFileIsNamedAndKept)
     QFile f(dirs.registryFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), junk);
+}
+
+// A tree deeper than the store lets anyone make (written past its limits, as by an older
+// build) exports and deletes. A small stack makes any walk that recurses by depth fail at a
+// depth whose export stays small.
+TEST(RegCli, TreeDeeperThanTheLimitsExportsAndDeletes)
+{
+    ScopedUserDirs dirs;
+    const QString deepest = writeKeyChain(dirs.registryFile(), "Software\\Deep", 3000);
+    const QString smallStack = QStringLiteral("ulimit -s 1024");
+    const auto exported = runProgramUnder(smallStack, "quorvelctl", {"reg", "export", "HKCU\\Software\\Deep"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.left(2000).toStdString();
+    EXPECT_EQ(exported.out.count("\n["), 3001);
+    EXPECT_TRUE(exported.out.endsWith("[HKEY_CURRENT_USER\\" + deepest + "]\n\"Deepest\"=dword:00000001\n\n"));
+
+    const auto deleted = runProgramUnder(smallStack, "quorvelctl", {"reg", "delete", "HKCU\\Software\\Deep"});
+    EXPECT_EQ(deleted.exitCode, 0) << deleted.err.toStdString();
+    EXPECT_EQ(runProgram("quorvelctl", {"reg", "export"}).out.toStdString(),
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n\n");
 }
 
 // A store written by an earlier build (default servers, two example setups) exports to the

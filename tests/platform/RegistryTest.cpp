@@ -1,5 +1,6 @@
 // The registry store on real SQLite files: names, types, keys, access, transactions, damage.
 #include "platform/Registry.h"
+#include "tests/support/KeyChain.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -13,6 +14,20 @@ namespace quorvel::platform {
 namespace {
 
 using test::ScopedUserDirs;
+
+// The first column of the first row of a query, on a connection of its own.
+qint64 queryNumber(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    qint64 number = -1;
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        number = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return number;
+}
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -114,6 +129,22 @@ TEST_F(RegistryTest, WhatWindowsRefusesIsRefusedWhenMade)
     }
     EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, deepest));
     EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, deepest + "\\L"));
+}
+
+// A tree deeper than the limits, as an older build could make, goes whole and alone.
+TEST_F(RegistryTest, TreesDeeperThanTheLimitsAreDeletedWhole)
+{
+    create("Deep\\Side").setValue(RegValue::dword("v", 1));
+    create("Kept").setValue(RegValue::dword("v", 2));
+    const QString deepest = test::writeKeyChain(file, "Deep", 3000);
+    ASSERT_TRUE(reg.openKey(HKEY_CURRENT_USER, deepest, KEY_READ)->value("Deepest"));
+
+    const RegStatus st = reg.deleteTree(HKEY_CURRENT_USER, "Deep");
+    ASSERT_TRUE(st.ok()) << st.message.toStdString();
+    EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "Deep"));
+    EXPECT_EQ(reg.openKey(HKEY_CURRENT_USER, "Kept", KEY_READ)->value("v")->dwordValue(), 2u);
+    EXPECT_EQ(queryNumber(file, "SELECT count(*) FROM regkey"), 3);  // the hives and Kept
+    EXPECT_EQ(queryNumber(file, "SELECT count(*) FROM regvalue"), 1);
 }
 
 // Names are matched exactly, one component at a time: no pattern characters, no prefixes.
