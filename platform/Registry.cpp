@@ -198,6 +198,7 @@ void Registry::setBusyTimeout(int ms)
 
 RegStatus Registry::fail(int rc, const QString &what)
 {
+    const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     RegError e;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -208,8 +209,28 @@ RegStatus Registry::fail(int rc, const QString &what)
     case SQLITE_NOTADB: e = RegError::Corrupt; break;
     default: e = RegError::Io; break;
     }
-    const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (e == RegError::Corrupt && m_opened != Opened::No)
+        return damaged(detail);
     return {e, QStringLiteral("registry file '%1': %2: %3").arg(m_file, what, detail)};
+}
+
+// Only now is the whole file checked, to say where it is damaged; from here on every
+// operation fails, so that nothing is written into it.
+RegStatus Registry::damaged(const QString &detail)
+{
+    if (!m_status.ok())
+        return m_status;
+    QString verdict;
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA integrity_check(1)", -1, &s, nullptr) == SQLITE_OK
+        && sqlite3_step(s) == SQLITE_ROW)
+        verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0))).simplified();
+    sqlite3_finalize(s);
+    if (verdict.isEmpty() || verdict == QLatin1String("ok"))
+        verdict = detail;
+    m_status = {RegError::Corrupt,
+                QStringLiteral("registry file '%1' is damaged (%2); it was left untouched").arg(m_file, verdict)};
+    return m_status;
 }
 
 RegStatus Registry::exec(const char *sql)
@@ -248,45 +269,49 @@ RegStatus Registry::open()
         return fail(rc, QStringLiteral("cannot open"));
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, m_busyMs);
-    return ensureSchema();
+    Header header;
+    if (const int read = readHeader(header); read != SQLITE_OK)
+        return headerFailure(read);
+    if (RegStatus st = ensureSchema(header); !st)
+        return st;
+    m_opened = Opened::ReadWrite;
+    return RegStatus::success();
 }
 
-RegStatus Registry::ensureSchema()
+// Reading the header first tells a foreign or damaged file apart before anything is
+// written. SQLite's result code; SQLITE_OK when header holds what was read.
+int Registry::readHeader(Header &header)
 {
-    // Reading the header first tells a foreign or damaged file apart before anything is written.
     sqlite3_stmt *s = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT (SELECT count(*) FROM sqlite_master), "
                                       "(SELECT application_id FROM pragma_application_id)", -1, &s, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) {
-        RegStatus st = fail(rc, QStringLiteral("cannot read it"));
-        if (st.code == RegError::Corrupt)
-            st.message = QStringLiteral("registry file '%1' is not a registry store (%2); it was left untouched")
-                             .arg(m_file, QString::fromUtf8(sqlite3_errmsg(m_db)));
-        sqlite3_finalize(s);
-        return st;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        header = {sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)};
+        rc = SQLITE_OK;
     }
-    const int tables = sqlite3_column_int(s, 0);
-    const int appId = sqlite3_column_int(s, 1);
-    sqlite3_finalize(s);
-    if (tables > 0 && appId != kApplicationId)
-        return {RegError::Corrupt, QStringLiteral("registry file '%1' holds other data; it was left untouched").arg(m_file)};
+    sqlite3_finalize(s);  // keeps the step's error message on the connection
+    return rc;
+}
 
+RegStatus Registry::headerFailure(int rc)
+{
+    RegStatus st = fail(rc, QStringLiteral("cannot read it"));
+    if (st.code == RegError::Corrupt)
+        st.message = QStringLiteral("registry file '%1' is not a registry store (%2); it was left untouched")
+                         .arg(m_file, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    return st;
+}
+
+RegStatus Registry::ensureSchema(const Header &header)
+{
+    if (header.tables > 0 && header.applicationId != kApplicationId)
+        return {RegError::Corrupt, QStringLiteral("registry file '%1' holds other data; it was left untouched").arg(m_file)};
     if (RegStatus st = exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL"); !st)
         return st;
-    if (tables > 0) {
-        s = nullptr;
-        rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &s, nullptr);
-        QString verdict;
-        if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
-            verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
-        if (verdict != QLatin1String("ok"))
-            return {RegError::Corrupt, QStringLiteral("registry file '%1' is damaged (%2); it was left untouched")
-                                           .arg(m_file, verdict.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : verdict)};
+    // Damage beyond the header shows when a statement meets it (see damaged()): a full
+    // check here would read the whole file at every start.
+    if (header.tables > 0)
         return RegStatus::success();
-    }
     if (RegStatus st = exec("PRAGMA journal_mode=WAL"); !st)
         return st;
     return exec("BEGIN IMMEDIATE;"

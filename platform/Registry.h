@@ -129,7 +129,8 @@ private:
 
 // One registry file. Opening never creates anything inside a file that holds other
 // data, and never replaces a damaged one: status() then names the file and the fault,
-// and every operation fails with it.
+// and every operation fails with it. Opening checks the header only; damage met later by
+// any operation is reported the same way from then on.
 class Registry {
 public:
     explicit Registry(const QString &file, int busyTimeoutMs = 5000);
@@ -190,9 +191,18 @@ private:
     struct Stmt;
     class Cache;
 
+    enum class Opened { No, ReadWrite };
+    struct Header {
+        int tables = 0;
+        int applicationId = 0;
+    };
+
     RegStatus open();
-    RegStatus ensureSchema();
+    int readHeader(Header &header);
+    RegStatus headerFailure(int rc);
+    RegStatus ensureSchema(const Header &header);
     RegStatus fail(int rc, const QString &what);
+    RegStatus damaged(const QString &detail);
     RegStatus exec(const char *sql);
     sqlite3_stmt *prepare(const char *sql, RegStatus &status);
     std::optional<qint64> hiveId(HKEY hive, RegStatus &status);
@@ -207,6 +217,7 @@ private:
     int m_busyMs;
     sqlite3 *m_db = nullptr;
     RegStatus m_status;
+    Opened m_opened = Opened::No;
     std::unique_ptr<Cache> m_cache;
     // (parent id, folded name) -> (id, stored name), trusted only inside a transaction,
     // where no other process can change the tree under us.

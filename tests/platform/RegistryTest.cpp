@@ -294,6 +294,46 @@ TEST(RegistryFile, DamagedOrForeignFileIsReportedAndLeftAlone)
     sqlite3_close(db);
 }
 
+// Opening checks the header only; damage beyond it is reported when an operation meets it.
+TEST(RegistryFile, DamageMetLaterIsReportedAndTheFileLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("damaged.sqlite3");
+    {
+        Registry reg(path);
+        const auto k = reg.createKey(HKEY_CURRENT_USER, "Keys\\A", KEY_ALL_ACCESS);
+        ASSERT_TRUE(k && k->setValue(RegValue::dword("v", 1)));
+    }
+    // The values' table page overwritten; the header and the keys stay sound.
+    const qint64 page = queryNumber(path, "SELECT rootpage FROM sqlite_master WHERE name = 'regvalue'");
+    const qint64 pageSize = queryNumber(path, "PRAGMA page_size");
+    QFile f(path);
+    ASSERT_TRUE(page > 1 && pageSize > 0 && f.open(QIODevice::ReadWrite));
+    f.seek((page - 1) * pageSize);
+    f.write(QByteArray(pageSize, '\xff'));
+    f.seek(0);
+    const QByteArray damaged = f.readAll();
+    f.close();
+
+    {
+        Registry reg(path);
+        ASSERT_TRUE(reg.status().ok()) << reg.status().message.toStdString();
+        const auto k = reg.openKey(HKEY_CURRENT_USER, "Keys\\A", KEY_READ);
+        ASSERT_TRUE(k);
+        RegStatus st;
+        EXPECT_FALSE(k->value("v", &st));
+        EXPECT_EQ(st.code, RegError::Corrupt);
+        for (const QString &part : {path, QString("is damaged"), QString("left untouched")})
+            EXPECT_TRUE(st.message.contains(part)) << st.message.toStdString();
+        // From then on, as with damage found at open, nothing is written into it.
+        RegStatus write;
+        EXPECT_FALSE(reg.createKey(HKEY_CURRENT_USER, "Keys\\B", KEY_WRITE, &write));
+        EXPECT_EQ(write.message, st.message);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged);
+}
+
 TEST(RegistryFile, LocationFollowsTheOverrideElseXdgConfigHome)
 {
     ScopedUserDirs dirs;
