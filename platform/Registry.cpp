@@ -6,13 +6,16 @@
 #include "platform/Environment.h"
 #include "platform/UserFolders.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QtEndian>
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace quorvel::platform {
@@ -161,7 +164,7 @@ struct Registry::Stmt {
 };
 
 Registry::Registry(const QString &file, int busyTimeoutMs)
-    : m_file(file), m_busyMs(busyTimeoutMs), m_cache(std::make_unique<Cache>())
+    : m_file(absoluteFileName(file)), m_busyMs(busyTimeoutMs), m_cache(std::make_unique<Cache>())
 {
     m_status = open();
 }
@@ -176,7 +179,7 @@ Registry::~Registry()
 QString Registry::defaultFile()
 {
     if (const auto f = environmentVariable(QStringLiteral("QUORVEL_REGISTRY")); f && !f->isEmpty())
-        return *f;
+        return absoluteFileName(*f);
     return userConfigFolder() + QStringLiteral("/quorvel/registry.sqlite3");
 }
 
@@ -261,8 +264,10 @@ RegStatus Registry::open()
     const QFileInfo info(m_file);
     if (info.exists() && !info.isFile())
         return {RegError::Io, QStringLiteral("registry file '%1' is not a regular file").arg(m_file)};
-    if (!QDir().mkpath(info.absolutePath()))
-        return {RegError::Io, QStringLiteral("registry file '%1': cannot create its folder").arg(m_file)};
+    if (RegStatus st = createFile(); !st)
+        return st;
+    // The name is absolute, so it never starts with "file:": SQLite, built to take URIs,
+    // would otherwise read such a name as one ("?mode=memory", "?vfs=...").
     const int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
@@ -276,6 +281,27 @@ RegStatus Registry::open()
         return st;
     m_opened = Opened::ReadWrite;
     return RegStatus::success();
+}
+
+// Settings are the user's own: the file is made 0600 (SQLite would make it 0644, and gives
+// the -wal and -shm files the file's mode), missing folders 0700.
+RegStatus Registry::createFile()
+{
+    if (Status<> st = makePrivateFolder(QFileInfo(m_file).absolutePath()); !st)
+        return {RegError::Io, QStringLiteral("registry file '%1': %2").arg(m_file, st.message)};
+    if (QFileInfo::exists(m_file))
+        return RegStatus::success();
+    const int fd = ::open(QFile::encodeName(m_file).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);  // an empty file is an empty database to SQLite
+        return RegStatus::success();
+    }
+    const int error = errno;
+    if (error == EEXIST)  // made by another process just now
+        return RegStatus::success();
+    return {RegError::Io, QStringLiteral("registry file '%1': cannot create it: %2")
+                              .arg(m_file, QString::fromLocal8Bit(std::strerror(error)))};
 }
 
 // Reading the header first tells a foreign or damaged file apart before anything is

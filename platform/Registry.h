@@ -127,19 +127,22 @@ private:
     quint32 m_access;
 };
 
-// One registry file. Opening never creates anything inside a file that holds other
+// One registry file, named by a file path (never read as a URI). Opening never creates
+// anything inside a file that holds other
 // data, and never replaces a damaged one: status() then names the file and the fault,
 // and every operation fails with it. Opening checks the header only; damage met later by
 // any operation is reported the same way from then on.
 class Registry {
 public:
+    // A relative file name is taken against the current folder. A missing file is made
+    // with mode 0600, missing folders above it with mode 0700.
     explicit Registry(const QString &file, int busyTimeoutMs = 5000);
     ~Registry();
     Registry(const Registry &) = delete;
     Registry &operator=(const Registry &) = delete;
 
     // $QUORVEL_REGISTRY when set, else $XDG_CONFIG_HOME/quorvel/registry.sqlite3
-    // (~/.config when XDG_CONFIG_HOME is unset).
+    // (~/.config when XDG_CONFIG_HOME is unset); always an absolute path.
     static QString defaultFile();
     // This thread's connection to defaultFile(); reopened when that name changes.
     static Registry &current();
@@ -198,6 +201,7 @@ private:
     };
 
     RegStatus open();
+    RegStatus createFile();
     int readHeader(Header &header);
     RegStatus headerFailure(int rc);
     RegStatus ensureSchema(const Header &header);

@@ -156,6 +156,24 @@ TEST(RegCli, TreeDeeperThanTheLimitsExportsAndDeletes)
               "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n\n");
 }
 
+// QUORVEL_REGISTRY names a file, whatever it looks like: SQLite reads names that start with
+// "file:" as URIs and ":memory:" as no file at all; Qt takes ":..." for a resource.
+TEST(RegCli, StoreNameIsAFilePath)
+{
+    ScopedUserDirs dirs;
+    const QString in = writeFile(dirs, "in.reg", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"1\"\n");
+    const QString inFolder = "cd '" + dirs.path() + "'";
+    for (const QString name :
+         {"file:store.sqlite3?mode=memory", ":memory:", "file::memory:", "file:sub/store.sqlite3"}) {
+        const QStringList env{"QUORVEL_REGISTRY=" + name};
+        const auto imported = runProgramUnder(inFolder, "quorvelctl", {"reg", "import", in}, env);
+        ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+        EXPECT_TRUE(QFileInfo(dirs.path() + "/" + name).isFile()) << name.toStdString();
+        EXPECT_TRUE(runProgramUnder(inFolder, "quorvelctl", {"reg", "export"}, env).out.contains("\"v\"=\"1\""))
+            << name.toStdString();
+    }
+}
+
 // A store written by an earlier build (default servers, two example setups) exports to the
 // text it exported then: the store format and the export stay as they were.
 TEST(RegCli, EarlierStoreExportsAsBefore)

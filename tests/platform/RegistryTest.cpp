@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace quorvel::platform {
 namespace {
@@ -332,6 +333,35 @@ TEST(RegistryFile, DamageMetLaterIsReportedAndTheFileLeftAlone)
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), damaged);
+}
+
+// A missing file is made for this user alone, and so are the folders made for it; a folder
+// that was there keeps its mode.
+TEST(RegistryFile, FileAndTheFoldersMadeForItAreTheUsersOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString path = dir.filePath("made/for/it/reg.sqlite3");
+    Registry reg(path);
+    ASSERT_TRUE(reg.status().ok()) << reg.status().message.toStdString();
+    ASSERT_TRUE(reg.createKey(HKEY_CURRENT_USER, "K", KEY_WRITE));  // the side files stand while it is open
+    const struct {
+        QString path;
+        mode_t mode;
+    } cases[] = {
+        {dir.path(), 0755},
+        {dir.filePath("made"), 0700},
+        {dir.filePath("made/for"), 0700},
+        {dir.filePath("made/for/it"), 0700},
+        {path, 0600},
+        {path + "-wal", 0600},
+        {path + "-shm", 0600},
+    };
+    for (const auto &c : cases) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(c.path).constData(), &st), 0) << c.path.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.path.toStdString();
+    }
 }
 
 TEST(RegistryFile, LocationFollowsTheOverrideElseXdgConfigHome)
