@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QUrl>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -32,6 +33,12 @@ QString shownKey(HKEY hive, const QString &path)
     constexpr qsizetype kShown = 120;
     const QString name = hiveName(hive) + QLatin1Char('\\') + path;
     return name.size() > kShown ? name.left(kShown) + QStringLiteral("...") : name;
+}
+
+// SQLite cannot make or open the -wal and -shm files that reading a WAL-mode file needs.
+bool sideFilesRefused(int rc)
+{
+    return (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN;
 }
 
 } // namespace
@@ -214,6 +221,9 @@ RegStatus Registry::fail(int rc, const QString &what)
     }
     if (e == RegError::Corrupt && m_opened != Opened::No)
         return damaged(detail);
+    if (e == RegError::ReadOnly && m_opened == Opened::ReadOnly)
+        return {e, QStringLiteral("registry file '%1' can only be read: its folder cannot be written, "
+                                  "so it was opened read-only").arg(m_file)};
     return {e, QStringLiteral("registry file '%1': %2: %3").arg(m_file, what, detail)};
 }
 
@@ -268,18 +278,17 @@ RegStatus Registry::open()
         return st;
     // The name is absolute, so it never starts with "file:": SQLite, built to take URIs,
     // would otherwise read such a name as one ("?mode=memory", "?vfs=...").
-    const int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(rc, QStringLiteral("cannot open"));
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, m_busyMs);
+    if (RegStatus st = connect(QFile::encodeName(m_file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); !st)
+        return st;
     Header header;
-    if (const int read = readHeader(header); read != SQLITE_OK)
-        return headerFailure(read);
+    const int rc = readHeader(header);
+    if (rc != SQLITE_OK && !sideFilesRefused(rc))
+        return headerFailure(rc);
+    if (RegStatus st = rc == SQLITE_OK ? RegStatus::success() : openReadOnly(rc, header); !st)
+        return st;
     if (RegStatus st = ensureSchema(header); !st)
         return st;
-    m_opened = Opened::ReadWrite;
+    m_opened = rc == SQLITE_OK ? Opened::ReadWrite : Opened::ReadOnly;
     return RegStatus::success();
 }
 
@@ -304,6 +313,16 @@ RegStatus Registry::createFile()
                               .arg(m_file, QString::fromLocal8Bit(std::strerror(error)))};
 }
 
+RegStatus Registry::connect(const QByteArray &name, int flags)
+{
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc, QStringLiteral("cannot open"));
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_busyMs);
+    return RegStatus::success();
+}
+
 // Reading the header first tells a foreign or damaged file apart before anything is
 // written. SQLite's result code; SQLITE_OK when header holds what was read.
 int Registry::readHeader(Header &header)
@@ -326,6 +345,25 @@ RegStatus Registry::headerFailure(int rc)
         st.message = QStringLiteral("registry file '%1' is not a registry store (%2); it was left untouched")
                          .arg(m_file, QString::fromUtf8(sqlite3_errmsg(m_db)));
     return st;
+}
+
+// A WAL-mode file is read through its -shm index, which SQLite makes beside it; in a folder
+// this user cannot write, it cannot. Without a -wal file there, no connection has the store
+// open (the last one to close checkpoints its commits into the file and removes the -wal),
+// so the file alone holds every commit and may be read as immutable: no side files, no
+// locks. With a -wal file there, that reading would miss the commits in it: not attempted.
+RegStatus Registry::openReadOnly(int rc, Header &header)
+{
+    if (QFileInfo::exists(m_file + QStringLiteral("-wal")))
+        return headerFailure(rc);
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    // Built here from the path, every special character escaped: the name is still no URI.
+    const QByteArray uri = "file://" + QUrl::toPercentEncoding(QFile::encodeName(m_file), "/") + "?immutable=1";
+    if (RegStatus st = connect(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI); !st)
+        return st;
+    const int again = readHeader(header);
+    return again == SQLITE_OK ? RegStatus::success() : headerFailure(again);
 }
 
 RegStatus Registry::ensureSchema(const Header &header)

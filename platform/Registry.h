@@ -128,10 +128,11 @@ private:
 };
 
 // One registry file, named by a file path (never read as a URI). Opening never creates
-// anything inside a file that holds other
-// data, and never replaces a damaged one: status() then names the file and the fault,
-// and every operation fails with it. Opening checks the header only; damage met later by
-// any operation is reported the same way from then on.
+// anything inside a file that holds other data, and never replaces a damaged one: status()
+// then names the file and the fault, and every operation fails with it. Opening checks the
+// header only; damage met later by any operation is reported the same way from then on.
+// A store in a folder this user cannot write is read from the file alone, read-only, when no
+// -wal file beside it may hold newer commits; writes then fail naming the file.
 class Registry {
 public:
     // A relative file name is taken against the current folder. A missing file is made
@@ -194,7 +195,7 @@ private:
     struct Stmt;
     class Cache;
 
-    enum class Opened { No, ReadWrite };
+    enum class Opened { No, ReadWrite, ReadOnly };
     struct Header {
         int tables = 0;
         int applicationId = 0;
@@ -202,8 +203,10 @@ private:
 
     RegStatus open();
     RegStatus createFile();
+    RegStatus connect(const QByteArray &name, int flags);
     int readHeader(Header &header);
     RegStatus headerFailure(int rc);
+    RegStatus openReadOnly(int rc, Header &header);
     RegStatus ensureSchema(const Header &header);
     RegStatus fail(int rc, const QString &what);
     RegStatus damaged(const QString &detail);

@@ -3,10 +3,13 @@
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel::test {
 namespace {
@@ -172,6 +175,42 @@ TEST(RegCli, StoreNameIsAFilePath)
         EXPECT_TRUE(runProgramUnder(inFolder, "quorvelctl", {"reg", "export"}, env).out.contains("\"v\"=\"1\""))
             << name.toStdString();
     }
+}
+
+// A store in a folder its user cannot write is read; writes fail naming the file.
+TEST(RegCli, StoreInAReadOnlyFolderIsReadAndWritesAreRefused)
+{
+    ScopedUserDirs dirs;
+    QTemporaryDir top;  // a folder that nobody, run in the place of root, may enter
+    ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0711), 0);
+    const QString folder = top.filePath("store");
+    const QString store = folder + "/registry.sqlite3";
+    const QStringList env{"QUORVEL_REGISTRY=" + store};
+    const QString in = top.filePath("in.reg");
+    QFile text(in);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"1\"\n");
+    text.close();
+    ASSERT_EQ(runProgram("quorvelctl", {"reg", "import", in}, env).exitCode, 0);
+    const QString before = runProgram("quorvelctl", {"reg", "export"}, env).out;
+    if (::geteuid() == 0) {
+        for (const QString &path : {folder, store})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    // The store is cleanly closed: it stands alone, with no -wal or -shm file beside it.
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"registry.sqlite3"});
+
+    const auto exported = runProgramUnprivileged("quorvelctl", {"reg", "export"}, env);
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out.toStdString(), before.toStdString());
+    for (const QStringList &args : {QStringList{"reg", "import", in}, QStringList{"reg", "delete", "HKCU\\A"}}) {
+        const auto r = runProgramUnprivileged("quorvelctl", args, env);
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(store) && r.err.contains("can only be read")) << r.err.toStdString();
+    }
+    EXPECT_EQ(runProgramUnprivileged("quorvelctl", {"reg", "export"}, env).out.toStdString(), before.toStdString());
+    EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);  // so that the folder can go
 }
 
 // A store written by an earlier build (default servers, two example setups) exports to the
