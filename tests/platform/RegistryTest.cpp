@@ -1,4 +1,5 @@
-// The registry store on real SQLite files: names, types, keys, access, transactions, damage.
+// The registry store on real SQLite files: names, types, keys, limits, access, transactions,
+// damage, modes.
 #include "platform/Registry.h"
 #include "tests/support/KeyChain.h"
 #include "tests/support/TestEnv.h"
@@ -99,6 +100,26 @@ TEST_F(RegistryTest, OpenDoesNotCreateAndCreateMakesParents)
     EXPECT_FALSE(reg.keyExists(HKEY_LOCAL_MACHINE, "A"));  // hives are separate
     EXPECT_EQ(reg.deleteTree(HKEY_CURRENT_USER, "").code, RegError::InvalidArgument);
     EXPECT_EQ(reg.deleteTree(HKEY_CURRENT_USER, "Nope").code, RegError::NotFound);
+}
+
+TEST_F(RegistryTest, MissingValuesAreNotFound)
+{
+    const RegKey a = create("V\\A");
+    const RegKey b = create("V\\B");
+    ASSERT_TRUE(a.setValue(RegValue::dword("there", 1)));
+    ASSERT_TRUE(b.setValue(RegValue::dword("inB", 1)));
+    const struct {
+        const char *what;
+        std::function<RegStatus()> run;
+    } cases[] = {
+        {"reading a value never set", [&] { RegStatus st; a.value("never", &st); return st; }},
+        {"deleting a value never set", [&] { return a.deleteValue("never"); }},
+        {"deleting a value that another key holds", [&] { return a.deleteValue("inB"); }},
+        {"deleting a value the second time", [&] { a.deleteValue("there"); return a.deleteValue("there"); }},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.run().code, RegError::NotFound) << c.what;
+    EXPECT_TRUE(b.value("inB"));
 }
 
 TEST_F(RegistryTest, WhatWindowsRefusesIsRefusedWhenMade)
