@@ -360,27 +360,17 @@ void appendValue(QString &out, const RegFileValue &v)
 
 RegStatus exportTree(Registry &store, HKEY hive, const QString &path, RegFileDocument &doc)
 {
-    RegStatus st;
-    const auto key = store.openKey(hive, path, KEY_READ, &st);
-    if (!key)
+    return store.visitTree(hive, path, KEY_READ, [&](const RegKey &key) {
+        RegStatus st;
+        RegFileKey k;
+        k.hive = hive;
+        k.path = key.path();
+        for (RegValue &v : key.values(&st))
+            k.values.push_back({std::move(v), false, 0});
+        if (st.ok() && (!k.path.isEmpty() || !k.values.empty()))
+            doc.keys.push_back(std::move(k));
         return st;
-    RegFileKey k;
-    k.hive = hive;
-    k.path = key->path();
-    for (RegValue &v : key->values(&st))
-        k.values.push_back({std::move(v), false, 0});
-    if (!st.ok())
-        return st;
-    if (!k.path.isEmpty() || !k.values.empty())
-        doc.keys.push_back(std::move(k));
-    const QString base = key->path();
-    for (const QString &child : key->subkeyNames(&st)) {
-        if (!st.ok())
-            break;
-        if (RegStatus c = exportTree(store, hive, base.isEmpty() ? child : base + QLatin1Char('\\') + child, doc); !c)
-            return c;
-    }
-    return st;
+    });
 }
 
 } // namespace
@@ -407,15 +397,18 @@ RegFileParse parseRegFile(const QByteArray &bytes)
 
 QByteArray formatRegFile(const RegFileDocument &document)
 {
-    QString out = kHeader + QStringLiteral("\n\n");
+    // Encoded key by key: the text of a deep tree (every line names the whole path) would
+    // otherwise be held twice over.
+    QByteArray bytes = (kHeader + QStringLiteral("\n\n")).toUtf8();
     for (const RegFileKey &k : document.keys) {
         const QString name = k.path.isEmpty() ? hiveName(k.hive) : hiveName(k.hive) + QLatin1Char('\\') + k.path;
-        out += (k.remove ? QStringLiteral("[-") : QStringLiteral("[")) + name + QStringLiteral("]\n");
+        QString out = (k.remove ? QStringLiteral("[-") : QStringLiteral("[")) + name + QStringLiteral("]\n");
         for (const RegFileValue &v : k.values)
             appendValue(out, v);
         out += QLatin1Char('\n');
+        bytes += out.toUtf8();
     }
-    return out.toUtf8();
+    return bytes;
 }
 
 RegStatus importRegFile(Registry &store, const RegFileDocument &document, int *failedLine)

@@ -6,13 +6,17 @@
 #include "platform/Environment.h"
 #include "platform/UserFolders.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QUrl>
 #include <QtEndian>
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace quorvel::platform {
@@ -20,9 +24,22 @@ namespace quorvel::platform {
 namespace {
 
 constexpr int kApplicationId = 0x51524731;  // "QRG1": marks a file as ours
-constexpr int kMaxNameLength = 255;
 
 QString fold(const QString &name) { return name.toCaseFolded(); }
+
+// A key's full name for messages, shortened: a path may run to thousands of levels.
+QString shownKey(HKEY hive, const QString &path)
+{
+    constexpr qsizetype kShown = 120;
+    const QString name = hiveName(hive) + QLatin1Char('\\') + path;
+    return name.size() > kShown ? name.left(kShown) + QStringLiteral("...") : name;
+}
+
+// SQLite cannot make or open the -wal and -shm files that reading a WAL-mode file needs.
+bool sideFilesRefused(int rc)
+{
+    return (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN;
+}
 
 } // namespace
 
@@ -154,7 +171,7 @@ struct Registry::Stmt {
 };
 
 Registry::Registry(const QString &file, int busyTimeoutMs)
-    : m_file(file), m_busyMs(busyTimeoutMs), m_cache(std::make_unique<Cache>())
+    : m_file(absoluteFileName(file)), m_busyMs(busyTimeoutMs), m_cache(std::make_unique<Cache>())
 {
     m_status = open();
 }
@@ -169,7 +186,7 @@ Registry::~Registry()
 QString Registry::defaultFile()
 {
     if (const auto f = environmentVariable(QStringLiteral("QUORVEL_REGISTRY")); f && !f->isEmpty())
-        return *f;
+        return absoluteFileName(*f);
     return userConfigFolder() + QStringLiteral("/quorvel/registry.sqlite3");
 }
 
@@ -191,6 +208,7 @@ void Registry::setBusyTimeout(int ms)
 
 RegStatus Registry::fail(int rc, const QString &what)
 {
+    const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     RegError e;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -201,8 +219,31 @@ RegStatus Registry::fail(int rc, const QString &what)
     case SQLITE_NOTADB: e = RegError::Corrupt; break;
     default: e = RegError::Io; break;
     }
-    const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (e == RegError::Corrupt && m_opened != Opened::No)
+        return damaged(detail);
+    if (e == RegError::ReadOnly && m_opened == Opened::ReadOnly)
+        return {e, QStringLiteral("registry file '%1' can only be read: its folder cannot be written, "
+                                  "so it was opened read-only").arg(m_file)};
     return {e, QStringLiteral("registry file '%1': %2: %3").arg(m_file, what, detail)};
+}
+
+// Only now is the whole file checked, to say where it is damaged; from here on every
+// operation fails, so that nothing is written into it.
+RegStatus Registry::damaged(const QString &detail)
+{
+    if (!m_status.ok())
+        return m_status;
+    QString verdict;
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA integrity_check(1)", -1, &s, nullptr) == SQLITE_OK
+        && sqlite3_step(s) == SQLITE_ROW)
+        verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0))).simplified();
+    sqlite3_finalize(s);
+    if (verdict.isEmpty() || verdict == QLatin1String("ok"))
+        verdict = detail;
+    m_status = {RegError::Corrupt,
+                QStringLiteral("registry file '%1' is damaged (%2); it was left untouched").arg(m_file, verdict)};
+    return m_status;
 }
 
 RegStatus Registry::exec(const char *sql)
@@ -233,53 +274,108 @@ RegStatus Registry::open()
     const QFileInfo info(m_file);
     if (info.exists() && !info.isFile())
         return {RegError::Io, QStringLiteral("registry file '%1' is not a regular file").arg(m_file)};
-    if (!QDir().mkpath(info.absolutePath()))
-        return {RegError::Io, QStringLiteral("registry file '%1': cannot create its folder").arg(m_file)};
-    const int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (RegStatus st = createFile(); !st)
+        return st;
+    // The name is absolute, so it never starts with "file:": SQLite, built to take URIs,
+    // would otherwise read such a name as one ("?mode=memory", "?vfs=...").
+    if (RegStatus st = connect(QFile::encodeName(m_file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); !st)
+        return st;
+    Header header;
+    const int rc = readHeader(header);
+    if (rc != SQLITE_OK && !sideFilesRefused(rc))
+        return headerFailure(rc);
+    if (RegStatus st = rc == SQLITE_OK ? RegStatus::success() : openReadOnly(rc, header); !st)
+        return st;
+    if (RegStatus st = ensureSchema(header); !st)
+        return st;
+    m_opened = rc == SQLITE_OK ? Opened::ReadWrite : Opened::ReadOnly;
+    return RegStatus::success();
+}
+
+// Settings are the user's own: the file is made 0600 (SQLite would make it 0644, and gives
+// the -wal and -shm files the file's mode), missing folders 0700.
+RegStatus Registry::createFile()
+{
+    if (Status<> st = makePrivateFolder(QFileInfo(m_file).absolutePath()); !st)
+        return {RegError::Io, QStringLiteral("registry file '%1': %2").arg(m_file, st.message)};
+    if (QFileInfo::exists(m_file))
+        return RegStatus::success();
+    const int fd = ::open(QFile::encodeName(m_file).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);  // an empty file is an empty database to SQLite
+        return RegStatus::success();
+    }
+    const int error = errno;
+    if (error == EEXIST)  // made by another process just now
+        return RegStatus::success();
+    return {RegError::Io, QStringLiteral("registry file '%1': cannot create it: %2")
+                              .arg(m_file, QString::fromLocal8Bit(std::strerror(error)))};
+}
+
+RegStatus Registry::connect(const QByteArray &name, int flags)
+{
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         return fail(rc, QStringLiteral("cannot open"));
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, m_busyMs);
-    return ensureSchema();
+    return RegStatus::success();
 }
 
-RegStatus Registry::ensureSchema()
+// Reading the header first tells a foreign or damaged file apart before anything is
+// written. SQLite's result code; SQLITE_OK when header holds what was read.
+int Registry::readHeader(Header &header)
 {
-    // Reading the header first tells a foreign or damaged file apart before anything is written.
     sqlite3_stmt *s = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT (SELECT count(*) FROM sqlite_master), "
                                       "(SELECT application_id FROM pragma_application_id)", -1, &s, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) {
-        RegStatus st = fail(rc, QStringLiteral("cannot read it"));
-        if (st.code == RegError::Corrupt)
-            st.message = QStringLiteral("registry file '%1' is not a registry store (%2); it was left untouched")
-                             .arg(m_file, QString::fromUtf8(sqlite3_errmsg(m_db)));
-        sqlite3_finalize(s);
-        return st;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        header = {sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)};
+        rc = SQLITE_OK;
     }
-    const int tables = sqlite3_column_int(s, 0);
-    const int appId = sqlite3_column_int(s, 1);
-    sqlite3_finalize(s);
-    if (tables > 0 && appId != kApplicationId)
-        return {RegError::Corrupt, QStringLiteral("registry file '%1' holds other data; it was left untouched").arg(m_file)};
+    sqlite3_finalize(s);  // keeps the step's error message on the connection
+    return rc;
+}
 
+RegStatus Registry::headerFailure(int rc)
+{
+    RegStatus st = fail(rc, QStringLiteral("cannot read it"));
+    if (st.code == RegError::Corrupt)
+        st.message = QStringLiteral("registry file '%1' is not a registry store (%2); it was left untouched")
+                         .arg(m_file, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    return st;
+}
+
+// A WAL-mode file is read through its -shm index, which SQLite makes beside it; in a folder
+// this user cannot write, it cannot. Without a -wal file there, no connection has the store
+// open (the last one to close checkpoints its commits into the file and removes the -wal),
+// so the file alone holds every commit and may be read as immutable: no side files, no
+// locks. With a -wal file there, that reading would miss the commits in it: not attempted.
+RegStatus Registry::openReadOnly(int rc, Header &header)
+{
+    if (QFileInfo::exists(m_file + QStringLiteral("-wal")))
+        return headerFailure(rc);
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    // Built here from the path, every special character escaped: the name is still no URI.
+    const QByteArray uri = "file://" + QUrl::toPercentEncoding(QFile::encodeName(m_file), "/") + "?immutable=1";
+    if (RegStatus st = connect(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI); !st)
+        return st;
+    const int again = readHeader(header);
+    return again == SQLITE_OK ? RegStatus::success() : headerFailure(again);
+}
+
+RegStatus Registry::ensureSchema(const Header &header)
+{
+    if (header.tables > 0 && header.applicationId != kApplicationId)
+        return {RegError::Corrupt, QStringLiteral("registry file '%1' holds other data; it was left untouched").arg(m_file)};
     if (RegStatus st = exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL"); !st)
         return st;
-    if (tables > 0) {
-        s = nullptr;
-        rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &s, nullptr);
-        QString verdict;
-        if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
-            verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
-        if (verdict != QLatin1String("ok"))
-            return {RegError::Corrupt, QStringLiteral("registry file '%1' is damaged (%2); it was left untouched")
-                                           .arg(m_file, verdict.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : verdict)};
+    // Damage beyond the header shows when a statement meets it (see damaged()): a full
+    // check here would read the whole file at every start.
+    if (header.tables > 0)
         return RegStatus::success();
-    }
     if (RegStatus st = exec("PRAGMA journal_mode=WAL"); !st)
         return st;
     return exec("BEGIN IMMEDIATE;"
@@ -347,8 +443,8 @@ std::optional<qint64> Registry::childId(qint64 parent, const QString &name, QStr
 
 std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, RegStatus &status)
 {
-    if (name.size() > kMaxNameLength) {
-        status = {RegError::InvalidArgument, QStringLiteral("key name longer than %1 characters").arg(kMaxNameLength)};
+    if (name.size() > kMaxKeyNameLength) {
+        status = {RegError::InvalidArgument, QStringLiteral("key name longer than %1 characters").arg(kMaxKeyNameLength)};
         return std::nullopt;
     }
     Stmt q(*this, "INSERT INTO regkey(parent, name, folded) VALUES(?1, ?2, ?3)", status);
@@ -369,6 +465,12 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
     RegStatus local;
     RegStatus &status = out ? *out : local;
     status = RegStatus::success();
+    const QStringList parts = splitKeyPath(path);
+    if (create && parts.size() > kMaxKeyDepth) {
+        status = {RegError::InvalidArgument, QStringLiteral("key %1 has %2 levels; a key path may have at most %3")
+                                                 .arg(shownKey(hive, path)).arg(parts.size()).arg(kMaxKeyDepth)};
+        return std::nullopt;
+    }
     std::optional<Transaction> tx;
     if (create) {
         tx.emplace(*this, Transaction::Write);
@@ -381,7 +483,7 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
     if (!id)
         return std::nullopt;
     QStringList stored;
-    for (const QString &part : splitKeyPath(path)) {
+    for (const QString &part : parts) {
         QString name = part;
         auto child = childId(*id, part, name, status);
         if (!status.ok())
@@ -435,15 +537,78 @@ RegStatus Registry::deleteTree(HKEY hive, const QString &path)
             tx.commit();  // nothing written: no reason to fail an enclosing transaction
         return status;
     }
-    Stmt q(*this, "DELETE FROM regkey WHERE id = ?1", status);
-    if (!q)
-        return status;
-    q.bind(1, key->m_id);
-    q.step("deleting a key");
+    status = deleteSubtree(key->m_id);
     m_keys.clear();  // the subtree's ids are gone
     if (!status.ok())
         return status;
     return tx.commit();
+}
+
+// SQLite's cascade deletes one level per nested trigger and gives up past 1000 levels, so
+// the subtree's ids are collected first (a recursive query runs as a loop), the links
+// between them cut, and the rows deleted all at once, with nothing left to cascade to.
+RegStatus Registry::deleteSubtree(qint64 top)
+{
+    if (RegStatus st = exec("CREATE TEMP TABLE IF NOT EXISTS doomed(id INTEGER PRIMARY KEY);"
+                            "DELETE FROM temp.doomed"); !st)
+        return st;
+    RegStatus status;
+    {
+        Stmt collect(*this, "INSERT INTO temp.doomed WITH RECURSIVE subtree(id) AS (SELECT ?1 UNION ALL"
+                            " SELECT k.id FROM regkey k JOIN subtree ON k.parent = subtree.id) SELECT id FROM subtree",
+                     status);
+        if (!collect)
+            return status;
+        collect.bind(1, top).step("deleting a key");
+    }
+    for (const char *sql : {"DELETE FROM regvalue WHERE key IN temp.doomed",
+                            "UPDATE regkey SET parent = NULL WHERE id IN temp.doomed",
+                            "DELETE FROM regkey WHERE id IN temp.doomed"}) {
+        if (!status.ok())
+            break;
+        Stmt q(*this, sql, status);
+        if (q)
+            q.step("deleting a key");
+    }
+    return status;
+}
+
+RegStatus Registry::visitTree(HKEY hive, const QString &path, quint32 access, const KeyVisitor &visit)
+{
+    Transaction tx(*this, Transaction::Read);  // one state of the file throughout
+    if (!tx.status().ok())
+        return tx.status();
+    RegStatus status;
+    const auto top = openKey(hive, path, access, &status);
+    if (!top)
+        return status;
+    // Keys still to visit, the next one last: a key's subkeys go on in reverse order.
+    std::vector<RegKey> pending{*top};
+    while (!pending.empty()) {
+        const RegKey key = std::move(pending.back());
+        pending.pop_back();
+        if (status = visit(key); !status.ok())
+            return status;
+        const auto subkeys = children(key.m_id, status);
+        if (!status.ok())
+            return status;
+        const QString prefix = key.path().isEmpty() ? QString() : key.path() + QLatin1Char('\\');
+        for (auto it = subkeys.rbegin(); it != subkeys.rend(); ++it)
+            pending.push_back(RegKey(this, it->first, hive, prefix + it->second, access));
+    }
+    return tx.commit();
+}
+
+std::vector<QPair<qint64, QString>> Registry::children(qint64 parent, RegStatus &status)
+{
+    std::vector<QPair<qint64, QString>> result;
+    Stmt q(*this, "SELECT id, name FROM regkey WHERE parent = ?1 ORDER BY id", status);
+    if (!q)
+        return result;
+    q.bind(1, parent);
+    while (q.step("listing subkeys"))
+        result.emplace_back(q.integer(0), q.text(1));
+    return result;
 }
 
 Registry::Transaction::Transaction(Registry &store, Mode mode) : m_store(store), m_mode(mode)
@@ -544,7 +709,7 @@ RegStatus RegKey::setValue(const RegValue &value) const
         return status;
     if (value.type == REG_DWORD && value.data.size() != 4)
         return {RegError::InvalidArgument, QStringLiteral("a REG_DWORD value holds 4 bytes")};
-    if (value.name.size() > 16383)
+    if (value.name.size() > kMaxValueNameLength)
         return {RegError::InvalidArgument, QStringLiteral("value name too long")};
     Registry::Stmt q(*m_store, "INSERT INTO regvalue(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
                                " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data",
@@ -577,14 +742,9 @@ QStringList RegKey::subkeyNames(RegStatus *out) const
     RegStatus &status = out ? *out : local;
     QStringList names;
     status = require(KEY_ENUMERATE_SUB_KEYS);
-    if (!status.ok())
-        return names;
-    Registry::Stmt q(*m_store, "SELECT name FROM regkey WHERE parent = ?1 ORDER BY id", status);
-    if (!q)
-        return names;
-    q.bind(1, m_id);
-    while (q.step("listing subkeys"))
-        names << q.text(0);
+    if (status.ok())
+        for (auto &[id, name] : m_store->children(m_id, status))
+            names << std::move(name);
     return names;
 }
 

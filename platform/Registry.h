@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,12 @@ QString fromUtf8(QByteArrayView bytes);
 
 // The components of a key path, empty components dropped.
 QStringList splitKeyPath(const QString &path);
+
+// What Windows refuses, refused here too when a key or value is made: a key path of more
+// components below its hive, a longer key name, a longer value name.
+inline constexpr int kMaxKeyDepth = 512;
+inline constexpr int kMaxKeyNameLength = 255;
+inline constexpr int kMaxValueNameLength = 16383;
 
 enum class RegError {
     None,
@@ -120,18 +127,23 @@ private:
     quint32 m_access;
 };
 
-// One registry file. Opening never creates anything inside a file that holds other
-// data, and never replaces a damaged one: status() then names the file and the fault,
-// and every operation fails with it.
+// One registry file, named by a file path (never read as a URI). Opening never creates
+// anything inside a file that holds other data, and never replaces a damaged one: status()
+// then names the file and the fault, and every operation fails with it. Opening checks the
+// header only; damage met later by any operation is reported the same way from then on.
+// A store in a folder this user cannot write is read from the file alone, read-only, when no
+// -wal file beside it may hold newer commits; writes then fail naming the file.
 class Registry {
 public:
+    // A relative file name is taken against the current folder. A missing file is made
+    // with mode 0600, missing folders above it with mode 0700.
     explicit Registry(const QString &file, int busyTimeoutMs = 5000);
     ~Registry();
     Registry(const Registry &) = delete;
     Registry &operator=(const Registry &) = delete;
 
     // $QUORVEL_REGISTRY when set, else $XDG_CONFIG_HOME/quorvel/registry.sqlite3
-    // (~/.config when XDG_CONFIG_HOME is unset).
+    // (~/.config when XDG_CONFIG_HOME is unset); always an absolute path.
     static QString defaultFile();
     // This thread's connection to defaultFile(); reopened when that name changes.
     static Registry &current();
@@ -142,12 +154,20 @@ public:
 
     // Opens an existing key; NotFound when it (or its hive) does not exist.
     std::optional<RegKey> openKey(HKEY hive, const QString &path, quint32 access, RegStatus *status = nullptr);
-    // Opens the key, creating it and every missing parent.
+    // Opens the key, creating it and every missing parent; InvalidArgument beyond the
+    // limits above.
     std::optional<RegKey> createKey(HKEY hive, const QString &path, quint32 access, RegStatus *status = nullptr);
-    // Deletes the key with every subkey and value; NotFound when absent. A hive's root
-    // cannot be deleted.
+    // Deletes the key with every subkey and value, at any depth; NotFound when absent. A
+    // hive's root cannot be deleted.
     RegStatus deleteTree(HKEY hive, const QString &path);
     bool keyExists(HKEY hive, const QString &path);
+
+    // Calls visit for the key and every key below it, each before its subkeys and
+    // subkeys in creation order, with handles of the given access; stops at the first
+    // failure, visit's included. Iterative, so any depth that a file holds is walked. A
+    // visitor that writes should run inside a Write transaction.
+    using KeyVisitor = std::function<RegStatus(const RegKey &)>;
+    RegStatus visitTree(HKEY hive, const QString &path, quint32 access, const KeyVisitor &visit);
 
     // RAII transaction. Transactions nest: only the outermost one talks to SQLite, and
     // a nested one that ends without commit() makes the whole outer one roll back.
@@ -175,20 +195,36 @@ private:
     struct Stmt;
     class Cache;
 
+    enum class Opened { No, ReadWrite, ReadOnly };
+    struct Header {
+        int tables = 0;
+        int applicationId = 0;
+    };
+
     RegStatus open();
-    RegStatus ensureSchema();
+    RegStatus createFile();
+    RegStatus connect(const QByteArray &name, int flags);
+    int readHeader(Header &header);
+    RegStatus headerFailure(int rc);
+    RegStatus openReadOnly(int rc, Header &header);
+    RegStatus ensureSchema(const Header &header);
     RegStatus fail(int rc, const QString &what);
+    RegStatus damaged(const QString &detail);
     RegStatus exec(const char *sql);
     sqlite3_stmt *prepare(const char *sql, RegStatus &status);
     std::optional<qint64> hiveId(HKEY hive, RegStatus &status);
     std::optional<qint64> childId(qint64 parent, const QString &name, QString &stored, RegStatus &status);
     std::optional<qint64> addChild(qint64 parent, const QString &name, RegStatus &status);
+    // The direct subkeys as (id, stored name), in creation order.
+    std::vector<QPair<qint64, QString>> children(qint64 parent, RegStatus &status);
+    RegStatus deleteSubtree(qint64 top);
     std::optional<RegKey> walk(HKEY hive, const QString &path, quint32 access, bool create, RegStatus *status);
 
     QString m_file;
     int m_busyMs;
     sqlite3 *m_db = nullptr;
     RegStatus m_status;
+    Opened m_opened = Opened::No;
     std::unique_ptr<Cache> m_cache;
     // (parent id, folded name) -> (id, stored name), trusted only inside a transaction,
     // where no other process can change the tree under us.

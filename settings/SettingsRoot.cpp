@@ -66,29 +66,24 @@ Root &root()
 
 QString withoutTrailingBackslash(const QString &key) { return key.endsWith(QLatin1Char('\\')) ? key.chopped(1) : key; }
 
-// Copies a key tree value by value, the way the registry moves a key.
+// Copies a key tree value by value, the way the registry moves a key. A key too deep to
+// be made below the new root stops the copy with the reason.
 RegStatus copyTree(Registry &store, const QString &from, const QString &to)
 {
-    RegStatus st;
-    const auto source = store.openKey(HKEY_CURRENT_USER, from, platform::KEY_READ, &st);
-    if (!source)
-        return st;
-    const auto target = store.createKey(HKEY_CURRENT_USER, to, platform::KEY_ALL_ACCESS, &st);
-    if (!target)
-        return st;
-    const auto values = source->values(&st);
-    if (!st.ok())
-        return st;
-    for (const auto &v : values)
-        if (st = target->setValue(v); !st.ok())
+    qsizetype sourceRoot = -1;  // the length of the source root's stored path, once met
+    return store.visitTree(HKEY_CURRENT_USER, from, platform::KEY_READ, [&](const platform::RegKey &source) {
+        if (sourceRoot < 0)
+            sourceRoot = source.path().size();
+        RegStatus st;
+        const QString path = to + source.path().mid(sourceRoot);
+        const auto target = store.createKey(HKEY_CURRENT_USER, path, platform::KEY_ALL_ACCESS, &st);
+        if (!target)
             return st;
-    const QStringList subkeys = source->subkeyNames(&st);
-    if (!st.ok())
+        const auto values = source.values(&st);
+        for (auto v = values.begin(); st.ok() && v != values.end(); ++v)
+            st = target->setValue(*v);
         return st;
-    for (const QString &name : subkeys)
-        if (st = copyTree(store, from + QLatin1Char('\\') + name, to + QLatin1Char('\\') + name); !st.ok())
-            return st;
-    return st;
+    });
 }
 
 // Step 1: the earlier product's settings move to this program's root when it has none;

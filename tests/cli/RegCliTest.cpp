@@ -1,4 +1,5 @@
 // quorvelctl reg: export, import and delete as a user runs them, on a temporary registry.
+#include "tests/support/KeyChain.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
@@ -7,6 +8,8 @@
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel::test {
 namespace {
@@ -174,6 +177,79 @@ TEST(RegCli, DamagedRegistryFileIsNamedAndKept)
     QFile f(dirs.registryFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), junk);
+}
+
+// A tree deeper than the store lets anyone make (written past its limits, as by an older
+// build) exports and deletes. A small stack makes any walk that recurses by depth fail at a
+// depth whose export stays small.
+TEST(RegCli, TreeDeeperThanTheLimitsExportsAndDeletes)
+{
+    ScopedUserDirs dirs;
+    const QString deepest = writeKeyChain(dirs.registryFile(), "Software\\Deep", 3000);
+    const QString smallStack = QStringLiteral("ulimit -s 1024");
+    const auto exported = runProgramUnder(smallStack, "quorvelctl", {"reg", "export", "HKCU\\Software\\Deep"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.left(2000).toStdString();
+    EXPECT_EQ(exported.out.count("\n["), 3001);
+    EXPECT_TRUE(exported.out.endsWith("[HKEY_CURRENT_USER\\" + deepest + "]\n\"Deepest\"=dword:00000001\n\n"));
+
+    const auto deleted = runProgramUnder(smallStack, "quorvelctl", {"reg", "delete", "HKCU\\Software\\Deep"});
+    EXPECT_EQ(deleted.exitCode, 0) << deleted.err.toStdString();
+    EXPECT_EQ(runProgram("quorvelctl", {"reg", "export"}).out.toStdString(),
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n\n");
+}
+
+// QUORVEL_REGISTRY names a file, whatever it looks like: SQLite reads names that start with
+// "file:" as URIs and ":memory:" as no file at all; Qt takes ":..." for a resource.
+TEST(RegCli, StoreNameIsAFilePath)
+{
+    ScopedUserDirs dirs;
+    const QString in = writeFile(dirs, "in.reg", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"1\"\n");
+    const QString inFolder = "cd '" + dirs.path() + "'";
+    for (const QString name :
+         {"file:store.sqlite3?mode=memory", ":memory:", "file::memory:", "file:sub/store.sqlite3"}) {
+        const QStringList env{"QUORVEL_REGISTRY=" + name};
+        const auto imported = runProgramUnder(inFolder, "quorvelctl", {"reg", "import", in}, env);
+        ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+        EXPECT_TRUE(QFileInfo(dirs.path() + "/" + name).isFile()) << name.toStdString();
+        EXPECT_TRUE(runProgramUnder(inFolder, "quorvelctl", {"reg", "export"}, env).out.contains("\"v\"=\"1\""))
+            << name.toStdString();
+    }
+}
+
+// A store in a folder its user cannot write is read; writes fail naming the file.
+TEST(RegCli, StoreInAReadOnlyFolderIsReadAndWritesAreRefused)
+{
+    ScopedUserDirs dirs;
+    QTemporaryDir top;  // a folder that nobody, run in the place of root, may enter
+    ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0711), 0);
+    const QString folder = top.filePath("store");
+    const QString store = folder + "/registry.sqlite3";
+    const QStringList env{"QUORVEL_REGISTRY=" + store};
+    const QString in = top.filePath("in.reg");
+    QFile text(in);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"1\"\n");
+    text.close();
+    ASSERT_EQ(runProgram("quorvelctl", {"reg", "import", in}, env).exitCode, 0);
+    const QString before = runProgram("quorvelctl", {"reg", "export"}, env).out;
+    if (::geteuid() == 0) {
+        for (const QString &path : {folder, store})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    // The store is cleanly closed: it stands alone, with no -wal or -shm file beside it.
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"registry.sqlite3"});
+
+    const auto exported = runProgramUnprivileged("quorvelctl", {"reg", "export"}, env);
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out.toStdString(), before.toStdString());
+    for (const QStringList &args : {QStringList{"reg", "import", in}, QStringList{"reg", "delete", "HKCU\\A"}}) {
+        const auto r = runProgramUnprivileged("quorvelctl", args, env);
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(store) && r.err.contains("can only be read")) << r.err.toStdString();
+    }
+    EXPECT_EQ(runProgramUnprivileged("quorvelctl", {"reg", "export"}, env).out.toStdString(), before.toStdString());
+    EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);  // so that the folder can go
 }
 
 // A store written by an earlier build (default servers, two example setups) exports to the

@@ -237,5 +237,31 @@ TEST_F(RegFileStore, AFailingEntryLeavesTheStoreAsItWas)
     EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, "Old"));
 }
 
+// What the store refuses to make fails the import at the line that asks for it.
+TEST_F(RegFileStore, KeysAndValuesBeyondTheLimitsFailAtTheirLine)
+{
+    const QString h = QStringLiteral("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Before]\n\"v\"=\"1\"\n");
+    const QString deep = QStringLiteral("\\L").repeated(kMaxKeyDepth);
+    const struct {
+        QString text;
+        int line;  // 0: imported
+    } cases[] = {
+        {h + "[HKEY_CURRENT_USER" + deep + "\\L]\n", 5},
+        {h + "[HKEY_CURRENT_USER\\Software" + deep + "]\n", 5},
+        {h + "[HKEY_CURRENT_USER\\" + QString(kMaxKeyNameLength + 1, 'n') + "]\n", 5},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"x\"=\"1\"\n\"" + QString(kMaxValueNameLength + 1, 'v') + "\"=\"2\"\n", 7},
+        {h + "[HKEY_CURRENT_USER" + deep + "]\n", 0},  // last: the others find no "Before"
+    };
+    for (const auto &c : cases) {
+        const RegFileParse p = parseRegFile(c.text.toUtf8());
+        ASSERT_TRUE(p) << p.status().message.toStdString();
+        int line = 0;
+        const RegStatus st = importRegFile(reg, *p, &line);
+        EXPECT_EQ(line, c.line) << c.text.left(80).toStdString();
+        EXPECT_EQ(st.code, c.line ? RegError::InvalidArgument : RegError::None) << st.message.toStdString();
+        EXPECT_EQ(reg.keyExists(HKEY_CURRENT_USER, "Before"), c.line == 0) << "all or nothing";
+    }
+}
+
 } // namespace
 } // namespace quorvel::platform

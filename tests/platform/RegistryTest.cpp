@@ -1,17 +1,35 @@
-// The registry store on real SQLite files: names, types, keys, access, transactions, damage.
+// The registry store on real SQLite files: names, types, keys, limits, access, transactions,
+// damage, modes.
 #include "platform/Registry.h"
+#include "tests/support/KeyChain.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace quorvel::platform {
 namespace {
 
 using test::ScopedUserDirs;
+
+// The first column of the first row of a query, on a connection of its own.
+qint64 queryNumber(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    qint64 number = -1;
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        number = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return number;
+}
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -82,6 +100,73 @@ TEST_F(RegistryTest, OpenDoesNotCreateAndCreateMakesParents)
     EXPECT_FALSE(reg.keyExists(HKEY_LOCAL_MACHINE, "A"));  // hives are separate
     EXPECT_EQ(reg.deleteTree(HKEY_CURRENT_USER, "").code, RegError::InvalidArgument);
     EXPECT_EQ(reg.deleteTree(HKEY_CURRENT_USER, "Nope").code, RegError::NotFound);
+}
+
+TEST_F(RegistryTest, MissingValuesAreNotFound)
+{
+    const RegKey a = create("V\\A");
+    const RegKey b = create("V\\B");
+    ASSERT_TRUE(a.setValue(RegValue::dword("there", 1)));
+    ASSERT_TRUE(b.setValue(RegValue::dword("inB", 1)));
+    const struct {
+        const char *what;
+        std::function<RegStatus()> run;
+    } cases[] = {
+        {"reading a value never set", [&] { RegStatus st; a.value("never", &st); return st; }},
+        {"deleting a value never set", [&] { return a.deleteValue("never"); }},
+        {"deleting a value that another key holds", [&] { return a.deleteValue("inB"); }},
+        {"deleting a value the second time", [&] { a.deleteValue("there"); return a.deleteValue("there"); }},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.run().code, RegError::NotFound) << c.what;
+    EXPECT_TRUE(b.value("inB"));
+}
+
+TEST_F(RegistryTest, WhatWindowsRefusesIsRefusedWhenMade)
+{
+    const QString deepest = QString("L\\").repeated(kMaxKeyDepth - 1) + "L";
+    const auto makeKey = [&](const QString &path) {
+        RegStatus st;
+        reg.createKey(HKEY_CURRENT_USER, path, KEY_WRITE, &st);
+        return st;
+    };
+    const RegKey k = create("Names");
+    const auto makeValue = [&](int length) { return k.setValue(RegValue::dword(QString(length, 'v'), 1)); };
+    const struct {
+        const char *what;
+        std::function<RegStatus()> make;
+        bool ok;
+    } cases[] = {
+        {"a key 512 levels deep", [&] { return makeKey(deepest); }, true},
+        {"a key 513 levels deep", [&] { return makeKey(deepest + "\\L"); }, false},
+        {"a key name of 255 characters", [&] { return makeKey("Names\\" + QString(kMaxKeyNameLength, 'n')); }, true},
+        {"a key name of 256 characters", [&] { return makeKey("Names\\" + QString(kMaxKeyNameLength + 1, 'n')); }, false},
+        {"a value name of 16383 characters", [&] { return makeValue(kMaxValueNameLength); }, true},
+        {"a value name of 16384 characters", [&] { return makeValue(kMaxValueNameLength + 1); }, false},
+    };
+    for (const auto &c : cases) {
+        const RegStatus st = c.make();
+        EXPECT_EQ(st.code, c.ok ? RegError::None : RegError::InvalidArgument)
+            << c.what << ": " << st.message.toStdString();
+    }
+    EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, deepest));
+    EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, deepest + "\\L"));
+}
+
+// A tree deeper than the limits, as an older build could make, goes whole and alone.
+TEST_F(RegistryTest, TreesDeeperThanTheLimitsAreDeletedWhole)
+{
+    create("Deep\\Side").setValue(RegValue::dword("v", 1));
+    create("Kept").setValue(RegValue::dword("v", 2));
+    const QString deepest = test::writeKeyChain(file, "Deep", 3000);
+    ASSERT_TRUE(reg.openKey(HKEY_CURRENT_USER, deepest, KEY_READ)->value("Deepest"));
+
+    const RegStatus st = reg.deleteTree(HKEY_CURRENT_USER, "Deep");
+    ASSERT_TRUE(st.ok()) << st.message.toStdString();
+    EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "Deep"));
+    EXPECT_EQ(reg.openKey(HKEY_CURRENT_USER, "Kept", KEY_READ)->value("v")->dwordValue(), 2u);
+    EXPECT_EQ(queryNumber(file, "SELECT count(*) FROM regkey"), 3);  // the hives and Kept
+    EXPECT_EQ(queryNumber(file, "SELECT count(*) FROM regvalue"), 1);
 }
 
 // Names are matched exactly, one component at a time: no pattern characters, no prefixes.
@@ -229,6 +314,75 @@ TEST(RegistryFile, DamagedOrForeignFileIsReportedAndLeftAlone)
     EXPECT_EQ(sqlite3_column_int(s, 0), 1);
     sqlite3_finalize(s);
     sqlite3_close(db);
+}
+
+// Opening checks the header only; damage beyond it is reported when an operation meets it.
+TEST(RegistryFile, DamageMetLaterIsReportedAndTheFileLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("damaged.sqlite3");
+    {
+        Registry reg(path);
+        const auto k = reg.createKey(HKEY_CURRENT_USER, "Keys\\A", KEY_ALL_ACCESS);
+        ASSERT_TRUE(k && k->setValue(RegValue::dword("v", 1)));
+    }
+    // The values' table page overwritten; the header and the keys stay sound.
+    const qint64 page = queryNumber(path, "SELECT rootpage FROM sqlite_master WHERE name = 'regvalue'");
+    const qint64 pageSize = queryNumber(path, "PRAGMA page_size");
+    QFile f(path);
+    ASSERT_TRUE(page > 1 && pageSize > 0 && f.open(QIODevice::ReadWrite));
+    f.seek((page - 1) * pageSize);
+    f.write(QByteArray(pageSize, '\xff'));
+    f.seek(0);
+    const QByteArray damaged = f.readAll();
+    f.close();
+
+    {
+        Registry reg(path);
+        ASSERT_TRUE(reg.status().ok()) << reg.status().message.toStdString();
+        const auto k = reg.openKey(HKEY_CURRENT_USER, "Keys\\A", KEY_READ);
+        ASSERT_TRUE(k);
+        RegStatus st;
+        EXPECT_FALSE(k->value("v", &st));
+        EXPECT_EQ(st.code, RegError::Corrupt);
+        for (const QString &part : {path, QString("is damaged"), QString("left untouched")})
+            EXPECT_TRUE(st.message.contains(part)) << st.message.toStdString();
+        // From then on, as with damage found at open, nothing is written into it.
+        RegStatus write;
+        EXPECT_FALSE(reg.createKey(HKEY_CURRENT_USER, "Keys\\B", KEY_WRITE, &write));
+        EXPECT_EQ(write.message, st.message);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged);
+}
+
+// A missing file is made for this user alone, and so are the folders made for it; a folder
+// that was there keeps its mode.
+TEST(RegistryFile, FileAndTheFoldersMadeForItAreTheUsersOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString path = dir.filePath("made/for/it/reg.sqlite3");
+    Registry reg(path);
+    ASSERT_TRUE(reg.status().ok()) << reg.status().message.toStdString();
+    ASSERT_TRUE(reg.createKey(HKEY_CURRENT_USER, "K", KEY_WRITE));  // the side files stand while it is open
+    const struct {
+        QString path;
+        mode_t mode;
+    } cases[] = {
+        {dir.path(), 0755},
+        {dir.filePath("made"), 0700},
+        {dir.filePath("made/for"), 0700},
+        {dir.filePath("made/for/it"), 0700},
+        {path, 0600},
+        {path + "-wal", 0600},
+        {path + "-shm", 0600},
+    };
+    for (const auto &c : cases) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(c.path).constData(), &st), 0) << c.path.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.path.toStdString();
+    }
 }
 
 TEST(RegistryFile, LocationFollowsTheOverrideElseXdgConfigHome)

@@ -11,6 +11,7 @@
 #include "resources/Resources.h"
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
+#include "tests/support/KeyChain.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
@@ -160,6 +161,24 @@ TEST_F(SettingsRootTest, EarlierSettingsWhosePasswordCannotBeProtectedStayWhereT
     EXPECT_TRUE(report.messages.join('\n').contains(keyFile)) << report.messages.join('\n').toStdString();
     EXPECT_EQ(readValue(earlier, "Password"), RegValue::string("Password", "S3cret"));
     EXPECT_FALSE(readValue("Software\\Quorvel\\SyncEngine\\ProxyOptions", "Password"));
+}
+
+// A tree too deep to make below the new root (written past the store's limits) stops the move
+// with a report; the earlier settings stay whole and the start goes on.
+TEST_F(SettingsRootTest, EarlierTreeTooDeepToMoveIsReportedAndTheStartGoesOn)
+{
+    writeValue("Software\\Moretta2\\Program", RegValue::dword("Old", 1));
+    const QString deepest = test::writeKeyChain(dirs.registryFile(), "Software\\Moretta2\\Extra", 3000);
+
+    const settings::InitReport report = settings::InitializeSettings();
+    ASSERT_EQ(report.messages.size(), 1) << report.joined().toStdString();
+    const QString &message = report.messages[0];
+    EXPECT_TRUE(message.startsWith("The earlier settings could not be moved: ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("at most 512")) << message.toStdString();
+    EXPECT_EQ(readValue("Software\\Moretta2\\Program", "Old"), RegValue::dword("Old", 1));
+    EXPECT_EQ(readValue(deepest, "Deepest"), RegValue::dword("Deepest", 1));
+    EXPECT_FALSE(readValue("Software\\Quorvel\\Program", "Old"));
+    EXPECT_EQ(settings::SyncEngineOptions().SNTPServers->Count(), 13);
 }
 
 TEST_F(SettingsRootTest, WithBothRootsNothingMovesButTheAutorunCheckRuns)

@@ -3,6 +3,8 @@
 
 #include <QProcess>
 
+#include <unistd.h>
+
 namespace quorvel::test {
 
 namespace {
@@ -44,6 +46,16 @@ ProcessResult runProgramUnder(const QString &shellSetup, const QString &program,
     return run(QStringLiteral("/bin/sh"),
                QStringList{QStringLiteral("-c"), shellSetup + QStringLiteral("\nexec \"$0\" \"$@\""),
                            binDir() + "/" + program} + args,
+               extraEnv, 30000);
+}
+
+ProcessResult runProgramUnprivileged(const QString &program, const QStringList &args, const QStringList &extraEnv)
+{
+    if (::geteuid() != 0)
+        return runProgram(program, args, extraEnv);
+    return run(QStringLiteral("setpriv"),
+               QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                           QStringLiteral("--clear-groups"), binDir() + "/" + program} + args,
                extraEnv, 30000);
 }
 

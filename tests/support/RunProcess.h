@@ -22,4 +22,9 @@ ProcessResult runProgram(const QString &program, const QStringList &args,
 ProcessResult runProgramUnder(const QString &shellSetup, const QString &program, const QStringList &args,
                               const QStringList &extraEnv = {});
 
+// Like runProgram, run by a user whom the modes of files and folders bind: this one, or
+// nobody (uid 65534, no groups) when this process runs as root, whom no mode stops.
+ProcessResult runProgramUnprivileged(const QString &program, const QStringList &args,
+                                     const QStringList &extraEnv = {});
+
 } // namespace quorvel::test
