@@ -82,6 +82,16 @@ QString decode(const QByteArray &bytes)
         }
         failAt(1, QStringLiteral("the file is not valid UTF-16 text"));
     }
+    // Qt's UTF-16 decoder lets an unpaired surrogate through; stored, it could not be
+    // written back as the same text.
+    if (enc != QStringDecoder::Utf8 && !QStringView(text).isValidUtf16()) {
+        int number = 1;
+        for (const QStringView l : QStringView(text).split(QLatin1Char('\n'))) {
+            if (!l.isValidUtf16())
+                failAt(number, QStringLiteral("the line is not valid UTF-16 text (an unpaired surrogate)"));
+            ++number;
+        }
+    }
     return text;
 }
 

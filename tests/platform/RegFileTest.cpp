@@ -74,6 +74,23 @@ TEST(RegFile, ReadsTheEditorsUtf16FileWithEveryValueForm)
     }
 }
 
+// UTF-16 text with an unpaired surrogate (which Qt's decoder lets through) is refused at
+// its line: stored, it could not be exported as the same text.
+TEST(RegFile, UnpairedSurrogateIsRefusedAtItsLine)
+{
+    const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"v");
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text)
+        bytes += char(c.unicode() & 0xff), bytes += char(c.unicode() >> 8);
+    bytes += QByteArray("\xD8\xD8", 2);  // a high surrogate with no low one after it
+    for (const char c : QByteArray("\"=\"x\"\r\n"))
+        bytes += c, bytes += '\0';
+    const RegFileParse p = parseRegFile(bytes);
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.status().line, 4);
+    EXPECT_TRUE(p.status().message.contains("unpaired surrogate")) << p.status().message.toStdString();
+}
+
 TEST(RegFile, ErrorsNameTheLine)
 {
     const QString h = QStringLiteral("Windows Registry Editor Version 5.00\n\n");
