@@ -7,6 +7,7 @@
 #include "platform/Environment.h"
 #include "platform/Registry.h"
 #include "strings/Localization.h"
+#include "sync/Difference.h"
 #include "sync/TimeSyncEngine.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ using platform::HKEY_CURRENT_USER;
 
 const char kUsage[] =
     "Usage: quorvelctl sync query|now [--source sntp|time|lan] [--server ADDRESS]... [--proxy URL]\n"
+    "                                 [--verbose]\n"
     "Runs one synchronisation on the stored settings and prints each event, one a line.\n"
     "  query   asks the servers only; exit status 0 when a difference was found, 1 when\n"
     "          no server answered\n"
@@ -38,6 +40,9 @@ const char kUsage[] =
     "  --proxy    socks4://, socks4a:// or socks5:// [USER@]HOST[:PORT] for the Time\n"
     "             protocol (port 1080 unless given); the password comes from the\n"
     "             environment variable QUORVEL_PROXY_PASSWORD, never from the command line\n"
+    "  --verbose  after each server is asked, one line more on standard output, in English\n"
+    "             and in order with the events: its address and protocol, then its offset,\n"
+    "             round-trip delay (seconds) and, for SNTP, stratum; or why it was not used\n"
     "Nothing is saved.\n";
 
 constexpr int kNoAnswer = 1;
@@ -54,6 +59,7 @@ struct ProxySetting {
 
 struct SyncRequest {
     bool adjust = false;
+    bool verbose = false;
     std::optional<TSyncEngineOptions::TExactTimeSource> source;
     QStringList servers;
     std::optional<ProxySetting> proxy;
@@ -151,6 +157,10 @@ int parseArguments(const QStringList &args, SyncRequest *request, bool *help)
             *help = true;
             return 0;
         }
+        if (a == QLatin1String("--verbose")) {
+            request->verbose = true;
+            continue;
+        }
         // Only the name is echoed: "--proxy=socks5://user:secret@host" must not reach stderr whole.
         if (a != QLatin1String("--source") && a != QLatin1String("--server") && a != QLatin1String("--proxy"))
             return usageError(QStringLiteral("unknown option '%1' (give values after a space)").arg(platform::visibleText(a.section(QLatin1Char('='), 0, 0))));
@@ -233,14 +243,36 @@ void apply(const SyncRequest &request, TSyncEngineOptions &o)
     }
 }
 
-int runEngine(TSyncEngineOptions &o, bool adjust)
+// "ADDRESS (SNTP): offset 1.250 s, delay 0.012 s, stratum 2" or "ADDRESS (Time protocol): not
+// used: why".
+QString queryLine(const sync::QueryReport &report)
+{
+    const QString protocol =
+        report.protocol == sync::TimeProtocol::Sntp ? QStringLiteral("SNTP") : QStringLiteral("Time protocol");
+    const QString head = QStringLiteral("%1 (%2): ").arg(report.server, protocol);
+    if (!report.result)
+        return head + QStringLiteral("not used: ") + report.result.status().message;
+    const sync::TimeSample &sample = *report.result;
+    QString line = head + QStringLiteral("offset %1 s, delay %2 s")
+                              .arg(sync::secondsText(sample.offset()), sync::secondsText(sample.roundTripDelay));
+    if (sample.stratum)
+        line += QStringLiteral(", stratum %1").arg(*sample.stratum);
+    return line;
+}
+
+void printLine(const QString &text)
+{
+    out(text + QLatin1Char('\n'));
+    std::fflush(stdout);
+}
+
+int runEngine(TSyncEngineOptions &o, bool adjust, bool verbose)
 {
     sync::TTimeSyncEngine engine;
     engine.SetOptions(&o);
-    engine.OnMessage = [](const QString &text) {
-        out(text + QLatin1Char('\n'));
-        std::fflush(stdout);
-    };
+    engine.OnMessage = printLine;
+    if (verbose)
+        engine.OnQuery = [](const sync::QueryReport &report) { printLine(queryLine(report)); };
     QObject::connect(&engine, &sync::TTimeSyncEngine::RunEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     engine.Start(adjust);
     if (engine.Busy())
@@ -269,7 +301,7 @@ int runSync(const QStringList &args)
         strings::FreeStrings();
         return usageError(QStringLiteral("--proxy serves the Time protocol only: add --source time or lan"));
     }
-    const int status = runEngine(*settings, request.adjust);
+    const int status = runEngine(*settings, request.adjust, request.verbose);
     strings::FreeStrings();
     return status;
 }

@@ -11,11 +11,27 @@ double toDays(Nanoseconds difference) { return Days(difference).count(); }
 
 Nanoseconds fromDays(double days) { return nanosecondsOf(Days(days)); }
 
+namespace {
+
+// Sign ("-" only when the rounded value is not zero), whole seconds and three digits.
+DifferenceArguments splitMilliseconds(bool negative, long long millis, const QString &plus)
+{
+    const QString sign = negative && millis != 0 ? QStringLiteral("-") : plus;
+    return {sign + QString::number(millis / 1000), QStringLiteral("%1").arg(millis % 1000, 3, 10, QLatin1Char('0'))};
+}
+
+} // namespace
+
 DifferenceArguments differenceArguments(double days)
 {
-    const long long millis = std::llround(std::fabs(days) * 86400000.0);
-    const QString sign = days < 0 ? QStringLiteral("-") : QStringLiteral("+");
-    return {sign + QString::number(millis / 1000), QStringLiteral("%1").arg(millis % 1000, 3, 10, QLatin1Char('0'))};
+    return splitMilliseconds(days < 0, std::llround(std::fabs(days) * 86400000.0), QStringLiteral("+"));
+}
+
+QString secondsText(Nanoseconds duration)
+{
+    const auto millis = std::chrono::round<std::chrono::milliseconds>(duration).count();
+    const DifferenceArguments a = splitMilliseconds(millis < 0, std::llabs(millis), QString());
+    return a.seconds + QLatin1Char('.') + a.milliseconds;
 }
 
 Nanoseconds applicableDifference(UtcInstant now, std::chrono::seconds utcOffset, Nanoseconds difference,

@@ -18,12 +18,17 @@ double toDays(Nanoseconds difference);
 Nanoseconds fromDays(double days);
 
 // Arguments of "Time Difference = %s.%s s": the difference is rounded once to whole
-// milliseconds and then split, so 1.9996 s reads "+2" "000" and 0.004 s behind "-0" "004".
+// milliseconds and then split, so 1.9996 s reads "+2" "000" and 0.004 s behind "-0" "004";
+// what rounds to zero is "+0" "000", never "-0".
 struct DifferenceArguments {
     QString seconds;      // sign and whole seconds
     QString milliseconds; // three digits
 };
 DifferenceArguments differenceArguments(double days);
+
+// Seconds with three decimals, rounded to whole milliseconds: "3600.012", "-0.004", and
+// "0.000" for what rounds to zero.
+QString secondsText(Nanoseconds duration);
 
 // What an adjust method may change, as the period of our clock it keeps: none (date and
 // time), the day (time only) or the hour (minutes and seconds only).

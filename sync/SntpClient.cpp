@@ -51,11 +51,11 @@ std::uint64_t unguessableTransmit(UtcInstant sendTime)
     return (toNtpTimestamp(sendTime) & 0xffffffff00000000ULL) | std::uint32_t(random());
 }
 
-// Offset ((T2 - T1) + (T3 - T4)) / 2.
-TimeSample sampleOf(const SntpTimes &t)
+// Offset ((T2 - T1) + (T3 - T4)) / 2, delay (T4 - T1) - (T3 - T2).
+TimeSample sampleOf(const SntpTimes &t, int stratum)
 {
     const auto offset = ((t.t2 - t.t1) + (t.t3 - t.t4)) / 2;
-    return TimeSample{t.t4 + offset, t.t4};
+    return TimeSample{t.t4 + offset, t.t4, (t.t4 - t.t1) - (t.t3 - t.t2), stratum};
 }
 
 struct Exchange {
@@ -91,7 +91,7 @@ QueryResult awaitReply(platform::UdpSocket &socket, const Exchange &ex)
         if (check.rejection == SntpRejection::None)
             check.rejection = checkSntpTimes(times);
         if (check.rejection == SntpRejection::None)
-            return sampleOf(times);
+            return sampleOf(times, check.reply.stratum);
         QueryFailure failure{failureOf(check.rejection), describe(check.rejection), check.kissCode};
         if (check.rejection == SntpRejection::KissOfDeath)
             failure.message += QStringLiteral(" \"%1\"").arg(check.kissCode);

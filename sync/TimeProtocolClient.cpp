@@ -101,10 +101,10 @@ QueryResult queryTimeProtocol(const QString &address, const std::optional<platfo
     // Exactly four bytes came, so the fourth one was seen.
     const Completion &done = *reply.completed;
     // Half the delay from connecting to the reply, in whole seconds: the count has no finer unit.
-    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(done.steady - connected);
-    const auto halfDelay = std::chrono::seconds(delay.count() / 2 / 1000);
+    const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(done.steady - connected);
+    const auto halfDelay = std::chrono::duration_cast<std::chrono::seconds>(delay / 2);
     const UtcInstant server = secondsSince1900Near(check.seconds, done.clock) + halfDelay;
-    return TimeSample{server, done.clock};
+    return TimeSample{server, done.clock, delay, std::nullopt};
 }
 
 } // namespace quorvel::sync

@@ -28,6 +28,9 @@ struct TimeQuery {
 struct TimeSample {
     UtcInstant server;
     UtcInstant local;
+    // SNTP: (T4 - T1) - (T3 - T2); the Time protocol: from the connection to the fourth byte.
+    std::chrono::nanoseconds roundTripDelay{};
+    std::optional<int> stratum; // SNTP only: the Time protocol tells none
     std::chrono::nanoseconds offset() const { return server - local; }
 };
 

@@ -72,6 +72,11 @@ void traceLogFailure(const platform::Status<> &written)
         qCInfo(lcSync).noquote() << written.message;
 }
 
+TimeProtocol protocolOf(const TSyncThreadOptions &order)
+{
+    return order.ExactTimeSource == TSyncEngineOptions::etsSNTPServer ? TimeProtocol::Sntp : TimeProtocol::Time;
+}
+
 } // namespace
 
 TServersOptions *serversOf(const TSyncEngineOptions &options)
@@ -91,11 +96,9 @@ std::optional<TimeQuery> timeQueryFor(const TSyncThreadOptions &order)
 {
     TimeQuery q;
     q.address = order.ServerAddress;
-    if (order.ExactTimeSource == TSyncEngineOptions::etsSNTPServer) {
-        q.protocol = TimeProtocol::Sntp;
+    q.protocol = protocolOf(order);
+    if (q.protocol == TimeProtocol::Sntp)
         return q;
-    }
-    q.protocol = TimeProtocol::Time;
     const TProxyOptions &p = *order.ProxyOptions;
     const auto version = socksVersion(p.SocksVersion);
     if (!p.UseProxy || !version)
@@ -136,14 +139,22 @@ std::chrono::milliseconds TTimeSyncThread::longestQuery()
 void TTimeSyncThread::run()
 {
     if (!m_query) {
-        m_failure = QueryFailure{FailureKind::BadAddress, QStringLiteral("proxy port out of range")};
+        m_result.emplace(QueryFailure{FailureKind::BadAddress, QStringLiteral("proxy port out of range")});
         return;
     }
-    const QueryResult r = queryTimeServer(*m_query);
-    if (r.ok())
-        m_timeDifference = toDays(r->offset());
-    else
-        m_failure = r.status();
+    m_result.emplace(queryTimeServer(*m_query));
+}
+
+double TTimeSyncThread::TimeDifference() const
+{
+    return m_result && m_result->ok() ? toDays((*m_result)->offset()) : 0;
+}
+
+std::optional<QueryFailure> TTimeSyncThread::Failure() const
+{
+    if (m_result && !m_result->ok())
+        return m_result->status();
+    return std::nullopt;
 }
 
 // ---- engine
@@ -160,6 +171,7 @@ TTimeSyncEngine::TTimeSyncEngine(std::unique_ptr<platform::ClockSetter> clock, Q
 TTimeSyncEngine::~TTimeSyncEngine()
 {
     OnMessage = nullptr;
+    OnQuery = nullptr;
     Abort();
     DetachWorker();
     if (m_busy)
@@ -256,8 +268,10 @@ void TTimeSyncEngine::ThreadDone()
     const std::unique_ptr<TTimeSyncThread> worker = std::move(m_worker);
     worker->wait(); // finished() was emitted from the thread as its last act
     m_timeDifference = worker->TimeDifference();
-    if (const auto &failure = worker->Failure())
+    if (const auto failure = worker->Failure())
         traceQueryFailure(worker->Options().ServerAddress, *failure);
+    if (OnQuery && worker->Result())
+        OnQuery(QueryReport{worker->Options().ServerAddress, protocolOf(worker->Options()), *worker->Result()});
     NextServer();
 }
 

@@ -45,10 +45,12 @@ public:
     ~TTimeSyncThread() override;
 
     const options::TSyncThreadOptions &Options() const { return *m_options; }
-    // Server time minus our clock in days; 0 until a valid answer arrived. Read after finished().
-    double TimeDifference() const { return m_timeDifference; }
+    // The server's answer or why there is none; nothing before run(). Read after finished().
+    const std::optional<QueryResult> &Result() const { return m_result; }
+    // Server time minus our clock in days; 0 until a valid answer arrived.
+    double TimeDifference() const;
     // Why there is no difference, when there is none.
-    const std::optional<QueryFailure> &Failure() const { return m_failure; }
+    std::optional<QueryFailure> Failure() const;
 
     // The longest a query can take: its protocol's time-outs and name resolution.
     static std::chrono::milliseconds longestQuery();
@@ -59,8 +61,14 @@ protected:
 private:
     std::unique_ptr<options::TSyncThreadOptions> m_options;
     std::optional<TimeQuery> m_query;
-    double m_timeDifference = 0;
-    std::optional<QueryFailure> m_failure;
+    std::optional<QueryResult> m_result;
+};
+
+// What one server asked in a run brought: its sample, or why it was not believed.
+struct QueryReport {
+    QString server;
+    TimeProtocol protocol;
+    const QueryResult &result;
 };
 
 class TTimeSyncEngine : public QObject {
@@ -91,6 +99,8 @@ public:
 
     // Receives each event text after it was logged; may be empty.
     std::function<void(const QString &)> OnMessage;
+    // Receives each server's outcome when its query ends, before the next event; may be empty.
+    std::function<void(const QueryReport &)> OnQuery;
 
 signals:
     // The run has ended and its last report is written (Busy is false again).

@@ -73,7 +73,7 @@ _quorvelctl()
             if ((COMP_CWORD == 2)); then
                 _quorvelctl_offer "$cur" query now --help
             else
-                _quorvelctl_offer "$cur" --source --server --proxy
+                _quorvelctl_offer "$cur" --source --server --proxy --verbose
             fi ;;
         settings)
             if ((COMP_CWORD == 2)); then

@@ -49,6 +49,7 @@ complete -c quorvelctl -n '__fish_seen_subcommand_from sync; and __quorvelctl_wo
 complete -c quorvelctl -n '__fish_seen_subcommand_from query now' -l source -x -a 'sntp time lan' -d 'time source'
 complete -c quorvelctl -n '__fish_seen_subcommand_from query now' -l server -x -d 'time server address'
 complete -c quorvelctl -n '__fish_seen_subcommand_from query now' -l proxy -x -d 'SOCKS proxy URL'
+complete -c quorvelctl -n '__fish_seen_subcommand_from query now' -l verbose -d 'offset, delay and stratum of each server'
 
 complete -c quorvelctl -n '__fish_seen_subcommand_from settings; and __quorvelctl_words 2' -a 'init show'
 complete -c quorvelctl -n '__fish_seen_subcommand_from show; and __quorvelctl_words 3' \

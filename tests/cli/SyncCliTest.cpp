@@ -72,6 +72,7 @@ TEST(CliSync, UsageErrors)
     const auto help = runProgram("quorvelctl", {"sync", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("QUORVEL_PROXY_PASSWORD"));
+    EXPECT_TRUE(help.out.contains("--verbose"));
 }
 
 TEST(CliSync, QueryAgainstChronydPrintsTheEvents)
@@ -92,6 +93,52 @@ TEST(CliSync, QueryAgainstChronydPrintsTheEvents)
     QFile log(dirs.path() + "/state/quorvel/events.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "logged by default";
     EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QLatin1Char('\n')), 3);
+}
+
+TEST(CliSync, VerboseNamesEachServersResultInOrder)
+{
+    ScopedUserDirs dirs;
+    ChronyPeer chrony;
+    XinetdTimePeer xinetd;
+    START_OR_SKIP(chrony, ChronyPeer::Options{true, "+3600"});
+    START_OR_SKIP(xinetd, "+3600");
+    HostileSntpPeer refusing(HostileSntpPeer::Behaviour::Stratum16);
+    ASSERT_TRUE(refusing.ok());
+    const QString noProxy = loopback(freePort(false));
+    const QString measured = R"(: offset (-?\d+\.\d{3}) s, delay \d+\.\d{3} s)";
+    const struct {
+        const char *name;
+        QStringList args;
+        QString line;  // the pattern of the line after "Processing server"
+        double offset; // NaN: no sample
+    } cases[] = {
+        {"chronyd", {"--server", loopback(chrony.port())},
+         QRegularExpression::escape(loopback(chrony.port()) + " (SNTP)") + measured + ", stratum 8", 3600.0},
+        {"refused reply", {"--server", refusing.address()},
+         QRegularExpression::escape(refusing.address() + " (SNTP): not used: server stratum is 0 or above 15"),
+         std::nan("")},
+        {"time protocol", {"--source", "time", "--server", loopback(xinetd.port())},
+         QRegularExpression::escape(loopback(xinetd.port()) + " (Time protocol)") + measured, 3600.0},
+        {"unreachable proxy", {"--source", "time", "--server", loopback(xinetd.port()), "--proxy", "socks5://" + noProxy},
+         QRegularExpression::escape(loopback(xinetd.port()) + " (Time protocol): not used: through proxy " + noProxy) +
+             ": .+",
+         std::nan("")},
+    };
+    for (const auto &c : cases) {
+        const auto r = runProgram("quorvelctl", QStringList{"sync", "query", "--verbose"} + c.args);
+        EXPECT_EQ(r.exitCode, std::isnan(c.offset) ? 1 : 0) << c.name << "\n" << r.err.toStdString();
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << c.name << "\n" << r.out.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("Processing server ")) << c.name;
+        const auto m = QRegularExpression("^" + c.line + "$").match(lines[1]);
+        ASSERT_TRUE(m.hasMatch()) << c.name << "\n" << lines[1].toStdString();
+        if (!std::isnan(c.offset)) {
+            EXPECT_NEAR(m.captured(1).toDouble(), c.offset, 1.1) << c.name;
+            EXPECT_NEAR(statedDifference(lines[2]), m.captured(1).toDouble(), 0.0015) << "the same sample";
+        } else {
+            EXPECT_EQ(lines[2], "Failed to get atomic time") << c.name;
+        }
+    }
 }
 
 TEST(CliSync, NoAnswerIsExitStatusOne)

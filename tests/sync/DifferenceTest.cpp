@@ -19,6 +19,7 @@ TEST(Difference, ArgumentsRoundOnceToMilliseconds)
         {1.25, "+1", "250"},      {-0.004, "-0", "004"},   {1.9996, "+2", "000"},    {11.0, "+11", "000"},
         {-1.0004, "-1", "000"},   {0.0004, "+0", "000"},   {3600.0124, "+3600", "012"},
         {-86400.5, "-86400", "500"}, {0.999, "+0", "999"}, {59.9995001, "+60", "000"},
+        {-0.0004, "+0", "000"},   {0.0, "+0", "000"},
     };
     for (const auto &c : cases) {
         // Through days, as the engine keeps it: 11 s is not exact there.
@@ -26,6 +27,19 @@ TEST(Difference, ArgumentsRoundOnceToMilliseconds)
         EXPECT_EQ(a.seconds, QString::fromLatin1(c.whole)) << c.seconds;
         EXPECT_EQ(a.milliseconds, QString::fromLatin1(c.millis)) << c.seconds;
     }
+}
+
+TEST(Difference, SecondsTextRoundsToMillisecondsWithoutNegativeZero)
+{
+    const struct {
+        nanoseconds duration;
+        const char *text;
+    } cases[] = {
+        {0ns, "0.000"},          {-400us, "0.000"},         {400us, "0.000"},       {-4ms, "-0.004"},
+        {1999600us, "2.000"},    {-1s - 600us, "-1.001"},   {3600s + 12ms, "3600.012"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(secondsText(c.duration), QString::fromLatin1(c.text)) << c.duration.count();
 }
 
 TEST(Difference, DaysRoundTrip)
