@@ -11,6 +11,7 @@
 #include "options/SettingsKeys.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
+#include "platform/Registry.h"
 #include "platform/desktop/ImageFile.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
@@ -56,6 +57,7 @@ struct Target {
     QStringList flagOptions;
     QStringList requiredOptions;
     Picture (*draw)(const Request &r);
+    bool readsSettings = true;  // draws from the stored settings
 };
 
 Picture drawAnalog(const Request &r)
@@ -74,13 +76,22 @@ Picture drawAnalog(const Request &r)
 
 // The working values (Current) of a schema stored below the settings root, or why they
 // cannot be read.
+// Without a store the defaults are drawn: opening a missing one would make it.
+template <class Options>
+void loadStored(Options &object, const QString &name, QString &error)
+{
+    if (!platform::Registry::currentIfExists())
+        return;
+    if (const options::LoadResult loaded = object.Load(); !loaded.ok() && error.isEmpty())
+        error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.joined());
+}
+
 template <class Schema>
 std::unique_ptr<Schema> loadSchema(const QString &name, QString &error)
 {
     auto schema = options::TZintOptions::CreateAt<Schema>(options::HKEY_CURRENT_USER,
                                                           options::SettingsKey(name));
-    if (const options::LoadResult loaded = schema->Load(); !loaded.ok() && error.isEmpty())
-        error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.joined());
+    loadStored(*schema, name, error);
     return schema;
 }
 
@@ -121,10 +132,10 @@ Picture drawTray(const Request &r)
     const std::optional<int> height = pixels(r, QStringLiteral("--height"), error);
     const auto schema = loadSchema<options::TTrayClockLayoutSchema>(
         QStringLiteral("TrayClock\\LayoutSchema"), error);
+    const QString defaultsName = QStringLiteral("TrayClock\\Defaults");
     auto defaults = options::TZintOptions::CreateAt<options::TTrayClockDefaultOptions>(
-        options::HKEY_CURRENT_USER, options::SettingsKey(QStringLiteral("TrayClock\\Defaults")));
-    if (const options::LoadResult loaded = defaults->Load(); !loaded.ok() && error.isEmpty())
-        error = QStringLiteral("cannot read the settings \"TrayClock\\Defaults\": %1").arg(loaded.joined());
+        options::HKEY_CURRENT_USER, options::SettingsKey(defaultsName));
+    loadStored(*defaults, defaultsName, error);
     if (!error.isEmpty())
         return noPicture(error);
 
@@ -208,7 +219,7 @@ Picture drawCalendar(const Request &r)
 
 const Target kTargets[] = {
     {"analog", "--skin FILE (or Images/clockN.cfg of the program) [--unknown]", {QStringLiteral("--skin")}, {QStringLiteral("--unknown")},
-     {QStringLiteral("--skin")}, drawAnalog},
+     {QStringLiteral("--skin")}, drawAnalog, false},
     {"calendar", "[--year Y --month M]", {QStringLiteral("--year"), QStringLiteral("--month")}, {}, {}, drawCalendar},
     {"tray", "[--width W] [--height H]", {QStringLiteral("--width"), QStringLiteral("--height")}, {}, {}, drawTray},
     {"deskclock", "[--skin FILE]", {QStringLiteral("--skin")}, {}, {}, drawDeskClock},
@@ -291,6 +302,13 @@ int fail(const QString &message)
     return 2;
 }
 
+// A damaged store is a store error (status 1), named once, as every store reader says it.
+int storeFailure(const platform::RegStatus &status)
+{
+    err(QStringLiteral("quorvelctl: %1\n").arg(status.message));
+    return 1;
+}
+
 } // namespace
 
 int runRender(const QStringList &args)
@@ -312,6 +330,9 @@ int runRender(const QStringList &args)
         if (const QString e = parseArguments(t, args.mid(1), r); !e.isEmpty())
             return usageError(e);
         const Picture picture = t.draw(r);
+        if (const platform::Registry *store = t.readsSettings ? platform::Registry::currentIfExists() : nullptr;
+            !picture && store && !store->status().ok())
+            return storeFailure(store->status());
         if (!picture)
             return fail(picture.status().message);
         if (const platform::Status<> written = writePng(*picture, r.value(QStringLiteral("--out"))); !written)

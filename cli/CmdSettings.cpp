@@ -4,6 +4,7 @@
 #include "options/ProgramOptions.h"
 #include "options/SecretProperties.h"
 #include "options/ZintOptions.h"
+#include "platform/Registry.h"
 #include "settings/SettingsRoot.h"
 
 #include <QMetaEnum>
@@ -21,7 +22,8 @@ const char kHelp[] =
     "\n"
     "init  sets the settings up as the program does at start, and frees them again: a fresh\n"
     "      store gets its default time servers, and an earlier product's settings move over.\n"
-    "show  prints one process-wide settings object after loading, one \"path = value\" a line.\n"
+    "show  prints one process-wide settings object as stored, one \"path = value\" a line;\n"
+    "      it never writes: nothing is moved or seeded, and a missing store means defaults.\n"
     "      NAME is one of: %1.\n"
     "Secret values (the proxy password) are shown as \"(set)\" or \"(empty)\".\n";
 
@@ -55,11 +57,18 @@ QString valueText(const TZintOptions &object, const QMetaProperty &p)
     if (p.isEnumType()) {
         const QMetaEnum e = p.enumerator();
         const int n = v.toInt();
-        return e.isFlag() ? QString::fromLatin1(e.valueToKeys(n)) : QString::fromLatin1(e.valueToKey(n));
+        // A set is written as its members in brackets, so that an empty one still shows.
+        return e.isFlag() ? QStringLiteral("[%1]").arg(QString::fromLatin1(n ? e.valueToKeys(n) : QByteArray()))
+                          : QString::fromLatin1(e.valueToKey(n));
     }
-    if (p.metaType().id() == QMetaType::Double || p.metaType().id() == QMetaType::Float)
-        return QString::number(v.toDouble(), 'g', 17);
-    return v.toString();
+    switch (p.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 17);
+    // 8-bit integers: QVariant would turn them into a character.
+    case QMetaType::UChar:
+    case QMetaType::SChar: return QString::number(v.toLongLong());
+    default: return v.toString();
+    }
 }
 
 void dump(const TZintOptions &object, const QString &prefix, QStringList &lines)
@@ -122,7 +131,13 @@ int runSettings(const QStringList &args)
     if (action == QLatin1String("show") && args.size() == 2) {
         if (!settings::SettingsObjectNames().contains(args[1], Qt::CaseInsensitive))
             return usageError(QStringLiteral("unknown settings object '%1' (see 'quorvelctl settings --help')").arg(platform::visibleText(args[1])));
-        const settings::InitReport report = settings::InitializeSettings();
+        const settings::InitReport report = settings::InitializeSettings(settings::InitMode::ReadOnly);
+        // A damaged store is one message, not one per object that could not be read.
+        if (const platform::Registry *store = platform::Registry::currentIfExists(); store && !store->status().ok()) {
+            settings::FinalizeSettings();
+            err(QStringLiteral("quorvelctl: %1\n").arg(store->status().message));
+            return 1;
+        }
         tellProblems(report);
         QStringList lines;
         if (const TZintOptions *object = settings::SettingsObject(args[1]))

@@ -199,6 +199,11 @@ Registry &Registry::current()
     return *store;
 }
 
+Registry *Registry::currentIfExists()
+{
+    return QFileInfo::exists(defaultFile()) ? &current() : nullptr;
+}
+
 void Registry::setBusyTimeout(int ms)
 {
     m_busyMs = ms;

@@ -147,6 +147,9 @@ public:
     static QString defaultFile();
     // This thread's connection to defaultFile(); reopened when that name changes.
     static Registry &current();
+    // The same connection when defaultFile() exists, else null without making the file: for
+    // readers that must leave a fresh account as it is.
+    static Registry *currentIfExists();
 
     const QString &file() const { return m_file; }
     const RegStatus &status() const { return m_status; }

@@ -148,21 +148,23 @@ void chooseLanguageFromLocale(options::TProgramOptions &program, InitReport &rep
 }
 
 // The calendar's first day of the week is the locale's while no calendar schema is stored.
-void weekStartFromLocale(options::TCalendarSchema &schema)
+// A null store is one that does not exist.
+void weekStartFromLocale(options::TCalendarSchema &schema, Registry *store)
 {
     const QLocale locale = platform::LocaleFormatter::userDefaultLocale();
     if (locale.language() == QLocale::C
-        || Registry::current().keyExists(HKEY_CURRENT_USER, withoutTrailingBackslash(schema.RegistryKey())))
+        || (store && store->keyExists(HKEY_CURRENT_USER, withoutTrailingBackslash(schema.RegistryKey()))))
         return;
     using Day = options::TMonthCalOptions::TDayOfTheWeek;
     schema.CurrentAs<options::TCalendarOptions>()->MonthCalendar->WeekStartsOn = Day(locale.firstDayOfWeek() - Qt::Monday);
 }
 
-std::unique_ptr<TZintOptions> createLoaded(const SettingsObjectInfo &info, InitReport &report)
+// Loads the object unless there is no store to load it from.
+std::unique_ptr<TZintOptions> createLoaded(const SettingsObjectInfo &info, bool storeExists, InitReport &report)
 {
     const QString name = QString::fromLatin1(info.name);
     auto object = TZintOptions::CreateAt(info.cls, HKEY_CURRENT_USER, SettingsKey(name));
-    if (info.loadedAtStart)
+    if (info.loadedAtStart && storeExists)
         if (const options::LoadResult loaded = object->Load(); !loaded.ok())
             report.add(QStringLiteral("Settings \"%1\": %2").arg(name, loaded.joined()));
     return object;
@@ -172,25 +174,31 @@ std::unique_ptr<TZintOptions> createLoaded(const SettingsObjectInfo &info, InitR
 
 std::span<const SettingsObjectInfo> SettingsObjectTable() { return kTable; }
 
-InitReport InitializeSettings()
+InitReport InitializeSettings(InitMode mode)
 {
     InitReport report;
     if (g_nesting++ > 0)
         return report;
+    const bool writes = mode == InitMode::Full;
     try {
-        migrateEarlierProduct(report);
+        if (writes)
+            migrateEarlierProduct(report);
         strings::InitDefaultStrings();
-        if (const options::SaveResult seeded = options::SeedDefaultServerLists(HKEY_CURRENT_USER, SettingsKey(QStringLiteral("SyncEngine")));
-            !seeded.ok())
-            report.add(QStringLiteral("The default time servers could not be stored: %1").arg(seeded.message));
+        if (writes)
+            if (const options::SaveResult seeded = options::SeedDefaultServerLists(HKEY_CURRENT_USER, SettingsKey(QStringLiteral("SyncEngine")));
+                !seeded.ok())
+                report.add(QStringLiteral("The default time servers could not be stored: %1").arg(seeded.message));
 
+        // Opening a missing store would make it: a reader takes the defaults instead.
+        Registry *store = writes ? &Registry::current() : Registry::currentIfExists();
         auto r = std::make_unique<Root>();
         for (int i = 0; i < kSlotCount; ++i)
-            r->objects[i] = createLoaded(kTable[i], report);
+            r->objects[i] = createLoaded(kTable[i], store != nullptr, report);
         r->engine = std::make_unique<sync::TTimeSyncEngine>();
         r->engine->SetOptions(&r->at<options::TSyncEngineOptions>(kSync));
-        chooseLanguageFromLocale(r->at<options::TProgramOptions>(kProgram), report);
-        weekStartFromLocale(r->at<options::TCalendarSchema>(kCalendar));
+        if (writes)
+            chooseLanguageFromLocale(r->at<options::TProgramOptions>(kProgram), report);
+        weekStartFromLocale(r->at<options::TCalendarSchema>(kCalendar), store);
         g_root = std::move(r);
 
         const QString &language = g_root->at<options::TProgramOptions>(kProgram).LanguageFile;

@@ -52,7 +52,11 @@ using InitReport = platform::Report;
 // with no stored Program\LanguageFile, the language file named for the language of
 // LC_ALL/LC_MESSAGES/LANG (stored as the choice); with no stored calendar schema, the
 // calendar's first day of the week.
-InitReport InitializeSettings();
+//
+// ReadOnly is for readers that look at the settings (quorvelctl): the store is read as it
+// is, with nothing moved, seeded, chosen or created; a missing store means the defaults.
+enum class InitMode { Full, ReadOnly };
+InitReport InitializeSettings(InitMode mode = InitMode::Full);
 // The counterpart: frees everything once the last caller finalises.
 void FinalizeSettings();
 bool SettingsInitialized();

@@ -282,6 +282,31 @@ TEST_F(SettingsRootTest, CalendarWeekStartsOnTheLocalesFirstDayUntilTheCalendarI
     EXPECT_EQ(weekStart(), TMonthCalOptions::dowThursday);
 }
 
+// A reader sees the store as it is: nothing moves, nothing is seeded or chosen, and what this
+// program has stored is loaded.
+TEST_F(SettingsRootTest, ReadOnlyLoadsWhatIsStoredAndWritesNothing)
+{
+    writeValue("Software\\Moretta2\\Program\\WebUpdateOptions", RegValue::dword("HTTPProxyPort", 3128));
+    writeAutostart(settings::kEarlierAutorunName);
+    const test::ScopedEnv lcAll("LC_ALL", "de_DE.UTF-8");
+
+    const settings::InitReport report = settings::InitializeSettings(settings::InitMode::ReadOnly);
+    EXPECT_TRUE(report.ok()) << report.messages.join('\n').toStdString();
+    EXPECT_EQ(settings::SyncEngineOptions().SNTPServers->Count(), 0);
+    EXPECT_EQ(settings::Program().LanguageFile, "");
+    settings::FinalizeSettings();
+    Registry &store = Registry::current();
+    EXPECT_TRUE(store.keyExists(HKEY_CURRENT_USER, "Software\\Moretta2\\Program"));
+    EXPECT_FALSE(store.keyExists(HKEY_CURRENT_USER, "Software\\Quorvel"));
+    EXPECT_TRUE(platform::autorunEntryExists(settings::kEarlierAutorunName));
+    EXPECT_FALSE(platform::autorunEntryExists("Quorvel"));
+
+    writeValue("Software\\Quorvel\\Program\\WebUpdateOptions", RegValue::dword("HTTPProxyPort", 8080));
+    settings::InitializeSettings(settings::InitMode::ReadOnly);
+    EXPECT_EQ(settings::Program().WebUpdateOptions->HTTPProxyPort, 8080);
+    EXPECT_FALSE(readValue("Software\\Quorvel\\Program", "LanguageFile"));
+}
+
 TEST_F(SettingsRootTest, NestedInitialisationNeedsAsManyFinalisations)
 {
     settings::InitializeSettings();
