@@ -139,9 +139,8 @@ QString ClockTextEngine::format(const QString &format, const TIME_ZONE_INFORMATI
 QString ClockTextEngine::formatLocal(const QString &format, UtcTime utc)
 {
     QString key;
-    TIME_ZONE_INFORMATION unused;
-    FindLocalZone(key, unused);
-    return this->format(format, localZoneRulesForYear(decodeInstant(utc.clamped()).wYear), key, utc);
+    const TIME_ZONE_INFORMATION rules = localZoneRulesForYear(decodeInstant(utc.clamped()).wYear, &key);
+    return this->format(format, rules, key, utc);
 }
 
 QString ClockTextEngine::cpuUsage(UtcTime utc)

@@ -225,9 +225,11 @@ TIME_ZONE_INFORMATION zoneRulesForYear(int index, int year)
         .value_or(TIME_ZONE_INFORMATION{});
 }
 
-TIME_ZONE_INFORMATION localZoneRulesForYear(int year)
+TIME_ZONE_INFORMATION localZoneRulesForYear(int year, QString *keyName)
 {
     SystemZone &s = systemZone();
+    if (keyName)
+        *keyName = s.catalogueIndex >= 0 ? catalogue()[s.catalogueIndex].keyName : QString();
     if (year == catalogueYear())
         return s.catalogueIndex >= 0 ? catalogue()[s.catalogueIndex].rules : s.rules.value_or(TIME_ZONE_INFORMATION{});
     // A clock still running after New Year asks every second: the record is kept.

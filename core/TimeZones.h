@@ -63,7 +63,9 @@ TIME_ZONE_INFORMATION systemZoneRules();
 // in another year is shown with that year's rules, derived here. All-zero rules when the
 // zone is unknown.
 TIME_ZONE_INFORMATION zoneRulesForYear(int index, int year);
-// The rules formatLocal shows: the local zone's catalogue entry, else the system's own record.
-TIME_ZONE_INFORMATION localZoneRulesForYear(int year);
+// The rules formatLocal shows: the local zone's catalogue entry, else the system's own record;
+// *keyName (when given) gets the entry's key, empty when the zone matches none. One look at
+// the system zone serves both, since asking for it is the costly part of a local clock.
+TIME_ZONE_INFORMATION localZoneRulesForYear(int year, QString *keyName = nullptr);
 
 } // namespace quorvel::core
