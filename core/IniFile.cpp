@@ -1,6 +1,7 @@
 #include "core/IniFile.h"
 
-#include <QFile>
+#include "platform/FileRead.h"
+
 #include <QStringDecoder>
 
 namespace quorvel::core {
@@ -101,12 +102,12 @@ QStringList IniFile::encodingProblems(const QString &fileName) const
     return problems;
 }
 
-platform::Result<IniFile> IniFile::load(const QString &path)
+platform::Result<IniFile> IniFile::load(const QString &path, qint64 maxBytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return platform::Status<>::failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
-    return parse(f.readAll());
+    const platform::Result<QByteArray> bytes = platform::readRegularFile(path, maxBytes);
+    if (!bytes)
+        return bytes.status();
+    return parse(*bytes);
 }
 
 qsizetype IniFile::addSection(const QString &name)

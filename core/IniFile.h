@@ -34,8 +34,10 @@ public:
     // are not valid in the encoding is read with U+FFFD in their place (and noted).
     static IniFile parse(const QByteArray &text);
 
-    // Reads and parses a file, or says why it cannot be read, naming the file.
-    static platform::Result<IniFile> load(const QString &path);
+    // Reads and parses a file that must be a regular file of at most maxBytes (a FIFO or a
+    // device is refused rather than waited on), or says why it cannot be read, naming it.
+    static constexpr qint64 kDefaultMaxBytes = qint64(16) << 20;
+    static platform::Result<IniFile> load(const QString &path, qint64 maxBytes = kDefaultMaxBytes);
 
     // "FILE:LINE: invalid UTF-8" (or UTF-16) for each line that was not valid in the text's
     // encoding, for a reader who can mend the file.

@@ -2,7 +2,6 @@
 
 #include "core/IniFile.h"
 #include "platform/DataFolder.h"
-#include "platform/FileRead.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,10 +26,10 @@ QString imagePath(const IniFile &ini, const QDir &folder, const QString &key)
 
 platform::Result<SkinFile> SkinFile::read(const QString &fileName)
 {
-    const platform::Result<QByteArray> text = platform::readRegularFile(fileName, kMaxBytes);
-    if (!text)
-        return text.status();
-    const IniFile ini = IniFile::parse(*text);
+    const platform::Result<IniFile> loaded = IniFile::load(fileName, kMaxBytes);
+    if (!loaded)
+        return loaded.status();
+    const IniFile &ini = *loaded;
     const QDir folder = QFileInfo(fileName).absoluteDir();
     SkinFile skin;
     skin.face = imagePath(ini, folder, QStringLiteral("face"));

@@ -1,7 +1,6 @@
 #include "strings/LanguageCheck.h"
 
 #include "core/IniFile.h"
-#include "platform/FileRead.h"
 #include "strings/Localization.h"
 #include "strings/TextEscapes.h"
 #include "strings/TextFormat.h"
@@ -47,12 +46,12 @@ std::optional<QString> problemOf(int id, const QString &translation)
 platform::Report CheckLanguageFile(const QString &path)
 {
     platform::Report report;
-    const platform::Result<QByteArray> bytes = platform::readRegularFile(path, kMaxLanguageFileBytes);
-    if (!bytes) {
-        report.add(bytes.status());
+    const platform::Result<core::IniFile> loaded = core::IniFile::load(path, kMaxLanguageFileBytes);
+    if (!loaded) {
+        report.add(loaded.status());
         return report;
     }
-    const core::IniFile ini = core::IniFile::parse(*bytes);
+    const core::IniFile &ini = *loaded;
     report.messages = ini.encodingProblems(path);
     const QString common = QStringLiteral("Common");
     for (const core::IniFile::Entry &e : ini.entries(common)) {

@@ -2,7 +2,6 @@
 
 #include "core/IniFile.h"
 #include "platform/DataFolder.h"
-#include "platform/FileRead.h"
 #include "resources/Resources.h"
 
 #include <QDir>
@@ -88,12 +87,11 @@ LanguageFileResult LoadLanguageFile(const QString &fullPath)
     LanguageFileResult result;
     if (!g_table)
         return result;
-    if (const platform::Result<QByteArray> bytes = platform::readRegularFile(fullPath, kMaxLanguageFileBytes)) {
-        const IniFile ini = IniFile::parse(*bytes);
-        result.messages = ini.encodingProblems(fullPath);
-        MergeCommonSection(ini);
+    if (const platform::Result<IniFile> ini = IniFile::load(fullPath, kMaxLanguageFileBytes)) {
+        result.messages = ini->encodingProblems(fullPath);
+        MergeCommonSection(*ini);
     } else {
-        result.add(bytes.status());
+        result.add(ini.status());
     }
     g_languageFileLoaded = true;
     result.loaded = true;
