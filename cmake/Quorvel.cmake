@@ -3,6 +3,9 @@
 add_library(quorvel_warnings INTERFACE)
 target_compile_options(quorvel_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 
+# The hook library is a shared object built from the static libraries.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
 if(QUORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -19,7 +22,7 @@ endif()
 # libraries before it, and a headless one neither Qt Gui nor Qt Widgets nor a desktop library
 # (checked by quorvel_check_layering once every folder is read).
 set(QUORVEL_HEADLESS_LIBRARIES time platform core resources strings options sync settings)
-set(QUORVEL_DESKTOP_LIBRARIES platform_desktop trayclock calendar deskclock shell)
+set(QUORVEL_DESKTOP_LIBRARIES platform_desktop widgets trayclock calendar deskclock shell preferences)
 set(QUORVEL_LIBRARY_ORDER ${QUORVEL_HEADLESS_LIBRARIES} ${QUORVEL_DESKTOP_LIBRARIES})
 
 # quorvel_library(NAME SOURCES ... [PUBLIC ...] [PRIVATE ...])

@@ -1,7 +1,7 @@
 // The process-wide localisation table: every text that code shows is fetched by id.
 // Filled at start from the built-in "DefStrings" resource, then overridden from the
 // chosen language file ("<data folder>/<language>.lng"). Qt Core only: the walk that
-// applies form resources to widgets lives with the windows (shell/ComponentLocalization.h).
+// applies form resources to widgets lives with the windows (widgets/ComponentLocalization.h).
 #pragma once
 
 #include "platform/Status.h"

@@ -1,5 +1,5 @@
 // Setting captions, hints and lists by property path over a Qt object tree.
-#include "shell/PropertyPath.h"
+#include "widgets/PropertyPath.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -107,7 +107,7 @@ TEST(PropertyPath, SetsTheTargetOfEachPath)
     for (const auto &c : cases) {
         SampleForm f;
         const QString before = c.read(f);
-        EXPECT_EQ(quorvel::shell::setPropertyByPath(f.form.get(), QLatin1String(c.path), "New"), c.set) << c.path;
+        EXPECT_EQ(quorvel::widgets::setPropertyByPath(f.form.get(), QLatin1String(c.path), "New"), c.set) << c.path;
         EXPECT_EQ(c.read(f), c.set ? QString("New") : before) << c.path;
     }
 }
@@ -116,13 +116,13 @@ TEST(PropertyPath, ItemsReplaceTheWholeList)
 {
     SampleForm f;
     // Same count: entries renamed, data and selection kept.
-    EXPECT_TRUE(quorvel::shell::setPropertyByPath(f.form.get(), "cbKinds.Items", "Eins\r\nZwei\n"));
+    EXPECT_TRUE(quorvel::widgets::setPropertyByPath(f.form.get(), "cbKinds.Items", "Eins\r\nZwei\n"));
     EXPECT_EQ(f.combo->itemText(0), "Eins");
     EXPECT_EQ(f.combo->itemText(1), "Zwei");
     EXPECT_EQ(f.combo->itemData(1).toInt(), 42);
     EXPECT_EQ(f.combo->currentIndex(), 1);
     // Another count: the list is rebuilt.
-    EXPECT_TRUE(quorvel::shell::setPropertyByPath(f.form.get(), "cbKinds.Items", "A\nB\nC"));
+    EXPECT_TRUE(quorvel::widgets::setPropertyByPath(f.form.get(), "cbKinds.Items", "A\nB\nC"));
     EXPECT_EQ(f.combo->count(), 3);
     EXPECT_EQ(f.combo->itemText(2), "C");
     EXPECT_EQ(f.combo->currentIndex(), 1);

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-namespace quorvel::shell {
+namespace quorvel::widgets {
 
 // Applies the named form resource to root (property path = text id). Does nothing and
 // returns false unless a language file was loaded; false when the resource has no
@@ -13,4 +13,4 @@ namespace quorvel::shell {
 // when a text it applies cannot be decoded; the caller shows that message.
 bool LocalizeComponent(QObject *root, const QString &resourceName);
 
-} // namespace quorvel::shell
+} // namespace quorvel::widgets

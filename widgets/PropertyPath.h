@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-namespace quorvel::shell {
+namespace quorvel::widgets {
 
 // Sets the property named by the last segment of path to text. The segments before it
 // first step through owned components (descendants of that object name, not looking
@@ -20,4 +20,4 @@ bool setPropertyByPath(QObject *root, const QString &path, const QString &text);
 // The component that object owns under that name, or nullptr.
 QObject *findOwnedComponent(QObject *owner, const QString &name);
 
-} // namespace quorvel::shell
+} // namespace quorvel::widgets

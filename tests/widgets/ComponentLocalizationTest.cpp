@@ -1,6 +1,6 @@
 // Form resources applied to a widget tree: only with a language file, through owned
 // components first and then through properties that hold objects.
-#include "shell/ComponentLocalization.h"
+#include "widgets/ComponentLocalization.h"
 
 #include "resources/Resources.h"
 #include "strings/Localization.h"
@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel;
-using namespace quorvel::shell;
+using namespace quorvel::widgets;
 using namespace quorvel::strings;
 using namespace quorvel::resources;
 

@@ -1,4 +1,4 @@
-#include "shell/PropertyPath.h"
+#include "widgets/PropertyPath.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,7 +15,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
-namespace quorvel::shell {
+namespace quorvel::widgets {
 
 namespace {
 
@@ -209,4 +209,4 @@ bool setPropertyByPath(QObject *root, const QString &path, const QString &text)
     return !propertyName.isEmpty() && setNamedProperty(current, propertyName, text);
 }
 
-} // namespace quorvel::shell
+} // namespace quorvel::widgets

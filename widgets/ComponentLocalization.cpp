@@ -1,15 +1,15 @@
-#include "shell/ComponentLocalization.h"
+#include "widgets/ComponentLocalization.h"
 
 #include "core/IniFile.h"
 #include "resources/Resources.h"
-#include "shell/PropertyPath.h"
+#include "widgets/PropertyPath.h"
 #include "strings/Localization.h"
 
 using namespace quorvel::resources;
 
 using namespace quorvel::core;
 
-namespace quorvel::shell {
+namespace quorvel::widgets {
 
 bool LocalizeComponent(QObject *root, const QString &resourceName)
 {
@@ -31,4 +31,4 @@ bool LocalizeComponent(QObject *root, const QString &resourceName)
     return true;
 }
 
-} // namespace quorvel::shell
+} // namespace quorvel::widgets
