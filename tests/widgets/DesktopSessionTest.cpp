@@ -18,8 +18,11 @@ TEST(DesktopSession, PanelReservesItsHeightFromTheWorkArea)
     EXPECT_EQ(area.top(), 0);
     EXPECT_EQ(area.width(), desktop().screenSize().width());
     EXPECT_EQ(area.height(), desktop().screenSize().height() - 30);
-    // Qt reads the same work area from the window manager.
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->availableGeometry(), area, 5000);
+    // Qt reads the same work area from the window manager (QTRY_ cannot fail under GoogleTest).
+    QScreen *screen = QGuiApplication::primaryScreen();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == area; }, 5000))
+        << qPrintable(QStringLiteral("%1,%2 %3x%4").arg(screen->availableGeometry().x()).arg(screen->availableGeometry().y())
+                          .arg(screen->availableGeometry().width()).arg(screen->availableGeometry().height()));
 }
 
 TEST(DesktopSession, WindowsShowManagedAndCanBeFoundAndPhotographed)
