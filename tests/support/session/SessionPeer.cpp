@@ -78,10 +78,15 @@ std::optional<QString> SessionPeer::waitFor(const QString &prefix, int timeoutMs
     }
 }
 
-std::optional<QString> SessionPeer::command(const QString &line, const QString &expect, int timeoutMs)
+void SessionPeer::write(const QString &line)
 {
     m_process->write((line + QLatin1Char('\n')).toUtf8());
     m_process->waitForBytesWritten(1000);
+}
+
+std::optional<QString> SessionPeer::command(const QString &line, const QString &expect, int timeoutMs)
+{
+    write(line);
     return waitFor(expect, timeoutMs);
 }
 
@@ -120,8 +125,7 @@ platform::HWND SessionPeer::window(const QString &className, const QString &titl
 
 void SessionPeer::kill()
 {
-    m_process->write("kill\n");
-    m_process->waitForBytesWritten(1000);
+    write(QStringLiteral("kill"));
     m_process->waitForFinished(5000);
 }
 

@@ -34,6 +34,8 @@ public:
 
     qint64 pid() const { return m_pid; }
 
+    // Writes a command without waiting for its answer.
+    void write(const QString &line);
     // Writes the command and returns the rest of the first new line that starts with
     // expect + ' ' (or is expect), waiting at most timeoutMs; nullopt on time-out.
     std::optional<QString> command(const QString &line, const QString &expect, int timeoutMs = 5000);

@@ -7,7 +7,8 @@
 //   mutex NAME                  -> "mutex ok|exists|failed"
 //   mapping NAME SIZE           -> "mapping ok|exists|failed"
 //   read-mapping NAME           -> "bytes HEX" or "failed TEXT"
-//   hookhost                    -> "hookhost"; windows made from then on serve hooks
+//   hookhost                    -> "hookhost"; its windows serve hooks, and the host
+//                                  reports "host-hook installed|removed N", "host-hook failed TEXT"
 //   post HWND MSG W L           -> "posted 1|0"
 //   send HWND MSG W L MS        -> "sent 1 RESULT" or "sent 0"
 //   hook PATH PROC THREAD       -> "hook HHOOK" (0 on failure)
@@ -172,9 +173,9 @@ void Peer::run(const QStringList &w)
             say(QStringLiteral("bytes ") + QString::fromLatin1(QByteArray(static_cast<const char *>((*view)->data()), static_cast<qsizetype>((*view)->size())).toHex()));
     } else if (cmd == QLatin1String("hookhost")) {
         m_host = std::make_unique<HookHost>();
-        QObject::connect(m_host.get(), &HookHost::hookInstalled, [this](quint32 h) { say(QStringLiteral("hook installed %1").arg(h)); });
-        QObject::connect(m_host.get(), &HookHost::hookRemoved, [this](quint32 h) { say(QStringLiteral("hook removed %1").arg(h)); });
-        QObject::connect(m_host.get(), &HookHost::hookFailed, [this](const QString &m) { say(QStringLiteral("hook failed ") + m); });
+        QObject::connect(m_host.get(), &HookHost::hookInstalled, [this](quint32 h) { say(QStringLiteral("host-hook installed %1").arg(h)); });
+        QObject::connect(m_host.get(), &HookHost::hookRemoved, [this](quint32 h) { say(QStringLiteral("host-hook removed %1").arg(h)); });
+        QObject::connect(m_host.get(), &HookHost::hookFailed, [this](const QString &m) { say(QStringLiteral("host-hook failed ") + m); });
         for (auto &[hwnd, window] : m_windows)
             window->setHookHost(m_host.get());
         say(QStringLiteral("hookhost"));
