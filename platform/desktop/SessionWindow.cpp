@@ -235,11 +235,15 @@ void SessionWindow::Private::drain()
 {
     // Taken off the queue before it runs: a handler that runs the event loop again (a send
     // to its own process) then serves the next frames instead of this one twice.
+    // A handler may also destroy the window, and with it this queue.
+    const QPointer<SessionWindow> alive(q);
     for (auto it = queue.begin(); it != queue.end();) {
         if ((*it)->complete()) {
             std::unique_ptr<Connection> c = std::move(*it);
             queue.erase(it);
             serve(*c);
+            if (!alive)
+                return;
             it = queue.begin();
         } else if ((*it)->closed) {
             it = queue.erase(it);
