@@ -11,6 +11,9 @@
 
 namespace quorvel::actions {
 
+// The window class that other processes find the running program by.
+inline const QString kMainWindowClass = QStringLiteral("TQuorvelMainDlg");
+
 // "EXIT" is quorvelctl's word for UM_EXIT; the program's command line has no such word.
 inline constexpr const char *kExitWord = "EXIT";
 

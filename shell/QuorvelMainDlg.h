@@ -4,6 +4,7 @@
 #pragma once
 
 #include "options/MessageCodes.h"
+#include "options/ProgramRequests.h"
 #include "options/ZintOptions.h"
 #include "platform/Status.h"
 #include "platform/desktop/WinTypes.h"
@@ -34,8 +35,7 @@ using platform::LPARAM;
 using platform::UINT;
 using platform::WPARAM;
 
-// The window class that other processes find the running program by.
-inline const QString kMainWindowClass = QStringLiteral("TQuorvelMainDlg");
+using actions::kMainWindowClass;
 
 // Messages the main window handles beside the action requests of options/MessageCodes.h.
 using platform::WM_ENDSESSION;
