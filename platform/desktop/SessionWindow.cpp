@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -146,9 +147,10 @@ struct SessionWindow::Private {
     std::unique_ptr<PublishedEntry> entry;
     WindowRecord record;
     int listenFd = -1;
-    std::unique_ptr<QSocketNotifier> listenNotifier;
+    // Children of the window, so that they follow it to another thread.
+    QSocketNotifier *listenNotifier = nullptr;
+    QTimer *expiry = nullptr;
     std::deque<std::unique_ptr<Connection>> queue;
-    QTimer expiry;
     MessageHandler handler;
     QPointer<HookHost> hookHost;
 
@@ -156,7 +158,7 @@ struct SessionWindow::Private {
     ~Private()
     {
         queue.clear();
-        listenNotifier.reset();
+        delete listenNotifier;
         entry.reset();
         if (listenFd >= 0)
             ::close(listenFd);
@@ -194,8 +196,8 @@ void SessionWindow::Private::acceptAll()
         });
         queue.push_back(std::move(c));
     }
-    if (!expiry.isActive() && !queue.empty())
-        expiry.start();
+    if (!expiry->isActive() && !queue.empty())
+        expiry->start();
     readAll();
     drain();
 }
@@ -246,14 +248,14 @@ void SessionWindow::Private::drain()
         }
     }
     if (queue.empty())
-        expiry.stop();
+        expiry->stop();
 }
 
 void SessionWindow::Private::dropExpired()
 {
     std::erase_if(queue, [](const std::unique_ptr<Connection> &c) { return !c->complete() && c->deadline.hasExpired(); });
     if (queue.empty())
-        expiry.stop();
+        expiry->stop();
 }
 
 void SessionWindow::Private::reply(Connection &c, bool ok, LRESULT result)
@@ -299,8 +301,9 @@ void SessionWindow::Private::serve(Connection &c)
 
 SessionWindow::SessionWindow(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this))
 {
-    d->expiry.setInterval(kFrameWaitMs / 4);
-    connect(&d->expiry, &QTimer::timeout, this, [this] { d->dropExpired(); });
+    d->expiry = new QTimer(this);
+    d->expiry->setInterval(kFrameWaitMs / 4);
+    connect(d->expiry, &QTimer::timeout, this, [this] { d->dropExpired(); });
 }
 
 SessionWindow::~SessionWindow() = default;
@@ -323,8 +326,8 @@ Status<> SessionWindow::create(const QString &className, const QString &title, H
     }
     d->listenFd = fd;
     d->entry = std::move(*published);
-    d->listenNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(d->listenNotifier.get(), &QSocketNotifier::activated, this, [this] { d->acceptAll(); });
+    d->listenNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(d->listenNotifier, &QSocketNotifier::activated, this, [this] { d->acceptAll(); });
     return Status<>::success();
 }
 
@@ -429,7 +432,11 @@ QString GetWindowTextA(HWND window)
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD *processId)
 {
-    const auto record = recordOf(window);
+    auto record = recordOf(window);
+    // A window whose thread has ended (its object handed to another thread) has no thread
+    // that a hook could run on.
+    if (record && !QFileInfo::exists(QStringLiteral("/proc/%1/task/%2").arg(record->processId).arg(record->threadId)))
+        record.reset();
     if (processId)
         *processId = record ? record->processId : 0;
     return record ? record->threadId : 0;
