@@ -68,22 +68,30 @@ void TrayClockWidget::setPlainClock(bool on)
     if (on == m_plain)
         return;
     m_plain = on;
+    tick();
+    update();
+}
+
+void TrayClockWidget::setPlainToolTip(bool on)
+{
+    m_plainToolTip = on;
     if (on)
         tick();
-    else
-        m_minute.stop();
 }
 
 void TrayClockWidget::tick()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString text = now.toString(QStringLiteral("HH:mm"));
-    if (text != m_text) {
+    if (const QString text = now.toString(QStringLiteral("HH:mm")); m_plain && text != m_text) {
         m_text = text;
         update();
     }
-    setToolTip(QLocale().toString(now.date(), QLocale::LongFormat));
-    m_minute.start(int(trayclock::hooklib::msecsToNextBoundary(now.toMSecsSinceEpoch(), 60000)));
+    if (m_plainToolTip)
+        setToolTip(QLocale().toString(now.date(), QLocale::LongFormat));
+    if (m_plain || m_plainToolTip)
+        m_minute.start(int(trayclock::hooklib::msecsToNextBoundary(now.toMSecsSinceEpoch(), 60000)));
+    else
+        m_minute.stop();
 }
 
 void TrayClockWidget::paintEvent(QPaintEvent *)

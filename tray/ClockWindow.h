@@ -17,10 +17,11 @@ inline constexpr char kNotifyAreaClass[] = "TrayNotifyWnd";
 inline constexpr char kClockClass[] = "TrayClockWClass";
 
 // The clock window: "HH:mm" in the default font, and the long date as its tooltip, until a
-// hook library paints it (and sets plainClock false).
+// hook library paints it (and sets plainClock false) or keeps its tooltip (plainToolTip).
 class TrayClockWidget : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool plainClock READ plainClock WRITE setPlainClock)
+    Q_PROPERTY(bool plainToolTip READ plainToolTip WRITE setPlainToolTip)
 public:
     explicit TrayClockWidget(QWidget *parent = nullptr);
 
@@ -30,6 +31,8 @@ public:
 
     bool plainClock() const { return m_plain; }
     void setPlainClock(bool on);
+    bool plainToolTip() const { return m_plainToolTip; }
+    void setPlainToolTip(bool on);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -41,6 +44,7 @@ private:
     QTimer m_minute;
     QString m_text;
     bool m_plain = true;
+    bool m_plainToolTip = true;
 };
 
 // The notification area: the clock window's parent.

@@ -14,6 +14,9 @@ inline constexpr char kWindowHandleProperty[] = "quorvelWindowHandle";
 // A property (bool) of the clock widget: true while it paints its own plain clock; the
 // library sets it false while it paints the clock, true when it gives the clock back.
 inline constexpr char kPlainClockProperty[] = "plainClock";
+// A property (bool) of the clock widget: true while it keeps its own tooltip; false while
+// the library sets the tooltip.
+inline constexpr char kPlainToolTipProperty[] = "plainToolTip";
 
 // Milliseconds from nowMs (since the epoch) to the next whole multiple of periodMs, at
 // least 1, so that a clock ticks as its shown text turns.
