@@ -1,8 +1,9 @@
 // quorvel-tray: places the taskbar stand-in, keeps it on screen and remembers where the
-// user moves it.
+// user moves it; publishes its three windows and hosts the hooks set on them.
 #include "tray/TrayHost.h"
 
 #include "tray/LogCategory.h"
+#include "trayclock/hooklib/HostBoundary.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -40,6 +41,8 @@ TrayHost::TrayHost()
     connect(&m_taskbar, &TaskbarWindow::moved, this, &TrayHost::windowMoved);
     connect(&m_taskbar, &TaskbarWindow::resized, this, &TrayHost::place);
     watchScreens();
+    publishWindows();
+    connect(&m_hooks, &platform::HookHost::hookRemoved, this, &TrayHost::hookRemoved);
     m_taskbar.adjustSize();
     place();
     m_taskbar.show();
@@ -47,6 +50,50 @@ TrayHost::TrayHost()
 }
 
 TrayHost::~TrayHost() = default;
+
+platform::SessionWindow *TrayHost::publish(QWidget *widget, const char *windowClass, platform::HWND parent)
+{
+    auto *window = new platform::SessionWindow(widget);
+    if (const platform::Status<> st = window->create(QString::fromLatin1(windowClass), {}, parent); !st.ok()) {
+        // The clock still shows; only the program cannot find it.
+        qCWarning(lcTray).noquote() << "the window" << windowClass << "cannot be published:" << st.message;
+        return window;
+    }
+    window->setHookHost(&m_hooks);
+    widget->setProperty(trayclock::hooklib::kWindowHandleProperty, window->handle());
+    window->setHandler([widget](platform::UINT message, platform::WPARAM, platform::LPARAM) -> platform::LRESULT {
+        if (message == platform::WM_PAINT)
+            widget->update();
+        return 0;
+    });
+    return window;
+}
+
+void TrayHost::publishWindows()
+{
+    platform::SessionWindow *taskbar = publish(&m_taskbar, kTaskbarClass, 0);
+    platform::SessionWindow *notify = publish(m_taskbar.notifyArea(), kNotifyAreaClass, taskbar->handle());
+    publish(m_taskbar.clock(), kClockClass, notify->handle());
+    // The program asks the taskbar to lay its children out again when the clock's size changes.
+    taskbar->setHandler([this](platform::UINT message, platform::WPARAM, platform::LPARAM) -> platform::LRESULT {
+        if (message == platform::WM_SIZE)
+            m_taskbar.relayout();
+        if (message == platform::WM_PAINT || message == platform::WM_SIZE)
+            m_taskbar.update();
+        return 0;
+    });
+}
+
+void TrayHost::hookRemoved(quint32 hook)
+{
+    // A hook removed without the library's own farewell (its program ended): what the library
+    // left on the clock goes now, while its code is still mapped.
+    QObject *left = m_taskbar.clock()->property(trayclock::hooklib::kHookObjectProperty).value<QObject *>();
+    if (left && left->property(trayclock::hooklib::kHookHandleProperty).toUInt() == hook) {
+        qCInfo(lcTray) << "hook" << hook << "ended without unhooking: its painter goes";
+        delete left;
+    }
+}
 
 void TrayHost::place()
 {

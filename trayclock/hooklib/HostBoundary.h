@@ -18,6 +18,13 @@ inline constexpr char kPlainClockProperty[] = "plainClock";
 // the library sets the tooltip.
 inline constexpr char kPlainToolTipProperty[] = "plainToolTip";
 
+// A dynamic property (QObject *) on the clock widget: the library's object that works on it,
+// which carries the hook's handle (quint32) in kHookHandleProperty. When the host removes a
+// hook that did not say goodbye (its program ended), it deletes that object while the
+// library's code is still mapped.
+inline constexpr char kHookObjectProperty[] = "quorvelHookObject";
+inline constexpr char kHookHandleProperty[] = "quorvelHook";
+
 // Milliseconds from nowMs (since the epoch) to the next whole multiple of periodMs, at
 // least 1, so that a clock ticks as its shown text turns.
 constexpr qint64 msecsToNextBoundary(qint64 nowMs, qint64 periodMs)

@@ -90,6 +90,8 @@ TrayClockPainter::~TrayClockPainter()
     m_clock->setMinimumSize(0, 0);
     m_clock->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_clock->setToolTip(m_savedToolTip);
+    if (m_clock->property(kHookObjectProperty).value<QObject *>() == this)
+        m_clock->setProperty(kHookObjectProperty, QVariant());
     m_clock->setProperty(kPlainToolTipProperty, true);
     m_clock->setProperty(kPlainClockProperty, true);
     m_clock->update();
