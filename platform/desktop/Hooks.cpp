@@ -2,6 +2,7 @@
 #include "platform/desktop/Hooks.h"
 
 #include "platform/desktop/SessionRegistry.h"
+#include "platform/desktop/SharedLibrary.h"
 #include "platform/desktop/SessionWire.h"
 
 #include <QDataStream>
@@ -11,7 +12,6 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
-#include <dlfcn.h>
 #include <exception>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -79,7 +79,9 @@ bool UnhookWindowsHookEx(HHOOK hook)
 struct HookHost::Private {
     struct Hook {
         std::unique_ptr<PublishedEntry> entry;
-        void *library = nullptr;
+        // RTLD_NODELETE keeps the code mapped after unloading: Qt may still hold pointers
+        // into it (a timer or connection the library forgot).
+        std::unique_ptr<SharedLibrary> library;
         HOOKPROC proc = nullptr;
         QString path;
         int requesterFd = -1;
@@ -89,9 +91,6 @@ struct HookHost::Private {
             requesterGone.reset();
             if (requesterFd >= 0)
                 ::close(requesterFd);
-            // RTLD_NODELETE keeps the code mapped: Qt may still hold pointers into it.
-            if (library)
-                ::dlclose(library);
         }
     };
     std::vector<std::unique_ptr<Hook>> hooks;
@@ -115,19 +114,17 @@ int HookHost::hookCount() const
 
 HHOOK HookHost::install(const QString &libraryPath, const QString &procName, DWORD requesterPid, HWND via)
 {
-    // A bare or relative name would let the loader search for it: never load one.
-    if (!QDir::isAbsolutePath(libraryPath))
-        return d->fail(this, QStringLiteral("hook library \"%1\" refused: not an absolute path").arg(libraryPath));
     auto hook = std::make_unique<Private::Hook>();
     hook->path = libraryPath;
     // Watch the requester from now: the hook must not outlive it.
     hook->requesterFd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(requesterPid), 0));
     if (hook->requesterFd < 0)
         return d->fail(this, QStringLiteral("hook for process %1 refused: it is gone").arg(requesterPid));
-    hook->library = ::dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!hook->library)
-        return d->fail(this, QStringLiteral("hook library %1 did not load: %2").arg(libraryPath, QString::fromLocal8Bit(::dlerror())));
-    hook->proc = reinterpret_cast<HOOKPROC>(::dlsym(hook->library, procName.toUtf8().constData()));
+    auto library = SharedLibrary::load(libraryPath, true);
+    if (!library)
+        return d->fail(this, QStringLiteral("hook refused: ") + library.status().message);
+    hook->library = std::move(*library);
+    hook->proc = reinterpret_cast<HOOKPROC>(hook->library->symbol(procName));
     if (!hook->proc)
         return d->fail(this, QStringLiteral("hook library %1 has no export \"%2\"").arg(libraryPath, procName));
     Result<SessionRegistry> registry = SessionRegistry::open(kHooksKind);

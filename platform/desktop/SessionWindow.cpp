@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -429,7 +430,11 @@ QString GetWindowTextA(HWND window)
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD *processId)
 {
-    const auto record = recordOf(window);
+    auto record = recordOf(window);
+    // A window whose thread has ended (its object handed to another thread) has no thread
+    // that a hook could run on.
+    if (record && !QFileInfo::exists(QStringLiteral("/proc/%1/task/%2").arg(record->processId).arg(record->threadId)))
+        record.reset();
     if (processId)
         *processId = record ? record->processId : 0;
     return record ? record->threadId : 0;

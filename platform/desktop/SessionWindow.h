@@ -78,7 +78,7 @@ QString GetClassNameA(HWND window);
 QString GetWindowTextA(HWND window);
 
 // The thread that created the window (a Linux thread id), and through processId its
-// process; 0 (and processId 0) when the window does not exist.
+// process; 0 (and processId 0) when the window does not exist or that thread has ended.
 DWORD GetWindowThreadProcessId(HWND window, DWORD *processId = nullptr);
 
 // Queues the message for the window's owner and returns at once; false when the window
