@@ -9,8 +9,6 @@ namespace quorvel::trayclock::hooklib {
 
 namespace {
 
-constexpr int kRecordSize = 17;
-constexpr char kMarker = 'Q';
 const QString kMappingName = QStringLiteral("QuorvelMMF");
 
 quint32 field(const QByteArray &bytes, int offset)
@@ -25,7 +23,7 @@ quint32 field(const QByteArray &bytes, int offset)
 
 std::optional<SharedRecordData> parseSharedRecord(const QByteArray &bytes)
 {
-    if (bytes.size() != kRecordSize || bytes.at(16) != kMarker)
+    if (bytes.size() != kSharedRecordSize || bytes.at(16) != kSharedRecordMarker)
         return std::nullopt;
     return SharedRecordData{field(bytes, 0), field(bytes, 4), field(bytes, 8), field(bytes, 12)};
 }

@@ -8,6 +8,9 @@
 
 namespace quorvel::trayclock::hooklib {
 
+inline constexpr int kSharedRecordSize = 17;
+inline constexpr char kSharedRecordMarker = 'Q';  // byte 16: the program's record
+
 struct SharedRecordData {
     platform::HHOOK hook = 0;
     platform::HWND mainWindow = 0;
