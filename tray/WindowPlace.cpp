@@ -19,6 +19,14 @@ qint64 overlap(const QRect &a, const QRect &b)
     return i.isEmpty() ? 0 : qint64(i.width()) * i.height();
 }
 
+// How far a point is from a rectangle (0 inside), squared.
+qint64 distance2(QPoint p, const QRect &r)
+{
+    const qint64 dx = p.x() < r.left() ? r.left() - p.x() : p.x() > r.right() ? p.x() - r.right() : 0;
+    const qint64 dy = p.y() < r.top() ? r.top() - p.y() : p.y() > r.bottom() ? p.y() - r.bottom() : 0;
+    return dx * dx + dy * dy;
+}
+
 // Moves lo..lo+extent into first..first+span; a longer run keeps its start at first.
 int clampRun(int lo, int extent, int first, int span)
 {
@@ -44,6 +52,11 @@ QPoint placeWindow(const std::optional<QPoint> &chosen, QSize size, const QList<
             best = &area;
             bestOverlap = o;
         }
+    }
+    if (bestOverlap == 0) {
+        for (const QRect &area : workAreas)
+            if (distance2(wanted.center(), area) < distance2(wanted.center(), *best))
+                best = &area;
     }
     return {clampRun(chosen->x(), size.width(), best->left(), best->width()),
             clampRun(chosen->y(), size.height(), best->top(), best->height())};

@@ -13,7 +13,7 @@
 namespace quorvel::tray {
 
 // The top-left corner for a window of size: chosen, moved by the least into the work area
-// it overlaps most (the primary one when it overlaps none); without a choice, the
+// it overlaps most (when it overlaps none, the nearest); without a choice, the
 // bottom-right corner of the primary work area. A window larger than a work area keeps
 // its top-left corner in it. workAreas empty: chosen, or the origin.
 QPoint placeWindow(const std::optional<QPoint> &chosen, QSize size, const QList<QRect> &workAreas, int primary);
