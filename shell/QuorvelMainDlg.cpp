@@ -405,7 +405,7 @@ void TQuorvelMainDlg::notifyApplied(AppliedOptions what)
     switch (what) {
     case AppliedOptions::TrayClockLayout:
     case AppliedOptions::Tooltip:
-        m_hook.postToClockWindow(UM_RELOADLAYOUT);
+        m_hook.postToClockWindow(UM_LAYOUTCHANGED);
         break;
     case AppliedOptions::CopyToClipboard:
         break;
@@ -420,7 +420,7 @@ void TQuorvelMainDlg::notifyApplied(AppliedOptions what)
         ApplySyncTriggers();
         break;
     case AppliedOptions::Program:
-        m_hook.postToClockWindow(UM_RELOADPROGRAMOPTIONS);
+        m_hook.postToClockWindow(UM_PROGRAMCHANGED);
         break;
     }
 }

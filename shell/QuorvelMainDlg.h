@@ -9,6 +9,7 @@
 #include "platform/Status.h"
 #include "platform/desktop/WinTypes.h"
 #include "shell/IntervalRule.h"
+#include "trayclock/hooklib/HookMessages.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -37,15 +38,16 @@ using platform::WPARAM;
 
 using actions::kMainWindowClass;
 
-// Messages the main window handles beside the action requests of options/MessageCodes.h.
+// Messages the main window handles beside the action requests of options/MessageCodes.h,
+// and those it sends the hook library.
 using platform::WM_ENDSESSION;
 inline constexpr quint32 WM_HOTKEY = 0x0312;
-inline constexpr quint32 UM_HOOKERROR = 0x040B;
-inline constexpr quint32 UM_POPUPMENU = 0x040C;
-inline constexpr quint32 UM_DEFAULTSCHANGED = 0x040D;
-inline constexpr quint32 UM_POSITIONCHANGED = 0x040E;
-inline constexpr quint32 UM_RELOADLAYOUT = 0x0415;
-inline constexpr quint32 UM_RELOADPROGRAMOPTIONS = 0x0418;
+using trayclock::hooklib::UM_DEFAULTSCHANGED;
+using trayclock::hooklib::UM_HOOKERROR;
+using trayclock::hooklib::UM_LAYOUTCHANGED;
+using trayclock::hooklib::UM_POPUPMENU;
+using trayclock::hooklib::UM_POSITIONCHANGED;
+using trayclock::hooklib::UM_PROGRAMCHANGED;
 
 // The pages of the preferences that apply changes, and what each one saved.
 enum class AppliedOptions {
