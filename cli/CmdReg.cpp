@@ -10,6 +10,8 @@
 
 namespace quorvel::cli {
 
+void tellRunningProgram(const platform::RegFileDocument &document); // CmdAction.cpp
+
 namespace {
 
 using namespace quorvel::platform;
@@ -97,6 +99,7 @@ int importFile(const QStringList &args)
         err(QStringLiteral("quorvelctl: %1: %2; nothing was imported\n").arg(args.first(), st.message));
         return 1;
     }
+    tellRunningProgram(*parsed);
     return 0;
 }
 
