@@ -8,6 +8,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,7 +28,11 @@ constexpr int kCaptionId = 20001;
 constexpr int kStayOnTopId = 20002;
 constexpr int kRememberWindowPositionId = 20003;
 constexpr int kCloseWhenNotActiveId = 20004;
-constexpr int kRepaintMs = 1000;
+constexpr int kSecondMs = 1000;
+constexpr int kPastTheSecondMs = 5;  // so that the new second has surely begun
+
+// Until just past the next whole second of the system clock.
+int msToNextSecond() { return kSecondMs - QTime::currentTime().msec() + kPastTheSecondMs; }
 
 const TTextElementOptions &workingOptions()
 {
@@ -59,9 +64,15 @@ TForm_DesktopClock::TForm_DesktopClock()
     addWindowItems(m_menu, kStayOnTopId, kRememberWindowPositionId, kCloseWhenNotActiveId);
     widgets::LocalizeComponent(this, objectName());
     applyStayOnTop();
+    // Repainted once a second, on the second, so that the hands move with the clock.
     m_timer = new QTimer(this);
-    connect(m_timer, &QTimer::timeout, m_paintBox, qOverload<>(&QWidget::update));
-    m_timer->start(kRepaintMs);
+    m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_paintBox->update();
+        m_timer->start(msToNextSecond());
+    });
+    m_timer->start(msToNextSecond());
     ApplyOptions(*m_element);
 }
 

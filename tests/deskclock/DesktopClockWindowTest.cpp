@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -132,6 +133,20 @@ TEST_F(DesktopClockWindowTest, PaintsEachClockInItsCellFromTheLeft)
     const int y = 4 + window.drawer().Clock().GetClockSize().height() / 4;
     for (int k = 0; k < 2; ++k)
         EXPECT_NE(shown.pixelColor(k * cellWidth + cellWidth / 2, y), background) << k;
+}
+
+TEST_F(DesktopClockWindowTest, TheScreenShowsTheHandsMoveEverySecond)
+{
+    TForm_DesktopClock &window = show();
+    QTemporaryDir dir;
+    const auto onScreen = [&](const QString &name) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(desktop().screenshot(path));
+        return QImage(path).copy(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()));
+    };
+    const QImage before = onScreen(QStringLiteral("before.png"));
+    QTest::qWait(1500);  // at least one whole second later
+    EXPECT_NE(onScreen(QStringLiteral("after.png")), before);
 }
 
 TEST_F(DesktopClockWindowTest, SitsInTheCornerOrAtTheInsetEdgeWhenTooWide)
