@@ -27,7 +27,7 @@ using options::TZintOptions;
 
 namespace {
 
-widgets::WindowSlot g_window;
+widgets::WindowOf<TForm_Calendar> g_window;
 
 struct CommandInfo {
     const char *item;
@@ -282,26 +282,21 @@ void TForm_Calendar::contextMenuEvent(QContextMenuEvent *event) { m_menu->popup(
 
 void ShowCalendar()
 {
-    if (g_window.window())
-        return;
-    auto window = std::make_unique<TForm_Calendar>();
-    window->ApplyOptions(workingOptions());
-    const TCalendarWindowOptions &w = window->calendarWindowOptions();
-    if (w.RememberSelectedMonth() && w.LastYear != 0 && w.LastMonth != 0) {
-        const QDate remembered(w.LastYear, w.LastMonth, 1);  // invalid for a damaged month: today
-        window->selectDate(remembered);
-    }
-    g_window.show(std::move(window));
+    g_window.open([](TForm_Calendar &window) {
+        window.ApplyOptions(workingOptions());
+        const TCalendarWindowOptions &w = window.calendarWindowOptions();
+        if (w.RememberSelectedMonth() && w.LastYear != 0 && w.LastMonth != 0)
+            window.selectDate(QDate(w.LastYear, w.LastMonth, 1));  // a damaged month is invalid: today
+    });
 }
 
 void ApplyCalendarOptions()
 {
-    if (TForm_Calendar *window = CalendarWindow())
-        window->ApplyOptions(workingOptions());
+    g_window.ifOpen([](TForm_Calendar &window) { window.ApplyOptions(workingOptions()); });
 }
 
 void CloseCalendar() { g_window.close(); }
 
-TForm_Calendar *CalendarWindow() { return static_cast<TForm_Calendar *>(g_window.window()); }
+TForm_Calendar *CalendarWindow() { return g_window.window(); }
 
 } // namespace quorvel::calendar

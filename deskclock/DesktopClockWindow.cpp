@@ -22,7 +22,7 @@ using options::TZintOptions;
 
 namespace {
 
-widgets::WindowSlot g_window;
+widgets::WindowOf<TForm_DesktopClock> g_window;
 
 constexpr int kCaptionId = 20001;
 constexpr int kStayOnTopId = 20002;
@@ -108,21 +108,16 @@ void TForm_DesktopClock::contextMenuEvent(QContextMenuEvent *event) { m_menu->po
 
 void ShowDeskClock()
 {
-    if (g_window.window())
-        return;
-    auto window = std::make_unique<TForm_DesktopClock>();
-    window->ApplyOptions(workingOptions());
-    g_window.show(std::move(window));
+    g_window.open([](TForm_DesktopClock &window) { window.ApplyOptions(workingOptions()); });
 }
 
 void ApplyDeskClockOptions()
 {
-    if (TForm_DesktopClock *window = DeskClockWindow())
-        window->ApplyOptions(workingOptions());
+    g_window.ifOpen([](TForm_DesktopClock &window) { window.ApplyOptions(workingOptions()); });
 }
 
 void CloseDeskClock() { g_window.close(); }
 
-TForm_DesktopClock *DeskClockWindow() { return static_cast<TForm_DesktopClock *>(g_window.window()); }
+TForm_DesktopClock *DeskClockWindow() { return g_window.window(); }
 
 } // namespace quorvel::deskclock

@@ -51,6 +51,30 @@ private:
     ToolWindow *m_window = nullptr;
 };
 
+// The slot of one kind of window, typed.
+template <class Window>
+class WindowOf : public WindowSlot {
+public:
+    Window *window() const { return static_cast<Window *>(WindowSlot::window()); }
+    // Unless the window exists: makes it, hands it to setUp, shows it.
+    template <class SetUp>
+    void open(SetUp setUp)
+    {
+        if (window())
+            return;
+        auto made = std::make_unique<Window>();
+        setUp(*made);
+        show(std::move(made));
+    }
+    // Hands the window to use when it exists.
+    template <class Use>
+    void ifOpen(Use use) const
+    {
+        if (Window *shown = window())
+            use(*shown);
+    }
+};
+
 class ToolWindow : public QWidget {
     Q_OBJECT
 public:

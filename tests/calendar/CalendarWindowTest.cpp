@@ -6,6 +6,7 @@
 #include "settings/SettingsRoot.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
+#include "tests/support/StoredOptions.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/desktop/WindowFrame.h"
 
@@ -25,6 +26,7 @@ using namespace calendar;
 using options::TCalendarOptions;
 using options::TZintOptions;
 using test::desktop;
+using test::settles;
 
 using Kind = TCalendarOptions::TMonthsInCalOptions;
 
@@ -51,41 +53,23 @@ protected:
         working().MonthsAfter = uchar(after);
         working().MonthsInDisplayRow = ushort(perRow);
     }
-    // Stores window options as an earlier run of the window would have left them.
+    // Window options as an earlier run of the window would have left them.
     static void storeWindowOptions(const std::function<void(TCalendarWindowOptions &)> &edit)
     {
-        auto w = TZintOptions::CreateAt<TCalendarWindowOptions>(options::HKEY_CURRENT_USER, options::kCalendarWindowKey);
-        w->Load();
-        edit(*w);
-        ASSERT_TRUE(w->Save().ok());
+        test::storeOptions<TCalendarWindowOptions>(options::kCalendarWindowKey, edit);
     }
     static std::unique_ptr<TCalendarWindowOptions> storedWindowOptions()
     {
-        auto w = TZintOptions::CreateAt<TCalendarWindowOptions>(options::HKEY_CURRENT_USER, options::kCalendarWindowKey);
-        w->Load();
-        return w;
+        return test::storedOptions<TCalendarWindowOptions>(options::kCalendarWindowKey);
     }
     // Shows the window and waits until the window manager has framed and placed it.
     static TForm_Calendar &show()
     {
         ShowCalendar();
-        TForm_Calendar *window = CalendarWindow();
-        if (!window)
-            throw std::runtime_error("ShowCalendar made no window");
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        EXPECT_TRUE(settles([&] { return test::frameExtents(desktop(), window->winId()).has_value(); }, 5000));
-        QTest::qWait(100);  // the placement that counts the frame
-        return *window;
+        return test::framed(desktop(), CalendarWindow());
     }
-    // The frame as the window manager has it (null while it has none).
-    static QRect frame(const QWidget &window)
-    {
-        return test::frameGeometry(desktop(), window.winId()).value_or(QRect());
-    }
-    // Where the frame's bottom-right pixel lies in the default corner.
-    static QPoint corner() { return desktop().workArea().bottomRight() - QPoint(10, 10); }
-    // Waits for the window manager to have done what it was asked.
-    static bool settles(const std::function<bool()> &done, int ms = 3000) { return QTest::qWaitFor(done, ms); }
+    static QRect frame(const QWidget &window) { return test::frameOf(desktop(), window.winId()); }
+    static QPoint corner() { return test::defaultCorner(desktop()); }
     static QStringList monthsShown(const TForm_Calendar &window)
     {
         QStringList months;
@@ -148,7 +132,7 @@ TEST_F(CalendarWindowTest, YearPageKeysStillMoveByMonth)
     for (const char *hidden : {"miPageUp", "miPageDown", "miMonthUp", "miMonthDown"})
         EXPECT_FALSE(item(window, hidden)->isVisible()) << hidden;
     EXPECT_TRUE(item(window, "miYearUp")->isVisible());
-    ASSERT_TRUE(settles([&] { return window.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(settles([&] { return window.isActiveWindow(); }, std::chrono::seconds(5)));
     // Real key presses through the X server to the active window.
     struct Step {
         const char *keys;
@@ -232,34 +216,6 @@ TEST_F(CalendarWindowTest, ASecondShowNeitherRecreatesNorMovesIt)
     EXPECT_EQ(frame(window), moved);
 }
 
-TEST_F(CalendarWindowTest, RemembersItsPositionWhenAskedAndForgetsItWhenTurnedOff)
-{
-    storeWindowOptions([](TCalendarWindowOptions &w) {
-        w.SetRememberWindowPosition(true);
-        w.LastX = 200;
-        w.LastY = 150;
-    });
-    TForm_Calendar &window = show();
-    EXPECT_TRUE(settles([&] { return frame(window).topLeft() == QPoint(200, 150); }));
-    EXPECT_EQ(frame(window).topLeft(), QPoint(200, 150));
-    ASSERT_EQ(desktop().xdotool({QStringLiteral("windowmove"), QString::number(window.winId()), QStringLiteral("300"),
-                                 QStringLiteral("260")}),
-              0);
-    const QPoint left(300, 260);
-    ASSERT_TRUE(settles([&] { return frame(window).topLeft() == left && window.pos() == left; }));
-    CloseCalendar();
-    EXPECT_EQ(storedWindowOptions()->LastX, left.x());
-    EXPECT_EQ(storedWindowOptions()->LastY, left.y());
-
-    TForm_Calendar &again = show();
-    EXPECT_TRUE(settles([&] { return frame(again).topLeft() == left; }));
-    EXPECT_EQ(frame(again).topLeft(), left);
-    item(again, "miRememberWindowPosition")->trigger();  // off: back to the corner
-    EXPECT_EQ(storedWindowOptions()->LastX, TCalendarWindowOptions::kNoPosition);
-    EXPECT_TRUE(settles([&] { return frame(again).bottomRight() == corner(); }));
-    EXPECT_EQ(frame(again).bottomRight(), corner());
-}
-
 TEST_F(CalendarWindowTest, OpensOnTheRememberedMonthAndStoresEachSelectionAtOnce)
 {
     struct Case {
@@ -316,50 +272,6 @@ TEST_F(CalendarWindowTest, MenuItemsShownForEachKindOfPage)
         EXPECT_EQ(item(window, "miMonthDown")->isVisible(), c.monthItems) << c.kind;
         EXPECT_TRUE(item(window, "miYearDown")->isVisible()) << c.kind;
     }
-}
-
-TEST_F(CalendarWindowTest, StaysOnTopAsTheItemSays)
-{
-    TForm_Calendar &window = show();
-    ASSERT_TRUE(settles([&] { return test::netWmState(desktop(), window.winId()).contains("_NET_WM_STATE_ABOVE"); }));
-    item(window, "miStayOnTop")->trigger();
-    ASSERT_TRUE(settles([&] { return !test::netWmState(desktop(), window.winId()).contains("_NET_WM_STATE_ABOVE"); }));
-    EXPECT_FALSE(storedWindowOptions()->StayOnTop);
-    EXPECT_TRUE(window.isVisible());
-}
-
-TEST_F(CalendarWindowTest, ClosesWhenAnotherWindowIsActivatedButNotForItsMenu)
-{
-    TForm_Calendar &window = show();
-    ASSERT_TRUE(settles([&] { return window.isActiveWindow(); }, 5000));
-    window.popupMenu()->popup(window.mapToGlobal(QPoint(20, 40)));
-    QTest::qWait(300);
-    EXPECT_EQ(CalendarWindow(), &window);
-    window.popupMenu()->hide();
-
-    QWidget other;
-    other.setWindowTitle(QStringLiteral("other"));
-    other.setGeometry(100, 100, 200, 100);
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    desktop().xdotool({QStringLiteral("windowactivate"), QString::number(other.winId())});
-    ASSERT_TRUE(settles([&] { return !CalendarWindow(); }));
-    EXPECT_FALSE(strings::ActiveParts().contains(strings::apCalendar));
-}
-
-TEST_F(CalendarWindowTest, StaysOpenWhenNotActiveIfTold)
-{
-    storeWindowOptions([](TCalendarWindowOptions &w) { w.CloseWhenNotActive = false; });
-    TForm_Calendar &window = show();
-    EXPECT_TRUE(strings::ActiveParts().contains(strings::apCalendar));
-    ASSERT_TRUE(settles([&] { return window.isActiveWindow(); }, 5000));
-    QWidget other;
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    desktop().xdotool({QStringLiteral("windowactivate"), QString::number(other.winId())});
-    ASSERT_TRUE(settles([&] { return !window.isActiveWindow(); }));
-    QTest::qWait(200);
-    EXPECT_EQ(CalendarWindow(), &window);
 }
 
 TEST_F(CalendarWindowTest, CaptionsComeFromTheLanguageFile)

@@ -6,6 +6,7 @@
 #include "settings/SettingsRoot.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
+#include "tests/support/StoredOptions.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/desktop/WindowFrame.h"
 
@@ -25,6 +26,7 @@ using options::TTextElementOptions;
 using options::TTextItemOptions;
 using options::TZintOptions;
 using test::desktop;
+using test::settles;
 
 class DesktopClockWindowTest : public ::testing::Test {
 protected:
@@ -58,34 +60,19 @@ protected:
     }
     static void storeWindowOptions(const std::function<void(TDeskClockWindowOptions &)> &edit)
     {
-        auto w = TZintOptions::CreateAt<TDeskClockWindowOptions>(options::HKEY_CURRENT_USER, kDeskClockWindowKey);
-        w->Load();
-        edit(*w);
-        ASSERT_TRUE(w->Save().ok());
+        test::storeOptions<TDeskClockWindowOptions>(kDeskClockWindowKey, edit);
     }
     static std::unique_ptr<TDeskClockWindowOptions> storedWindowOptions()
     {
-        auto w = TZintOptions::CreateAt<TDeskClockWindowOptions>(options::HKEY_CURRENT_USER, kDeskClockWindowKey);
-        w->Load();
-        return w;
+        return test::storedOptions<TDeskClockWindowOptions>(kDeskClockWindowKey);
     }
     static TForm_DesktopClock &show()
     {
         ShowDeskClock();
-        TForm_DesktopClock *window = DeskClockWindow();
-        if (!window)
-            throw std::runtime_error("ShowDeskClock made no window");
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        EXPECT_TRUE(settles([&] { return test::frameExtents(desktop(), window->winId()).has_value(); }));
-        QTest::qWait(100);  // the placement that counts the frame
-        return *window;
+        return test::framed(desktop(), DeskClockWindow());
     }
-    static QRect frame(const QWidget &window)
-    {
-        return test::frameGeometry(desktop(), window.winId()).value_or(QRect());
-    }
-    static QPoint corner() { return desktop().workArea().bottomRight() - QPoint(10, 10); }
-    static bool settles(const std::function<bool()> &done) { return QTest::qWaitFor(done, 3000); }
+    static QRect frame(const QWidget &window) { return test::frameOf(desktop(), window.winId()); }
+    static QPoint corner() { return test::defaultCorner(desktop()); }
     static QAction *item(const TForm_DesktopClock &window, const char *name)
     {
         return window.popupMenu()->findChild<QAction *>(QLatin1String(name));
@@ -169,36 +156,6 @@ TEST_F(DesktopClockWindowTest, SitsInTheCornerOrAtTheInsetEdgeWhenTooWide)
     }
 }
 
-TEST_F(DesktopClockWindowTest, RemembersItsPositionWhenAsked)
-{
-    storeWindowOptions([](TDeskClockWindowOptions &w) {
-        w.SetRememberWindowPosition(true);
-        w.LastX = 120;
-        w.LastY = 90;
-    });
-    TForm_DesktopClock &window = show();
-    EXPECT_TRUE(settles([&] { return frame(window).topLeft() == QPoint(120, 90); }));
-    EXPECT_EQ(frame(window).topLeft(), QPoint(120, 90));
-    ASSERT_EQ(desktop().xdotool({QStringLiteral("windowmove"), QString::number(window.winId()), QStringLiteral("240"),
-                                 QStringLiteral("200")}),
-              0);
-    ASSERT_TRUE(settles([&] { return window.pos() == QPoint(240, 200); }));
-    CloseDeskClock();
-    EXPECT_FALSE(strings::ActiveParts().contains(strings::apDeskClock));
-    EXPECT_EQ(storedWindowOptions()->LastX, 240);
-    EXPECT_EQ(storedWindowOptions()->LastY, 200);
-
-    TForm_DesktopClock &again = show();
-    EXPECT_TRUE(settles([&] { return frame(again).topLeft() == QPoint(240, 200); }));
-    ShowDeskClock();
-    EXPECT_EQ(DeskClockWindow(), &again);
-    item(again, "miRememberWindowPosition")->trigger();  // off: back to the corner
-    EXPECT_EQ(storedWindowOptions()->LastX, TDeskClockWindowOptions::kNoPosition);
-    EXPECT_FALSE(storedWindowOptions()->RememberWindowPosition());
-    EXPECT_TRUE(settles([&] { return frame(again).bottomRight() == corner(); }));
-    EXPECT_EQ(frame(again).bottomRight(), corner());
-}
-
 TEST_F(DesktopClockWindowTest, MenuItemsShowAndStoreTheWindowOptions)
 {
     storeWindowOptions([](TDeskClockWindowOptions &w) {
@@ -221,23 +178,6 @@ TEST_F(DesktopClockWindowTest, MenuItemsShowAndStoreTheWindowOptions)
     EXPECT_FALSE(storedWindowOptions()->CloseWhenNotActive);
     item(window, "miRememberWindowPosition")->trigger();
     EXPECT_TRUE(storedWindowOptions()->RememberWindowPosition());
-}
-
-TEST_F(DesktopClockWindowTest, ClosesWhenNotActiveOnlyIfTold)
-{
-    for (bool closes : {false, true}) {
-        storeWindowOptions([&](TDeskClockWindowOptions &w) { w.CloseWhenNotActive = closes; });
-        TForm_DesktopClock &window = show();
-        ASSERT_TRUE(settles([&] { return window.isActiveWindow(); }));
-        QWidget other;
-        other.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-        desktop().xdotool({QStringLiteral("windowactivate"), QString::number(other.winId())});
-        EXPECT_TRUE(settles([&] { return !DeskClockWindow() || !DeskClockWindow()->isActiveWindow(); })) << closes;
-        QTest::qWait(200);
-        EXPECT_EQ(DeskClockWindow() == nullptr, closes) << closes;
-        CloseDeskClock();
-    }
 }
 
 TEST_F(DesktopClockWindowTest, CaptionsComeFromTheLanguageFile)

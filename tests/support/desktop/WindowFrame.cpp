@@ -1,6 +1,7 @@
 #include "tests/support/desktop/WindowFrame.h"
 
 #include <QRegularExpression>
+#include <QTest>
 
 namespace quorvel::test {
 
@@ -49,6 +50,25 @@ std::optional<QRect> frameGeometry(const DesktopSession &session, qulonglong win
     if (!extents || !client)
         return std::nullopt;
     return client->marginsAdded(*extents);
+}
+
+QRect frameOf(const DesktopSession &session, qulonglong window)
+{
+    return frameGeometry(session, window).value_or(QRect());
+}
+
+QPoint defaultCorner(const DesktopSession &session) { return session.workArea().bottomRight() - QPoint(10, 10); }
+
+bool settles(const std::function<bool()> &done, std::chrono::milliseconds timeout)
+{
+    return QTest::qWaitFor(done, int(timeout.count()));
+}
+
+bool waitUntilFramed(const DesktopSession &session, qulonglong window)
+{
+    const bool framed = settles([&] { return frameExtents(session, window).has_value(); }, std::chrono::seconds(5));
+    QTest::qWait(100);
+    return framed;
 }
 
 QStringList netWmState(const DesktopSession &session, qulonglong window)
