@@ -54,6 +54,12 @@ ToolWindow::~ToolWindow()
     strings::RemoveActivePart(m_part);
 }
 
+WindowSlot::~WindowSlot()
+{
+    if (m_window)
+        m_window->m_slot = nullptr;
+}
+
 void WindowSlot::show(std::unique_ptr<ToolWindow> window)
 {
     m_window = window.release();

@@ -40,6 +40,12 @@ class ToolWindow;
 // gone (which may close every window).
 class WindowSlot {
 public:
+    WindowSlot() = default;
+    // A slot that goes first leaves its window unheld, never pointing back at it.
+    ~WindowSlot();
+    WindowSlot(const WindowSlot &) = delete;
+    WindowSlot &operator=(const WindowSlot &) = delete;
+
     ToolWindow *window() const { return m_window; }
     // Shows the window and holds it until it frees itself.
     void show(std::unique_ptr<ToolWindow> window);
