@@ -170,5 +170,36 @@ TEST(Hotkeys, VirtualKeysMapToKeysyms)
         EXPECT_EQ(keysymForVirtualKey(c.vk), c.keysym) << "vk 0x" << std::hex << c.vk;
 }
 
+TEST(Hotkeys, KeysymsAndQtKeysMapBackToVirtualKeys)
+{
+    for (int vk = 0; vk < 256; ++vk) {
+        if (const auto keysym = keysymForVirtualKey(quint16(vk))) {
+            EXPECT_EQ(virtualKeyForKeysym(*keysym), vk) << "vk 0x" << std::hex << vk;
+            ASSERT_TRUE(keyForVirtualKey(quint16(vk)).has_value()) << "vk 0x" << std::hex << vk;
+            EXPECT_EQ(virtualKeyForKey(*keyForVirtualKey(quint16(vk))), vk) << "vk 0x" << std::hex << vk;
+        } else {
+            EXPECT_FALSE(keyForVirtualKey(quint16(vk)).has_value()) << "vk 0x" << std::hex << vk;
+        }
+    }
+    const struct {
+        quint32 keysym;
+        std::optional<quint16> vk;
+    } keysyms[] = {{XK_A, 0x41}, {XK_K, 0x4B}, {XK_exclam, std::nullopt}, {XK_Shift_L, std::nullopt},
+                   {XK_KP_End, std::nullopt}, {XK_Control_R, std::nullopt}};
+    for (const auto &c : keysyms)
+        EXPECT_EQ(virtualKeyForKeysym(c.keysym), c.vk) << "keysym 0x" << std::hex << c.keysym;
+    const struct {
+        QKeyCombination key;
+        std::optional<quint16> vk;
+    } keys[] = {{QKeyCombination(Qt::KeypadModifier, Qt::Key_0), 0x60},
+                {QKeyCombination(Qt::Key_0), 0x30},
+                {QKeyCombination(Qt::ShiftModifier | Qt::ControlModifier, Qt::Key_F5), 0x74},
+                {QKeyCombination(Qt::KeypadModifier, Qt::Key_Slash), 0x6F},
+                {QKeyCombination(Qt::Key_Exclam), std::nullopt},
+                {QKeyCombination(Qt::Key_Shift), std::nullopt}};
+    for (const auto &c : keys)
+        EXPECT_EQ(virtualKeyForKey(c.key), c.vk) << "key 0x" << std::hex << c.key.toCombined();
+}
+
 } // namespace
 } // namespace quorvel::platform

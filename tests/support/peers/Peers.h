@@ -144,7 +144,7 @@ public:
     bool start();
     // "http://127.0.0.1:PORT", the base that paths are added to.
     QString baseUrl() const;
-    // Serves bytes at "/" + name from now on; false when the file cannot be written.
+    // Serves bytes at "/" + name ("folder/file" too) from now on; false when the file cannot be written.
     bool serve(const QString &name, const QByteArray &bytes);
     // How many GET requests for path ("/updateinfo2.txt") it has answered.
     int requests(const QString &path) const;
