@@ -197,3 +197,17 @@ TEST_F(HotkeyDialogTest, EditHotkeyStoresOnlyAValidCombinationConfirmedWithOk)
         EXPECT_EQ(platform::globalHotkeys().holds(c.modifiers, VK_F5), c.stored) << c.name << ": registered again as stored";
     }
 }
+
+TEST_F(HotkeyDialogTest, CaptionsAndStatusesComeFromTheLanguageFile)
+{
+    ASSERT_TRUE(strings::LoadLanguageFile(binDir() + "/German.lng"));
+    auto d = makeDialog();
+    set(*d, true, kCtrl, VK_F5);
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Tastenkürzel-Optionen"));
+    EXPECT_EQ(control<QCheckBox>(*d, "chbHotkeyEnabled")->text(), QString::fromUtf8("Dieser Aktion ein Tastenkürzel zuweisen"));
+    EXPECT_EQ(control<QCheckBox>(*d, "chbUseCtrl")->text(), "Strg");
+    EXPECT_EQ(control<QCheckBox>(*d, "chbUseShift")->text(), "Umschalt");
+    EXPECT_EQ(control<QLabel>(*d, "lblStatus")->text(),
+              "Bitte keine leere Umschalttaste und nicht nur STRG, ALT oder UMSCHALT verwenden");
+    EXPECT_EQ(control<QPushButton>(*d, "btnCancel")->text(), "Abbrechen");
+}

@@ -12,6 +12,7 @@
 #include "tests/sync/EngineSupport.h"
 #include "tests/sync/PeerSupport.h"
 
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -165,4 +166,21 @@ TEST_F(ManualAdjustTest, TwoRunsBackToBackStartedFromTheReportOfTheFirstOnesEnd)
     EXPECT_EQ(getButtonText(), "Get Atomic Time");
     EXPECT_TRUE(adjustEnabled());
     EXPECT_EQ(label("lblEvents"), heard[3]);
+}
+
+TEST_F(ManualAdjustTest, CaptionsAndButtonTextsComeFromTheLanguageFile)
+{
+    ASSERT_TRUE(strings::LoadLanguageFile(binDir() + "/German.lng"));
+    open();
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Zeit manuell stellen"));
+    EXPECT_EQ(control<QGroupBox>("gbManualAdjust")->title(), "Manuelle Korrektur");
+    EXPECT_EQ(label("lblAtomicTime"), "Atomzeit");
+    EXPECT_EQ(label("lblLocalTime"), "Ortszeit");
+    EXPECT_EQ(getButtonText(), "Atomzeit abrufen");
+    EXPECT_EQ(control<QPushButton>("btnAdjustTime")->text(), "Zeit stellen");
+    engine->Start(false);
+    EXPECT_EQ(getButtonText(), "Vorgang abbrechen");
+    ASSERT_TRUE(waitForRunEnd(*engine));
+    EXPECT_TRUE(label("lblServerAnswer").startsWith("Antwort von " + peer.address())) << label("lblServerAnswer").toStdString();
+    EXPECT_FALSE(picture(*dialog, "manual-adjust-de.png").isNull());
 }
