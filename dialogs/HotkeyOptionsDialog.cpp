@@ -50,7 +50,7 @@ Box *checkBox(const QString &name, QWidget *parent)
 
 } // namespace
 
-HotkeyStatus hotkeyStatus(const TSysHotkeyOptions &hotkey, const HotkeyTest &isFree)
+HotkeyDialogStatus hotkeyStatus(const TSysHotkeyOptions &hotkey, const HotkeyTest &isFree)
 {
     if (!hotkey.HotkeyEnabled)
         return {0, kTextDisabled};
