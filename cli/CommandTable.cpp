@@ -12,6 +12,7 @@ int runRender(const QStringList &args);
 int runSync(const QStringList &args);
 int runSettings(const QStringList &args);
 int runAction(const QStringList &args);
+int runUpdate(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -25,6 +26,7 @@ const Command *commands(int &count)
         {"sync", "ask time servers for the time difference, or set the clock", runSync, false},
         {"settings", "set the settings up as at start, or print one settings object", runSettings},
         {"action", "ask the running program for an action (start it with --start)", runAction, false},
+        {"update", "ask the update server whether a newer version exists", runUpdate, false},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;
