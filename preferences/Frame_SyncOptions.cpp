@@ -38,8 +38,8 @@ bool usesProxy(TSyncEngineOptions::TExactTimeSource source)
 
 } // namespace
 
-TFrame_SyncOptions::TFrame_SyncOptions(QWidget *parent)
-    : QWidget(parent), m_edit(TZintOptions::Create<TSyncEngineOptions>())
+TFrame_SyncOptions::TFrame_SyncOptions(const PreferencesContext &context, QWidget *parent)
+    : PreferencesPage(PageId::Sync, context, parent), m_edit(TZintOptions::Create<TSyncEngineOptions>())
 {
     setObjectName(kFormName);
     buildControls();
@@ -177,14 +177,14 @@ void TFrame_SyncOptions::BindOptions(TSyncEngineOptions *live)
     m_modified = false;
 }
 
-void TFrame_SyncOptions::ApplyChanges()
+ApplyOutcome TFrame_SyncOptions::ApplyChanges()
 {
     if (!m_modified || !m_live)
-        return;
+        return {};
     m_live->CopyFrom(*m_edit);
-    if (OnApply)
-        OnApply();
-    m_modified = false;
+    ApplyOutcome outcome{true, m_live->Save()};
+    m_modified = !outcome.saved.ok();
+    return outcome;
 }
 
 void TFrame_SyncOptions::DiscardChanges() { BindOptions(m_live); }
@@ -258,11 +258,10 @@ void TFrame_SyncOptions::updateSelectionButtons()
         b->setEnabled(selected);
 }
 
-void TFrame_SyncOptions::changed()
+void TFrame_SyncOptions::markModified()
 {
     m_modified = true;
-    if (OnChange)
-        OnChange(this);
+    emit changed();
 }
 
 void TFrame_SyncOptions::edit(const std::function<bool()> &change)
@@ -270,7 +269,7 @@ void TFrame_SyncOptions::edit(const std::function<bool()> &change)
     if (m_loading)
         return;
     if (change())
-        changed();
+        markModified();
 }
 
 void TFrame_SyncOptions::rowChecked(QTreeWidgetItem *item, int column)

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "options/SyncOptions.h"
+#include "preferences/PreferencesPage.h"
 
-#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -19,24 +19,26 @@ class QTreeWidgetItem;
 
 namespace quorvel::preferences {
 
-class TFrame_SyncOptions : public QWidget {
+class TFrame_SyncOptions : public PreferencesPage {
     Q_OBJECT
 public:
-    explicit TFrame_SyncOptions(QWidget *parent = nullptr);
+    // Edits context.sync.
+    explicit TFrame_SyncOptions(const PreferencesContext &context, QWidget *parent = nullptr);
     ~TFrame_SyncOptions() override;
 
     // Copies live into the edit copy and shows it; nothing pending afterwards.
     void BindOptions(options::TSyncEngineOptions *live);
-    // When modified: copies the edit copy into the live options, then OnApply.
-    void ApplyChanges();
+    // When modified: copies the edit copy into the live options and saves them; a failed
+    // save keeps the edits pending.
+    ApplyOutcome ApplyChanges();
     void DiscardChanges();
     bool Modified() const { return m_modified; }
     const options::TSyncEngineOptions &editCopy() const { return *m_edit; }
 
-    // The page was edited (the host may apply at once).
-    std::function<void(TFrame_SyncOptions *page)> OnChange;
-    // The live options received the page's content (the host saves and re-arms the engine).
-    std::function<void()> OnApply;
+    void load() override { BindOptions(context().sync); }
+    ApplyOutcome apply() override { return ApplyChanges(); }
+    void revert() override { DiscardChanges(); }
+    bool hasPendingChanges() const override { return m_modified; }
 
 private:
     void buildControls();
@@ -45,7 +47,7 @@ private:
     void showSourceList();
     void rebuildRows();
     void updateSelectionButtons();
-    void changed();
+    void markModified();
     // Runs an edit only when not filling; marks the page modified when it says so.
     void edit(const std::function<bool()> &change);
 
