@@ -11,6 +11,7 @@ int runStrings(const QStringList &args);
 int runRender(const QStringList &args);
 int runSync(const QStringList &args);
 int runSettings(const QStringList &args);
+int runUpdate(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -23,6 +24,7 @@ const Command *commands(int &count)
         {"render", "draw a clock, calendar or skin to a PNG file", runRender, true},
         {"sync", "ask time servers for the time difference, or set the clock", runSync, false},
         {"settings", "set the settings up as at start, or print one settings object", runSettings},
+        {"update", "ask the update server whether a newer version exists", runUpdate, false},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;

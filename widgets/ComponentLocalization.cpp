@@ -13,9 +13,7 @@ namespace quorvel::widgets {
 
 bool LocalizeComponent(QObject *root, const QString &resourceName)
 {
-    if (!strings::LanguageFileLoaded())
-        return false;
-    return ApplyFormResource(root, resourceName);
+    return strings::LanguageFileLoaded() && ApplyFormResource(root, resourceName);
 }
 
 bool ApplyFormResource(QObject *root, const QString &resourceName)

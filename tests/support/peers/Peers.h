@@ -122,6 +122,31 @@ private:
     DaemonProcess m_client;
 };
 
+// python3's http.server on 127.0.0.1, serving the files put in its folder.
+class HttpFilePeer : public Peer {
+public:
+    bool start();
+    // "http://127.0.0.1:PORT", the base that paths are added to.
+    QString baseUrl() const;
+    // Serves bytes at "/" + name from now on; false when the file cannot be written.
+    bool serve(const QString &name, const QByteArray &bytes);
+    // How many GET requests for path ("/updateinfo2.txt") it has answered.
+    int requests(const QString &path) const;
+};
+
+// tinyproxy as an HTTP proxy on 127.0.0.1 for clients on 127.0.0.1, asking for a user name
+// and password (Basic) when a user is given.
+class TinyproxyPeer : public Peer {
+public:
+    struct Options {
+        QString user;
+        QString password;
+    };
+    bool start(const Options &options);
+    // How many requests for url it has passed on or refused.
+    int requests(const QString &url) const;
+};
+
 // A session bus of its own (dbus-daemon, nothing activated on demand) with
 // gnome-keyring-daemon's Secret Service on it, its login collection made and unlocked with a
 // throw-away password, its files in the peer's folder. Clients find it at address().
