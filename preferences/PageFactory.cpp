@@ -1,22 +1,26 @@
 // Which class fills each slot of the preferences window.
 #include "preferences/PreferencesWindow.h"
 
+#include "options/TextElementOptions.h"
+#include "preferences/TextElementPage.h"
+
 namespace quorvel::preferences {
 
 PreferencesPage *CreatePreferencesPage(PageId id, const PreferencesContext &context, QWidget *parent)
 {
     switch (id) {
-    case PageId::TrayClock:
     case PageId::Tooltip:
+        return new TFrame_TextElement(id, context, context.tooltip, parent);
     case PageId::CopyToClipboard:
-    case PageId::Calendar:
+        return new TFrame_TextElement(id, context, context.copyToClipboard, parent);
     case PageId::DeskClock:
+        return new TFrame_TextElement(id, context, context.deskClock, parent);
+    case PageId::TrayClock:
+    case PageId::Calendar:
     case PageId::Sync:
     case PageId::Program:
         break;
     }
-    Q_UNUSED(context);
-    Q_UNUSED(parent);
     return nullptr;
 }
 
