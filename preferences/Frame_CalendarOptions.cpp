@@ -1,9 +1,9 @@
 #include "preferences/Frame_CalendarOptions.h"
 
 #include "platform/desktop/SystemAppearance.h"
-#include "preferences/ColorPaletteButton.h"
+#include "preferences/ColorButton.h"
 #include "preferences/PageWidgets.h"
-#include "preferences/SchemaSelector.h"
+#include "preferences/PreviewBox.h"
 #include "trayclock/FontFamilies.h"
 #include "widgets/ComponentLocalization.h"
 
@@ -33,7 +33,7 @@ using options::TZintOptions;
 namespace {
 
 const QString kFormName = QStringLiteral("Frame_CalendarOptions");
-constexpr int kMoreColorsId = 14019;
+constexpr int kElementColorId = 14018;
 constexpr int kFontSizes[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36};
 constexpr const char *kDayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
@@ -44,39 +44,8 @@ int halfOf(int freeSpace) { return int(std::nearbyint(freeSpace / 2.0)); }
 
 } // namespace
 
-CalendarPreview::CalendarPreview(calendar::TMonthCalendarDrawer &drawer, QWidget *parent)
-    : QWidget(parent), m_drawer(drawer)
-{
-    setObjectName(QStringLiteral("PaintBox1"));
-    setMinimumSize(200, 150);
-}
-
-QImage CalendarPreview::render(const QDate &today)
-{
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    const TMonthCalElementOptions *background =
-        m_drawer.Ready() ? m_drawer.Options().BackgroundElement : nullptr;
-    image.fill(background && background->Visible ? platform::colorFromValue(background->Color)
-                                                 : platform::systemColor(platform::SystemColor::ButtonFace));
-    if (!m_drawer.Ready())
-        return image;
-    const QSize month = m_drawer.GetMonthSize(today.year(), today.month());
-    QPainter g(&image);
-    const int left = halfOf(width() - month.width());
-    const int top = halfOf(height() - month.height());
-    m_drawer.DrawMonth(today.year(), today.month(), today, 0, top, left, g);
-    return image;
-}
-
-void CalendarPreview::paintEvent(QPaintEvent *)
-{
-    if (!enabled)
-        return;
-    QPainter(this).drawImage(0, 0, render(QDate::currentDate()));
-}
-
 TFrame_CalendarOptions::TFrame_CalendarOptions(const PreferencesContext &context, QWidget *parent)
-    : PreferencesPage(PageId::Calendar, context, parent), m_schema(TZintOptions::Create<TCalendarSchema>())
+    : SchemaPage(PageId::Calendar, context, context.calendar, parent)
 {
     setObjectName(kFormName);
     buildControls();
@@ -88,28 +57,35 @@ TFrame_CalendarOptions::TFrame_CalendarOptions(const PreferencesContext &context
     m_face->addItems(faces);
     for (int size : kFontSizes)
         m_size->addItem(QString::number(size));
-    m_schemas->setSchema(m_schema.get());
-    m_schema->OnSchemaChange = [this](bool replaced) { schemaChanged(replaced); };
     connectControls();
-    schemaChanged(true);
-    m_initialised = true;
-    m_schemas->active = true;
+    m_preview->setPainter([this](QImage &box) { paintPreview(box, QDate::currentDate()); });
+    SetSchema(context.calendar);
 }
 
-TFrame_CalendarOptions::~TFrame_CalendarOptions()
+TFrame_CalendarOptions::~TFrame_CalendarOptions() = default;
+
+TCalendarOptions &TFrame_CalendarOptions::edited() const
 {
-    m_schema->OnSchemaChange = nullptr;
+    return *editSchema()->CurrentAs<TCalendarOptions>();
+}
+
+void TFrame_CalendarOptions::paintPreview(QImage &box, const QDate &today)
+{
+    if (!m_previewEnabled || !m_drawer.Ready())
+        return;
+    const TMonthCalElementOptions &background = *m_drawer.Options().BackgroundElement;
+    if (background.Visible)
+        box.fill(platform::colorFromValue(background.Color));
+    const QSize month = m_drawer.GetMonthSize(today.year(), today.month());
+    QPainter g(&box);
+    m_drawer.DrawMonth(today.year(), today.month(), today, 0, halfOf(box.height() - month.height()),
+                       halfOf(box.width() - month.width()), g);
 }
 
 void TFrame_CalendarOptions::buildControls()
 {
     auto *layout = new QVBoxLayout(this);
-    m_schemas = new SchemaSelector(this, context().dialogs);
-    auto *schemaRow = new QHBoxLayout;
-    schemaRow->addWidget(m_schemas->list(), 1);
-    schemaRow->addWidget(m_schemas->saveButton());
-    schemaRow->addWidget(m_schemas->deleteButton());
-    layout->addLayout(schemaRow);
+    layout->addWidget(schemaBar());
 
     auto *grid = new QGridLayout;
     grid->setColumnStretch(3, 1);
@@ -140,14 +116,9 @@ void TFrame_CalendarOptions::buildControls()
     grid->addWidget(menuButton("btnMoreOptions", menu, this), 1, 2, Qt::AlignLeft);
     layout->addLayout(grid);
 
-    auto *panel = named<QFrame>("pnlPreview", this);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    auto *panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(1, 1, 1, 1);
-    m_preview = new CalendarPreview(m_drawer, panel);
-    panelLayout->addWidget(m_preview);
-    layout->addWidget(panel, 1);
+    m_preview = new PreviewBox(this);
+    m_preview->setMinimumSize(200, 150);
+    layout->addWidget(previewPanel(m_preview, this), 1);
 
     auto *fontRow = new QHBoxLayout;
     auto *faceLabel = named<QLabel>("lblFontface", this);
@@ -180,7 +151,7 @@ void TFrame_CalendarOptions::buildControls()
     m_visible = named<QToolButton>("btnElementVisible", this);
     m_visible->setCheckable(true);
     m_visible->setFocusPolicy(Qt::StrongFocus);
-    m_color = new ColorPaletteButton("btnElementColor", kMoreColorsId, context().dialogs, this);
+    m_color = new ColorButton("btnElementColor", kElementColorId, context().dialogs, this);
     elementRow->addWidget(m_elements, 1);
     elementRow->addWidget(m_visible);
     elementRow->addWidget(m_color);
@@ -251,18 +222,15 @@ void TFrame_CalendarOptions::connectControls()
             [this](bool on) { edit([&](TCalendarOptions &o) { o.MonthCalendar->Font->Italic = on; }); });
     connect(m_elements, &QComboBox::activated, this, [this](int index) {
         m_element = index;
-        const bool was = m_initialised;
-        m_initialised = false;
+        const Loading loading(*this);
         fillElement();
-        m_initialised = was;
     });
     connect(m_visible, &QToolButton::toggled, this, [this](bool on) {
         edit([&](TCalendarOptions &) { element(m_element)->Visible = on; });
     });
-    connect(m_color, &ColorPaletteButton::colorChosen, this, [this](const QColor &c) {
-        edit([&](TCalendarOptions &) { element(m_element)->Color = platform::colorValue(c) | qint32(0xFF000000); });
+    connect(m_color, &ColorButton::colorChosen, this, [this](const QColor &c) {
+        edit([&](TCalendarOptions &) { element(m_element)->Color = ColorButton::toArgb(c); });
     });
-    m_schemas->onSaved = [this] { OptionsChanged(false); };
 }
 
 TMonthCalElementOptions *TFrame_CalendarOptions::element(int index) const
@@ -280,48 +248,22 @@ bool TFrame_CalendarOptions::visibleEditable(int index)
     return index != ceBase && index != ceHighlight && index != ceToday;
 }
 
-void TFrame_CalendarOptions::LoadFromSchema(TCalendarSchema *schema)
-{
-    m_target = schema;
-    if (schema) {
-        m_initialised = false;
-        m_schemas->active = false;
-        m_schema->CopyFrom(*schema);  // reports a replaced schema: the controls follow
-        m_schemas->active = true;
-        m_initialised = true;
-    }
-    m_modified = false;
-}
-
-ApplyOutcome TFrame_CalendarOptions::ApplyToSchema()
-{
-    if (!m_modified || !m_target)
-        return {};
-    m_target->CopyFrom(*m_schema);
-    ApplyOutcome outcome{true, m_target->Save()};
-    m_modified = !outcome.saved.ok();
-    return outcome;
-}
-
 void TFrame_CalendarOptions::setPreviewEnabled(bool enabled)
 {
-    m_preview->enabled = enabled;
-    m_preview->update();
+    m_previewEnabled = enabled;
+    invalidatePreview();
 }
 
-void TFrame_CalendarOptions::schemaChanged(bool replaced)
+void TFrame_CalendarOptions::prepareModified()
 {
-    m_schemas->rebuild();
-    if (!replaced)
-        return;
-    fill();
-    OptionsChanged(false);
+    if (editSchema())
+        m_drawer.Prepare(edited().MonthCalendar);
 }
 
-void TFrame_CalendarOptions::fill()
+void TFrame_CalendarOptions::invalidatePreview() { m_preview->update(); }
+
+void TFrame_CalendarOptions::showElement()
 {
-    const bool was = m_initialised;
-    m_initialised = false;
     const TCalendarOptions &o = edited();
     const TMonthCalOptions &m = *o.MonthCalendar;
     m_type->setCurrentIndex(int(o.MonthsInCal));
@@ -345,7 +287,6 @@ void TFrame_CalendarOptions::fill()
     m_element = ceBase;
     m_elements->setCurrentIndex(ceBase);
     fillElement();
-    m_initialised = was;
 }
 
 void TFrame_CalendarOptions::fillElement()
@@ -353,27 +294,15 @@ void TFrame_CalendarOptions::fillElement()
     const TMonthCalElementOptions *e = element(m_element);
     m_visible->setEnabled(visibleEditable(m_element));
     m_visible->setChecked(e->Visible);
-    m_color->setColor(platform::colorFromValue(e->Color));
+    m_color->setColor(ColorButton::fromArgb(e->Color));
 }
 
 void TFrame_CalendarOptions::edit(const std::function<void(TCalendarOptions &)> &change)
 {
-    if (!m_initialised)
+    if (loading() || !editSchema())
         return;
     change(edited());
-    OptionsChanged(true);
-}
-
-void TFrame_CalendarOptions::OptionsChanged(bool markUnsaved)
-{
-    m_drawer.Prepare(edited().MonthCalendar);
-    m_preview->update();
-    if (!m_initialised)
-        return;
-    m_modified = true;
-    emit changed();
-    if (markUnsaved)
-        m_schema->MarkUnsaved();
+    MarkModified(true);
 }
 
 } // namespace quorvel::preferences

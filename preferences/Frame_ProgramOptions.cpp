@@ -1,5 +1,6 @@
 #include "preferences/Frame_ProgramOptions.h"
 
+#include "dialogs/HotkeyOptionsDialog.h"
 #include "options/MessageCodes.h"
 #include "options/ProgramOptions.h"
 #include "preferences/LogCategory.h"
@@ -225,8 +226,9 @@ void TFrame_ProgramOptions::editHotkey()
 {
     if (!m_program)
         return;
+    // The program installs the dialog at start; a host that did not still gets it here.
     if (!m_program->hotkeyEditor)
-        qCWarning(lcPreferences) << "no hotkey dialog is installed; the hotkey stays as it is";
+        dialogs::installHotkeyEditor(*m_program);
     const auto action = TProgramAction(m_hotkeyActions->currentIndex() + 1);
     if (m_program->EditHotkey(action))
         savedProgramOptions();

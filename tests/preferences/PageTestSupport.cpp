@@ -1,44 +1,11 @@
 #include "tests/preferences/PageTestSupport.h"
 
-#include "strings/Localization.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 namespace quorvel::test {
-
-void PageTest::SetUp() { strings::InitDefaultStrings(); }
-void PageTest::TearDown() { strings::FreeStrings(); }
-
-ScriptedDialogs::Answer ScriptedDialogs::ask(QWidget *, const QString &text, bool)
-{
-    asked << text;
-    if (answers.isEmpty()) {
-        ADD_FAILURE() << "unexpected question: " << text.toStdString();
-        return Answer::Cancel;
-    }
-    return answers.dequeue();
-}
-
-std::optional<QString> ScriptedDialogs::askText(QWidget *, const QString &caption, const QString &, const QString &)
-{
-    asked << caption;
-    if (texts.isEmpty()) {
-        ADD_FAILURE() << "unexpected prompt: " << caption.toStdString();
-        return std::nullopt;
-    }
-    return texts.dequeue();
-}
-
-std::optional<QColor> ScriptedDialogs::chooseColor(QWidget *, const QColor &)
-{
-    if (colors.isEmpty()) {
-        ADD_FAILURE() << "unexpected colour dialog";
-        return std::nullopt;
-    }
-    return colors.dequeue();
-}
 
 void withModalDialog(const std::function<void()> &trigger, const std::function<void(QDialog &)> &act)
 {

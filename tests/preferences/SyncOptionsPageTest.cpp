@@ -4,6 +4,7 @@
 #include "preferences/Form_ProxyOptions.h"
 #include "preferences/Frame_SyncOptions.h"
 #include "tests/preferences/PageTestSupport.h"
+#include "tests/preferences/PreferencesFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,19 +41,20 @@ QStringList addresses(const TServersOptions &list)
     return a;
 }
 
-class SyncPage : public PageTest {
+// The page on the settings root's synchronisation options, with lists of our own.
+class SyncPage : public PreferencesTest {
 public:
     void SetUp() override
     {
-        PageTest::SetUp();
-        live = TZintOptions::CreateAt<TSyncEngineOptions>(HKEY_CURRENT_USER, kSyncEngineKey);
+        PreferencesTest::SetUp();
+        live = context().sync;
+        live->SNTPServers->Clear();
+        live->TimeServers->Clear();
         for (const char *a : {"a.example", "b.example", "c.example"})
             addServer(*live->SNTPServers, QLatin1String(a));
         addServer(*live->TimeServers, QStringLiteral("t.example"));
         ASSERT_TRUE(live->Save().ok());
-        context.sync = live.get();
-        context.dialogs = &dialogs;
-        page = std::make_unique<TFrame_SyncOptions>(context);
+        page = std::make_unique<TFrame_SyncOptions>(context());
         page->load();
         tree = child<QTreeWidget>(page.get(), "lvServers");
         source = child<QComboBox>(page.get(), "cbExactTimeSource");
@@ -82,9 +84,7 @@ public:
         return r;
     }
 
-    std::unique_ptr<TSyncEngineOptions> live;
-    ScriptedDialogs dialogs;
-    PreferencesContext context;
+    TSyncEngineOptions *live = nullptr;
     std::unique_ptr<TFrame_SyncOptions> page;
     QTreeWidget *tree = nullptr;
     QComboBox *source = nullptr;
