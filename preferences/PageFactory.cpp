@@ -3,19 +3,21 @@
 
 #include "options/TextElementOptions.h"
 #include "preferences/TextElementPage.h"
+#include "preferences/TrayClockLayoutPage.h"
 
 namespace quorvel::preferences {
 
 PreferencesPage *CreatePreferencesPage(PageId id, const PreferencesContext &context, QWidget *parent)
 {
     switch (id) {
+    case PageId::TrayClock:
+        return new TFrame_TrayClockLayout(context, parent);
     case PageId::Tooltip:
         return new TFrame_TextElement(id, context, context.tooltip, parent);
     case PageId::CopyToClipboard:
         return new TFrame_TextElement(id, context, context.copyToClipboard, parent);
     case PageId::DeskClock:
         return new TFrame_TextElement(id, context, context.deskClock, parent);
-    case PageId::TrayClock:
     case PageId::Calendar:
     case PageId::Sync:
     case PageId::Program:

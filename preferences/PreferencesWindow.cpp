@@ -1,10 +1,16 @@
 // The preferences window: side menu, page slots, auto-apply and the button row.
 #include "preferences/PreferencesWindow.h"
 
+#include "core/Time.h"
+#include "deskclock/DeskClockDrawer.h"
 #include "options/ProgramOptions.h"
+#include "options/TextElementOptions.h"
+#include "platform/DataFolder.h"
 #include "options/SettingsKeys.h"
 #include "preferences/ApplyNotifications.h"
 #include "preferences/LogCategory.h"
+#include "preferences/TextElementPage.h"
+#include "preferences/TrayClockLayoutPage.h"
 #include "preferences/UserDialogs.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
@@ -17,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -26,6 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace quorvel::preferences {
 
@@ -115,6 +124,7 @@ TForm_Preferences::TForm_Preferences(const PreferencesContext &context, ApplyNot
     layout->addLayout(right, 1);
 
     buildPages();
+    connectDeskClockPreview();
     localize();
     applySideMenuImages();
     place();
@@ -123,7 +133,7 @@ TForm_Preferences::TForm_Preferences(const PreferencesContext &context, ApplyNot
 
 TForm_Preferences::~TForm_Preferences()
 {
-    // Pages go first: they refer to the window options and the dialogs.
+    // Pages go first: they refer to the window options, the dialogs and the drawer.
     for (PreferencesPage *&page : m_pages) {
         delete page;
         page = nullptr;
@@ -352,9 +362,33 @@ void TForm_Preferences::updateButtonRow()
     m_apply->setEnabled(hasPendingChanges());
 }
 
+void TForm_Preferences::connectDeskClockPreview()
+{
+    auto *page = qobject_cast<TFrame_TextElement *>(m_pages[size_t(PageId::DeskClock)]);
+    if (!page)
+        return;
+    const QString folder = m_context.dataFolder.isEmpty() ? platform::dataFolder() : m_context.dataFolder;
+    m_deskClockDrawer = std::make_unique<deskclock::TDeskClockDrawer>(folder + QStringLiteral("/Images/clock2.cfg"));
+    deskclock::TDeskClockDrawer *drawer = m_deskClockDrawer.get();
+    page->setPreviewPainter([drawer](QImage &box, const options::TTextElementOptions &element) {
+        drawer->SetOptions(&element);
+        const QSize size = drawer->ClientSize();
+        if (!size.isEmpty()) {
+            QImage clocks(size, QImage::Format_ARGB32);
+            drawer->Paint(clocks, core::currentUtcTime());
+            // Centred; a clock larger than the box starts at its corner.
+            const int x = qMax(0, int(std::lrint((box.width() - size.width()) / 2.0)));
+            const int y = qMax(0, int(std::lrint((box.height() - size.height()) / 2.0)));
+            QPainter(&box).drawImage(x, y, clocks);
+        }
+        drawer->SetOptions(nullptr);  // the element belongs to the page's schema
+    });
+}
+
 void TForm_Preferences::RefreshLayoutDefaults()
 {
-    // Filled in by the tray clock layout page.
+    if (auto *page = qobject_cast<TFrame_TrayClockLayout *>(m_pages[size_t(PageId::TrayClock)]))
+        page->SetDefaultOptions(m_context.trayClockDefaults);
 }
 
 void TForm_Preferences::showEvent(QShowEvent *event)

@@ -19,6 +19,10 @@ class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 
+namespace quorvel::deskclock {
+class TDeskClockDrawer;
+}
+
 namespace quorvel::preferences {
 
 class ApplyNotifications;
@@ -54,6 +58,7 @@ protected:
 private:
     void buildSideMenu();
     void buildPages();
+    void connectDeskClockPreview();
     QWidget *buildButtonRow();
     void localize();
     void place();
@@ -69,6 +74,7 @@ private:
     ApplyNotifications *m_notifications;
     std::unique_ptr<UserDialogs> m_ownDialogs;
     std::unique_ptr<options::TPreferencesWindowOptions> m_windowOptions;
+    std::unique_ptr<deskclock::TDeskClockDrawer> m_deskClockDrawer;
     std::array<PreferencesPage *, kPageCount> m_pages{};
     std::array<QToolButton *, kPageCount> m_sideButtons{};
     PageId m_currentPage = PageId::TrayClock;
