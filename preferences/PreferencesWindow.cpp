@@ -17,7 +17,6 @@
 #include "widgets/ComponentLocalization.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -151,8 +150,8 @@ void TForm_Preferences::buildSideMenu()
     auto *panel = new QWidget(m_sideMenu);
     auto *column = new QVBoxLayout(panel);
     column->setSpacing(2);
-    m_sideGroup = new QButtonGroup(this);
-    m_sideGroup->setExclusive(true);
+    // No QButtonGroup: Tab would then reach only its checked button, and each page button must
+    // be reachable; selectPage keeps exactly one checked.
     for (int i = 0; i < kPageCount; ++i) {
         auto *button = new QToolButton(panel);
         button->setObjectName(QStringLiteral("TBXButton%1").arg(i + 1));
@@ -163,11 +162,10 @@ void TForm_Preferences::buildSideMenu()
         button->setIconSize(QSize(32, 32));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setFocusPolicy(Qt::StrongFocus);
-        m_sideGroup->addButton(button, i);
+        connect(button, &QToolButton::clicked, this, [this, i] { selectPage(PageId(i)); });
         column->addWidget(button);
         m_sideButtons[size_t(i)] = button;
     }
-    connect(m_sideGroup, &QButtonGroup::idClicked, this, [this](int id) { selectPage(PageId(id)); });
     m_menuButton = new QToolButton(panel);
     m_menuButton->setObjectName(QStringLiteral("TBXSubmenuItem1"));
     m_menuButton->setText(GetLocalizedString(kMenuId));
@@ -290,7 +288,8 @@ void TForm_Preferences::selectPage(PageId id)
     if (!button->isEnabled())
         return;
     m_currentPage = id;
-    button->setChecked(true);
+    for (QToolButton *b : m_sideButtons)
+        b->setChecked(b == button);
     m_stack->setCurrentIndex(int(id));
     m_header->setText(button->text());
 }

@@ -11,7 +11,6 @@
 #include <memory>
 
 class QAbstractButton;
-class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -79,7 +78,6 @@ private:
     std::array<QToolButton *, kPageCount> m_sideButtons{};
     PageId m_currentPage = PageId::TrayClock;
     QScrollArea *m_sideMenu = nullptr;
-    QButtonGroup *m_sideGroup = nullptr;
     QToolButton *m_menuButton = nullptr;
     QLabel *m_header = nullptr;
     QStackedWidget *m_stack = nullptr;

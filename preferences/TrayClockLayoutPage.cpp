@@ -13,7 +13,6 @@
 #include "trayclock/FontFamilies.h"
 #include "trayclock/TrayClockDrawer.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -212,8 +211,6 @@ QWidget *TFrame_TrayClockLayout::buildTextGroup()
     QFont italic = m_italic->font();
     italic.setItalic(true);
     m_italic->setFont(italic);
-    m_alignment = new QButtonGroup(group);
-    m_alignment->setExclusive(true);
     const struct {
         const char *name;
         int hintId;
@@ -229,7 +226,11 @@ QWidget *TFrame_TrayClockLayout::buildTextGroup()
     for (const auto &a : alignments) {
         QToolButton *b = checkButton(a.name, a.hintId, QString(), group);
         b->setIcon(style()->standardIcon(a.icon));
-        m_alignment->addButton(b, a.alignment);
+        // No QButtonGroup, so that Tab reaches each; showClock checks the one of the font.
+        m_alignment[size_t(a.alignment)] = b;
+        connect(b, &QToolButton::clicked, this, [this, alignment = a.alignment] {
+            editFont([alignment](TFontOptions &f) { f.Alignment = alignment; });
+        });
         row->addWidget(b);
     }
     m_textColor = new ColorButton("btnTextColor", 12077, context().dialogs, group);
@@ -248,9 +249,6 @@ QWidget *TFrame_TrayClockLayout::buildTextGroup()
     connect(m_bold, &QToolButton::toggled, this, [this](bool on) { editFont([on](TFontOptions &f) { f.Bold = on; }); });
     connect(m_italic, &QToolButton::toggled, this,
             [this](bool on) { editFont([on](TFontOptions &f) { f.Italic = on; }); });
-    connect(m_alignment, &QButtonGroup::idClicked, this, [this](int id) {
-        editFont([id](TFontOptions &f) { f.Alignment = TFontOptions::TAlignment(id); });
-    });
     connect(m_textColor, &ColorButton::colorChosen, this, [this](const QColor &c) {
         editFont([c](TFontOptions &f) { f.TextColor = ColorButton::toArgb(c); });
     });
@@ -431,8 +429,8 @@ void TFrame_TrayClockLayout::showClock()
         m_fontSize->setCurrentText(QString::number(font->FontSize));
         m_bold->setChecked(font->Bold);
         m_italic->setChecked(font->Italic);
-        if (QAbstractButton *b = m_alignment->button(font->Alignment))
-            b->setChecked(true);
+        for (size_t i = 0; i < m_alignment.size(); ++i)
+            m_alignment[i]->setChecked(int(i) == font->Alignment);
         m_textColor->setColor(ColorButton::fromArgb(font->TextColor));
     }
     updateResetButton();

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -102,7 +101,7 @@ private:
     QComboBox *m_fontSize = nullptr;
     QToolButton *m_bold = nullptr;
     QToolButton *m_italic = nullptr;
-    QButtonGroup *m_alignment = nullptr;
+    std::array<QToolButton *, 3> m_alignment{};  // by TAlignment ordinal
     ColorButton *m_textColor = nullptr;
     QComboBox *m_backgroundStyle = nullptr;
     ColorButton *m_solidColor = nullptr;
