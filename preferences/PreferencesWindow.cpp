@@ -277,7 +277,9 @@ void TForm_Preferences::applySideMenuImages()
     const bool show = m_windowOptions->ShowImagesInSideMenu;
     for (int i = 0; i < kPageCount; ++i) {
         QToolButton *b = m_sideButtons[size_t(i)];
-        b->setIcon(show ? style()->standardIcon(kSideEntries[size_t(i)].image) : QIcon());
+        // The style's icons come in different sizes; all are shown at the side menu's own.
+        const QPixmap image = style()->standardIcon(kSideEntries[size_t(i)].image).pixmap(b->iconSize());
+        b->setIcon(show ? QIcon(image.scaled(b->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)) : QIcon());
         b->setToolButtonStyle(show ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
     }
 }

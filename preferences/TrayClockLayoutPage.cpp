@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -88,6 +89,22 @@ QComboBox *listBox(const char *name, int itemsId, QWidget *parent)
     if (itemsId)
         box->addItems(GetLocalizedString(itemsId).split(QLatin1Char('\n')));
     return box;
+}
+
+// Lines of text set flush left, centred or flush right, as word processors show alignment.
+QIcon alignmentIcon(Qt::Alignment alignment, int size, const QColor &ink)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter g(&pixmap);
+    const int widths[] = {size - 2, size / 2, size - 4, size / 2 + 2};
+    const int step = size / 5;
+    for (int i = 0; i < 4; ++i) {
+        const int w = widths[i];
+        const int x = alignment & Qt::AlignLeft ? 1 : alignment & Qt::AlignRight ? size - 1 - w : (size - w) / 2;
+        g.fillRect(x, step * (i + 1) - 1, w, 2, ink);
+    }
+    return QIcon(pixmap);
 }
 
 QToolButton *checkButton(const char *name, int hintId, const QString &text, QWidget *parent)
@@ -214,18 +231,18 @@ QWidget *TFrame_TrayClockLayout::buildTextGroup()
     const struct {
         const char *name;
         int hintId;
-        QStyle::StandardPixmap icon;
+        Qt::Alignment lines;
         TFontOptions::TAlignment alignment;
-    } alignments[] = {{"btnAlignLeft", 12074, QStyle::SP_ArrowLeft, TFontOptions::taLeftJustify},
-                      {"btnAlignCenter", 12075, QStyle::SP_ArrowUp, TFontOptions::taCenter},
-                      {"btnAlignRight", 12076, QStyle::SP_ArrowRight, TFontOptions::taRightJustify}};
+    } alignments[] = {{"btnAlignLeft", 12074, Qt::AlignLeft, TFontOptions::taLeftJustify},
+                      {"btnAlignCenter", 12075, Qt::AlignHCenter, TFontOptions::taCenter},
+                      {"btnAlignRight", 12076, Qt::AlignRight, TFontOptions::taRightJustify}};
     row->addWidget(m_fontFace, 1);
     row->addWidget(m_fontSize);
     row->addWidget(m_bold);
     row->addWidget(m_italic);
     for (const auto &a : alignments) {
         QToolButton *b = checkButton(a.name, a.hintId, QString(), group);
-        b->setIcon(style()->standardIcon(a.icon));
+        b->setIcon(alignmentIcon(a.lines, b->iconSize().height(), b->palette().color(QPalette::ButtonText)));
         // No QButtonGroup, so that Tab reaches each; showClock checks the one of the font.
         m_alignment[size_t(a.alignment)] = b;
         connect(b, &QToolButton::clicked, this, [this, alignment = a.alignment] {
@@ -345,6 +362,7 @@ QWidget *TFrame_TrayClockLayout::buildMarginGroup()
         });
     }
     row->addLayout(fields);
+    row->setAlignment(fields, Qt::AlignTop);
     row->addStretch(1);
     connect(m_marginStyle, &QComboBox::activated, this, [this](int i) {
         editLayout([i](TTrayClockLayoutOptions &l) {
@@ -426,6 +444,8 @@ void TFrame_TrayClockLayout::showClock()
     if (const TFontOptions *font = shownFont()) {
         const QSignalBlocker blockSize(m_fontSize);
         m_fontFace->setCurrentIndex(m_fontFace->findText(font->TypefaceName, Qt::MatchFixedString));
+        // A face that is not installed is still named, greyed, rather than shown as nothing.
+        m_fontFace->setPlaceholderText(font->TypefaceName);
         m_fontSize->setCurrentText(QString::number(font->FontSize));
         m_bold->setChecked(font->Bold);
         m_italic->setChecked(font->Italic);

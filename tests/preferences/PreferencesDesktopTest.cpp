@@ -10,6 +10,7 @@
 #include "tests/preferences/PreferencesFixture.h"
 #include "tests/support/desktop/DesktopSession.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -126,12 +127,34 @@ TEST_F(PreferencesDesktopTest, EveryPagePhotographs)
     open(false);
     window->move(60, 40);
     const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
+    struct View {
+        PageId page;
+        int layoutItem;  // the layout page's group, -1 for the others
+        QString name;
+    };
+    QList<View> views;
     const char *names[] = {"tray-clock", "tooltip", "copy-to-clipboard", "calendar", "desktop-clock", "sync", "program"};
+    for (int i = 0; i < preferences::kPageCount; ++i)
+        if (window->page(PageId(i)))
+            views << View{PageId(i), -1, QLatin1String(names[i])};
+    const char *groups[] = {"text", "background", "margin"};
+    for (int g = 0; g < 3; ++g)
+        views << View{PageId::TrayClock, g + 1, QStringLiteral("tray-clock-%1").arg(QLatin1String(groups[g]))};
+    auto *layout = qobject_cast<TFrame_TrayClockLayout *>(window->page(PageId::TrayClock));
+    ASSERT_NE(layout, nullptr);
+    // The layout page with two clocks, a gradient and equal margins, as a user sets it up.
+    child<QToolButton>(layout, "btnMultipleClockMode")->click();
+    child<QToolButton>(layout, "btnAddClock")->click();
+    choose(child<QComboBox>(layout, "cbBackgroundStyles"), 2);
+    dialogs.colors = {QColor(0xDD, 0xEE, 0xFF), QColor(0x60, 0x90, 0xD0)};
+    for (const char *name : {"btnGradientColor1", "btnGradientColor2"})
+        child<QToolButton>(layout, name)->findChild<QAction *>("miMoreColors")->trigger();
+    choose(child<QComboBox>(layout, "cbMarginStyles"), 1);
     QTemporaryDir dir;
-    for (int i = 0; i < preferences::kPageCount; ++i) {
-        if (!window->page(PageId(i)))
-            continue;
-        window->selectPage(PageId(i));
+    for (const View &view : views) {
+        window->selectPage(view.page);
+        if (view.layoutItem >= 0)
+            choose(child<QComboBox>(layout, "cbLayoutItems"), view.layoutItem);
         QTest::qWait(300);
         const QString shot = dir.filePath(QStringLiteral("shot.png"));
         ASSERT_TRUE(desktop().screenshot(shot));
@@ -142,9 +165,9 @@ TEST_F(PreferencesDesktopTest, EveryPagePhotographs)
         for (int y = 0; y < page.height(); y += 3)
             for (int x = 0; x < page.width(); x += 3)
                 colours.insert(page.pixel(x, y));
-        EXPECT_GT(colours.size(), 20) << names[i];
+        EXPECT_GT(colours.size(), 20) << qPrintable(view.name);
         if (!folder.isEmpty())
-            page.save(QDir(folder).filePath(QStringLiteral("preferences-%1.png").arg(QLatin1String(names[i]))));
+            page.save(QDir(folder).filePath(QStringLiteral("preferences-%1.png").arg(view.name)));
     }
 }
 
