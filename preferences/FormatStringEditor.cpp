@@ -36,6 +36,8 @@ FormatStringEditor::FormatStringEditor(QWidget *parent) : QWidget(parent)
         emit edited(m_edit->text());
     });
     m_menuButton->setMenu(menu);
+    // Room for the drop-down arrow, which the style draws over the text otherwise.
+    m_menuButton->setMinimumWidth(m_menuButton->sizeHint().width() + 12);
     row->addWidget(m_menuButton);
     row->addStretch(0);
     // textEdited: only the user's typing, never setText.

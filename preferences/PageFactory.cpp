@@ -6,12 +6,15 @@
 #include "preferences/Frame_ProgramOptions.h"
 #include "preferences/Frame_SyncOptions.h"
 #include "preferences/TextElementPage.h"
+#include "preferences/TrayClockLayoutPage.h"
 
 namespace quorvel::preferences {
 
 PreferencesPage *CreatePreferencesPage(PageId id, const PreferencesContext &context, QWidget *parent)
 {
     switch (id) {
+    case PageId::TrayClock:
+        return new TFrame_TrayClockLayout(context, parent);
     case PageId::Tooltip:
         return new TFrame_TextElement(id, context, context.tooltip, parent);
     case PageId::CopyToClipboard:
@@ -24,8 +27,6 @@ PreferencesPage *CreatePreferencesPage(PageId id, const PreferencesContext &cont
         return new TFrame_SyncOptions(context, parent);
     case PageId::Program:
         return new TFrame_ProgramOptions(context, parent);
-    case PageId::TrayClock:
-        break;
     }
     return nullptr;
 }

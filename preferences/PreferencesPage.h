@@ -45,6 +45,8 @@ struct PreferencesContext {
     UserDialogs *dialogs = nullptr;
     // The main window's tray popup menu, shown by "Menu ..."; null hides that button.
     QMenu *mainMenu = nullptr;
+    // Where the skins ("Images/clock2.cfg") are; empty: the program's data folder.
+    QString dataFolder;
 };
 
 // The process-wide objects of the settings root (settings::InitializeSettings must have run).

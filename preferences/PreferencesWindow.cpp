@@ -1,22 +1,28 @@
 // The preferences window: side menu, page slots, auto-apply and the button row.
 #include "preferences/PreferencesWindow.h"
 
+#include "core/Time.h"
+#include "deskclock/DeskClockDrawer.h"
 #include "options/ProgramOptions.h"
+#include "options/TextElementOptions.h"
+#include "platform/DataFolder.h"
 #include "options/SettingsKeys.h"
 #include "preferences/ApplyNotifications.h"
 #include "preferences/LogCategory.h"
+#include "preferences/TextElementPage.h"
+#include "preferences/TrayClockLayoutPage.h"
 #include "preferences/UserDialogs.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
 #include "widgets/ComponentLocalization.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -26,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace quorvel::preferences {
 
@@ -115,6 +123,7 @@ TForm_Preferences::TForm_Preferences(const PreferencesContext &context, ApplyNot
     layout->addLayout(right, 1);
 
     buildPages();
+    connectDeskClockPreview();
     localize();
     applySideMenuImages();
     place();
@@ -123,7 +132,7 @@ TForm_Preferences::TForm_Preferences(const PreferencesContext &context, ApplyNot
 
 TForm_Preferences::~TForm_Preferences()
 {
-    // Pages go first: they refer to the window options and the dialogs.
+    // Pages go first: they refer to the window options, the dialogs and the drawer.
     for (PreferencesPage *&page : m_pages) {
         delete page;
         page = nullptr;
@@ -141,8 +150,8 @@ void TForm_Preferences::buildSideMenu()
     auto *panel = new QWidget(m_sideMenu);
     auto *column = new QVBoxLayout(panel);
     column->setSpacing(2);
-    m_sideGroup = new QButtonGroup(this);
-    m_sideGroup->setExclusive(true);
+    // No QButtonGroup: Tab would then reach only its checked button, and each page button must
+    // be reachable; selectPage keeps exactly one checked.
     for (int i = 0; i < kPageCount; ++i) {
         auto *button = new QToolButton(panel);
         button->setObjectName(QStringLiteral("TBXButton%1").arg(i + 1));
@@ -153,11 +162,10 @@ void TForm_Preferences::buildSideMenu()
         button->setIconSize(QSize(32, 32));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setFocusPolicy(Qt::StrongFocus);
-        m_sideGroup->addButton(button, i);
+        connect(button, &QToolButton::clicked, this, [this, i] { selectPage(PageId(i)); });
         column->addWidget(button);
         m_sideButtons[size_t(i)] = button;
     }
-    connect(m_sideGroup, &QButtonGroup::idClicked, this, [this](int id) { selectPage(PageId(id)); });
     m_menuButton = new QToolButton(panel);
     m_menuButton->setObjectName(QStringLiteral("TBXSubmenuItem1"));
     m_menuButton->setText(GetLocalizedString(kMenuId));
@@ -269,7 +277,9 @@ void TForm_Preferences::applySideMenuImages()
     const bool show = m_windowOptions->ShowImagesInSideMenu;
     for (int i = 0; i < kPageCount; ++i) {
         QToolButton *b = m_sideButtons[size_t(i)];
-        b->setIcon(show ? style()->standardIcon(kSideEntries[size_t(i)].image) : QIcon());
+        // The style's icons come in different sizes; all are shown at the side menu's own.
+        const QPixmap image = style()->standardIcon(kSideEntries[size_t(i)].image).pixmap(b->iconSize());
+        b->setIcon(show ? QIcon(image.scaled(b->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)) : QIcon());
         b->setToolButtonStyle(show ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
     }
 }
@@ -280,7 +290,8 @@ void TForm_Preferences::selectPage(PageId id)
     if (!button->isEnabled())
         return;
     m_currentPage = id;
-    button->setChecked(true);
+    for (QToolButton *b : m_sideButtons)
+        b->setChecked(b == button);
     m_stack->setCurrentIndex(int(id));
     m_header->setText(button->text());
 }
@@ -352,9 +363,33 @@ void TForm_Preferences::updateButtonRow()
     m_apply->setEnabled(hasPendingChanges());
 }
 
+void TForm_Preferences::connectDeskClockPreview()
+{
+    auto *page = qobject_cast<TFrame_TextElement *>(m_pages[size_t(PageId::DeskClock)]);
+    if (!page)
+        return;
+    const QString folder = m_context.dataFolder.isEmpty() ? platform::dataFolder() : m_context.dataFolder;
+    m_deskClockDrawer = std::make_unique<deskclock::TDeskClockDrawer>(folder + QStringLiteral("/Images/clock2.cfg"));
+    deskclock::TDeskClockDrawer *drawer = m_deskClockDrawer.get();
+    page->setPreviewPainter([drawer](QImage &box, const options::TTextElementOptions &element) {
+        drawer->SetOptions(&element);
+        const QSize size = drawer->ClientSize();
+        if (!size.isEmpty()) {
+            QImage clocks(size, QImage::Format_ARGB32);
+            drawer->Paint(clocks, core::currentUtcTime());
+            // Centred; a clock larger than the box starts at its corner.
+            const int x = qMax(0, int(std::lrint((box.width() - size.width()) / 2.0)));
+            const int y = qMax(0, int(std::lrint((box.height() - size.height()) / 2.0)));
+            QPainter(&box).drawImage(x, y, clocks);
+        }
+        drawer->SetOptions(nullptr);  // the element belongs to the page's schema
+    });
+}
+
 void TForm_Preferences::RefreshLayoutDefaults()
 {
-    // Filled in by the tray clock layout page.
+    if (auto *page = qobject_cast<TFrame_TrayClockLayout *>(m_pages[size_t(PageId::TrayClock)]))
+        page->SetDefaultOptions(m_context.trayClockDefaults);
 }
 
 void TForm_Preferences::showEvent(QShowEvent *event)

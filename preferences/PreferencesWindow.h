@@ -11,13 +11,16 @@
 #include <memory>
 
 class QAbstractButton;
-class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
+
+namespace quorvel::deskclock {
+class TDeskClockDrawer;
+}
 
 namespace quorvel::preferences {
 
@@ -54,6 +57,7 @@ protected:
 private:
     void buildSideMenu();
     void buildPages();
+    void connectDeskClockPreview();
     QWidget *buildButtonRow();
     void localize();
     void place();
@@ -69,11 +73,11 @@ private:
     ApplyNotifications *m_notifications;
     std::unique_ptr<UserDialogs> m_ownDialogs;
     std::unique_ptr<options::TPreferencesWindowOptions> m_windowOptions;
+    std::unique_ptr<deskclock::TDeskClockDrawer> m_deskClockDrawer;
     std::array<PreferencesPage *, kPageCount> m_pages{};
     std::array<QToolButton *, kPageCount> m_sideButtons{};
     PageId m_currentPage = PageId::TrayClock;
     QScrollArea *m_sideMenu = nullptr;
-    QButtonGroup *m_sideGroup = nullptr;
     QToolButton *m_menuButton = nullptr;
     QLabel *m_header = nullptr;
     QStackedWidget *m_stack = nullptr;

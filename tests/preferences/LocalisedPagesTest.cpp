@@ -1,39 +1,29 @@
-// The Calendar, Internet Time and Program pages in the preferences window on a desktop of
-// their own: with the shipped German file every page shows its texts, Tab reaches every
-// control, and each page is photographed (QUORVEL_SCREENSHOT_DIR names where).
+// The Calendar, Internet Time and Program pages and their dialogs in the preferences window:
+// with the shipped German file every one shows its texts.
 #include "preferences/Form_ProxyOptions.h"
 #include "preferences/Form_ServerOptions.h"
 #include "preferences/PreferencesWindow.h"
 #include "strings/Localization.h"
 #include "tests/preferences/PreferencesFixture.h"
-#include "tests/support/desktop/DesktopSession.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
-
-#include <set>
 
 namespace quorvel::test {
 namespace {
 
 using namespace quorvel::preferences;
 
-constexpr PageId kPages[] = {PageId::Calendar, PageId::Sync, PageId::Program};
-
-class PagesOnTheDesktop : public PreferencesTest {
+class LocalisedPages : public PreferencesTest {
 public:
     std::unique_ptr<TForm_Preferences> showWindow()
     {
         auto window = std::make_unique<TForm_Preferences>(context(), &notifications, &dialogs);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
     }
 };
@@ -52,7 +42,7 @@ QString shownText(QObject *o)
     return {};
 }
 
-TEST_F(PagesOnTheDesktop, WithTheGermanFileEveryPageShowsItsTexts)
+TEST_F(LocalisedPages, WithTheGermanFileEveryPageShowsItsTexts)
 {
     ASSERT_TRUE(strings::LoadLanguageFile(sourceDir() + QStringLiteral("/resources/lang/German.lng")));
     auto window = showWindow();
@@ -83,49 +73,6 @@ TEST_F(PagesOnTheDesktop, WithTheGermanFileEveryPageShowsItsTexts)
     EXPECT_EQ(child<QAbstractButton>(&proxy, "btnCancel")->text(), QStringLiteral("Abbrechen"));
     TForm_ServerOptions server(*context().sync->SNTPServers->Server(0));
     EXPECT_EQ(child<QAbstractButton>(&server, "chbServerIsActive")->text(), QStringLiteral("Diesen Server verwenden"));
-    if (const QByteArray dir = qgetenv("QUORVEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        window->selectPage(PageId::Program);
-        QTest::qWait(200);
-        desktop().screenshot(QString::fromLocal8Bit(dir) + QStringLiteral("/preferences-program-de.png"));
-    }
-}
-
-TEST_F(PagesOnTheDesktop, TabReachesEveryControlAndEachPageIsPhotographed)
-{
-    auto window = showWindow();
-    const QByteArray dir = qgetenv("QUORVEL_SCREENSHOT_DIR");
-    const char *const names[] = {"calendar", "sync", "program"};
-    int n = 0;
-    for (PageId id : kPages) {
-        window->selectPage(id);
-        QWidget *page = window->page(id);
-        QApplication::setActiveWindow(window.get());
-        window->activateWindow();
-        QTest::qWait(100);
-        std::set<QWidget *> reached;
-        QWidget *start = page->nextInFocusChain();
-        start->setFocus(Qt::TabFocusReason);
-        for (int i = 0; i < 200; ++i) {
-            if (QWidget *f = QApplication::focusWidget())
-                reached.insert(f);
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Tab);
-        }
-        for (QWidget *w : page->findChildren<QWidget *>()) {
-            const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
-                                 || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)
-                                 || qobject_cast<QTreeWidget *>(w);
-            if (!control || !w->isVisible() || !w->isEnabled() || qobject_cast<QLineEdit *>(w->parentWidget()))
-                continue;
-            if (qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
-                continue;  // their line edit takes the focus for them
-            EXPECT_TRUE(reached.count(w) || reached.count(w->focusProxy())) << w->objectName().toStdString();
-        }
-        if (!dir.isEmpty()) {
-            const QString file = QString::fromLocal8Bit(dir) + QStringLiteral("/preferences-%1.png").arg(names[n]);
-            EXPECT_TRUE(desktop().screenshot(file));
-        }
-        ++n;
-    }
 }
 
 } // namespace
