@@ -50,7 +50,7 @@ Box *checkBox(const QString &name, QWidget *parent)
 
 } // namespace
 
-HotkeyStatus hotkeyStatus(const TSysHotkeyOptions &hotkey, const HotkeyTest &isFree)
+HotkeyDialogStatus hotkeyStatus(const TSysHotkeyOptions &hotkey, const HotkeyTest &isFree)
 {
     if (!hotkey.HotkeyEnabled)
         return {0, kTextDisabled};
@@ -64,7 +64,9 @@ HotkeyStatus hotkeyStatus(const TSysHotkeyOptions &hotkey, const HotkeyTest &isF
 }
 
 TForm_HotkeyOptions::TForm_HotkeyOptions(HotkeyTest isFree, QWidget *parent)
-    : QDialog(parent), m_hotkey(TZintOptions::Create<TSysHotkeyOptions>()), m_isFree(std::move(isFree))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_hotkey(TZintOptions::Create<TSysHotkeyOptions>()), m_isFree(std::move(isFree))
 {
     setObjectName(kFormResource);
     buildControls();

@@ -26,11 +26,11 @@ using HotkeyTest = std::function<bool(const options::TSysHotkeyOptions &hotkey)>
 
 // The dialog's verdict on a hotkey: 0 valid (or disabled), 1 no key, 2 no modifier or only
 // one of Ctrl, Alt, Shift, 3 taken; and the text that says so.
-struct HotkeyStatus {
+struct HotkeyDialogStatus {
     int status = 0;
     int textId = 0;
 };
-HotkeyStatus hotkeyStatus(const options::TSysHotkeyOptions &hotkey, const HotkeyTest &isFree);
+HotkeyDialogStatus hotkeyStatus(const options::TSysHotkeyOptions &hotkey, const HotkeyTest &isFree);
 
 class TForm_HotkeyOptions : public QDialog {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
     options::TSysHotkeyOptions &Hotkey() const { return *m_hotkey; }
     // Shows the copy in the controls (after a change of it from outside).
     void ShowHotkey();
-    HotkeyStatus Status() const { return m_status; }
+    HotkeyDialogStatus Status() const { return m_status; }
 
 private:
     void buildControls();
@@ -53,7 +53,7 @@ private:
 
     std::unique_ptr<options::TSysHotkeyOptions> m_hotkey;
     HotkeyTest m_isFree;
-    HotkeyStatus m_status;
+    HotkeyDialogStatus m_status;
     bool m_filling = false;
     QGroupBox *gbHotkeyOptions = nullptr;
     QCheckBox *chbHotkeyEnabled = nullptr;

@@ -55,7 +55,9 @@ QPushButton *button(const QString &name, QWidget *parent)
 } // namespace
 
 TForm_ManualAdjust::TForm_ManualAdjust(sync::TTimeSyncEngine &engine, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
+    // A window of its own with a taskbar entry; its size is fixed, so it has no maximise button.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_engine(&engine),
       m_atomicDrawer(loadDrawer(kAtomicSkin)),
       m_localDrawer(loadDrawer(kLocalSkin))

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QUrl>
 
 namespace quorvel::dialogs {
@@ -20,6 +21,14 @@ QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &messa
     return QMessageBox::StandardButton(box.exec());
 }
 
+bool openDownloadPage(const QString &url)
+{
+    if (QDesktopServices::openUrl(QUrl(url)))
+        return true;
+    qCWarning(lcDialogs).noquote() << "cannot open the download page" << url << "(no browser found through xdg-open)";
+    return false;
+}
+
 } // namespace
 
 TWebUpdate::TWebUpdate(QObject *parent) : QObject(parent)
@@ -32,8 +41,12 @@ bool TWebUpdate::CheckForUpdates(const options::TWebUpdateOptions &options, bool
     return !m_presenting && m_check.Start(options, interactive);
 }
 
-void TWebUpdate::present(const update::UpdateMessage &message)
+void TWebUpdate::present(const update::UpdateMessage &found)
 {
+    // The boxes run event loops of their own, in which the program (and the check that
+    // holds found) may go away.
+    const QPointer<TWebUpdate> alive(this);
+    const update::UpdateMessage message = found;
     m_presenting = true;
     bool opened = false;
     switch (message.kind) {
@@ -50,16 +63,10 @@ void TWebUpdate::present(const update::UpdateMessage &message)
     case update::UpdateMessage::None:
         break;
     }
+    if (!alive)
+        return;
     m_presenting = false;
     emit done(message, opened);
-}
-
-bool TWebUpdate::openDownloadPage(const QString &url)
-{
-    if (QDesktopServices::openUrl(QUrl(url)))
-        return true;
-    qCWarning(lcDialogs).noquote() << "cannot open the download page" << url << "(no browser found through xdg-open)";
-    return false;
 }
 
 } // namespace quorvel::dialogs

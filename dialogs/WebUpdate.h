@@ -24,8 +24,7 @@ signals:
     void done(const quorvel::update::UpdateMessage &message, bool opened);
 
 private:
-    void present(const update::UpdateMessage &message);
-    bool openDownloadPage(const QString &url);
+    void present(const update::UpdateMessage &found);
 
     update::TUpdateCheck m_check;
     bool m_presenting = false;

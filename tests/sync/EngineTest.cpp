@@ -33,18 +33,6 @@ using TimeB = HostileTimePeer::Behaviour;
 
 namespace {
 
-// Records what the engine asks of the clock and answers as told.
-class RecordingClock final : public platform::ClockSetter {
-public:
-    platform::ClockSetResult setUtc(UtcInstant target) override
-    {
-        requests.push_back(target);
-        return answer;
-    }
-    std::vector<UtcInstant> requests;
-    platform::ClockSetResult answer;
-};
-
 // The Qt messages sent while it lives, with the logging rules it is given (as
 // QT_LOGGING_RULES would set them).
 class CapturedMessages {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <functional>
@@ -287,6 +288,8 @@ QString HttpFilePeer::baseUrl() const { return QStringLiteral("http://127.0.0.1:
 bool HttpFilePeer::serve(const QString &name, const QByteArray &bytes)
 {
     QFile f(file("www/" + name));
+    if (!QDir().mkpath(QFileInfo(f).path()))
+        return false;
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
