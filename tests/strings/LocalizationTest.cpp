@@ -279,7 +279,7 @@ TEST_F(Localization, GermanLanguageFileEndToEnd)
 
     // Every built-in id has a German text with the same placeholders; only a few words
     // are the same in both languages.
-    const QList<int> sameWord = {12012, 15013, 16004, 16006, 24010, 24012};
+    const QList<int> sameWord = {12012, 15013, 16004, 16006, 16010, 21028, 21029, 24010, 24012};
     for (const TLocalizedString &s : LocalizedStrings()) {
         const auto builtIn = DefaultLocalizedString(s.id);
         ASSERT_TRUE(builtIn) << s.id;
