@@ -1,8 +1,17 @@
-// quorvelctl entry point: dispatches to the subcommand named by the first argument.
+// The entry point of quorvelctl and of quorvelctl-helper: dispatches to the subcommand named
+// by the first argument. quorvelctl hands the commands it does not link over to the helper.
 #include "cli/Commands.h"
+#include "platform/DataFolder.h"
+#include "platform/ProgramExec.h"
+
+#ifdef QUORVELCTL_HELPER
 #include "platform/desktop/DesktopPlatform.h"
 
 #include <QGuiApplication>
+#endif
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,22 +102,54 @@ int guarded(Run run)
     }
 }
 
+#ifndef QUORVELCTL_HELPER
+// The helper sits beside quorvelctl in a build tree, and in libexec/ once installed.
+QString helperPath()
+{
+    const QDir own(quorvel::platform::executableFolder());
+    const QString beside = own.filePath(QStringLiteral("quorvelctl-helper"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(own.filePath(QStringLiteral(QUORVELCTL_HELPER_FROM_BIN "/quorvelctl-helper")));
+}
+
+// Returns only when the helper cannot be started: 127 when it is missing, else 126, as
+// shells and env(1) report a program they cannot run.
+int runInHelper(char **argv)
+{
+    const QString path = helperPath();
+    const int error = quorvel::platform::replaceProcess(path, argv);
+    err(QStringLiteral("quorvelctl: cannot run \"%1\": %2\n").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    return error == ENOENT ? 127 : 126;
+}
+#endif
+
+std::unique_ptr<QCoreApplication> makeApplication(const Command *cmd, int &argc, char **argv)
+{
+#ifdef QUORVELCTL_HELPER
+    if (cmd && cmd->needs == Needs::Drawing) {
+        // Drawing never needs a display: a dead DISPLAY or a desktop's platform choice
+        // must not stop a picture.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto app = std::make_unique<QGuiApplication>(argc, argv);
+        quorvel::platform::installDesktopPlatform();
+        return app;
+    }
+#endif
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qInstallMessageHandler(filterMessages);
-    // Only commands that draw need the GUI layer; rendering works without a display.
     const Command *cmd = argc > 1 ? findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
-    std::unique_ptr<QCoreApplication> app;
-    if (cmd && cmd->gui) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-        quorvel::platform::installDesktopPlatform();
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
+#ifndef QUORVELCTL_HELPER
+    if (cmd && !cmd->run)
+        return runInHelper(argv);
+#endif
+    const std::unique_ptr<QCoreApplication> app = makeApplication(cmd, argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         return guarded([&] {
