@@ -46,6 +46,10 @@ private:
     std::unique_ptr<platform::CpuSampler> m_cpu;
     UtcTime m_lastCpuSample;
     std::unique_ptr<PeriodCache> m_periods;
+    struct LocalYear {
+        UtcTime start{1}, end{0};  // empty at first
+        int year = 0;
+    } m_localYear;
 };
 
 ClockTextEngine &defaultClockTextEngine();
