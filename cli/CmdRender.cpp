@@ -2,6 +2,7 @@
 // moment and writes it as a PNG. Each target is one function in the table below.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/StoredSettings.h"
 
 #include "calendar/CalendarPage.h"
 #include "calendar/MonthCalendarDrawer.h"
@@ -72,27 +73,6 @@ Picture drawAnalog(const Request &r)
         return noPicture(QStringLiteral("skin \"%1\" names no face image").arg(skin));
     const LocalTime time = r.has(QStringLiteral("--unknown")) ? kUnknownTime : localTimeOf(dateTimeOf(r.at));
     return drawer.Render(time);
-}
-
-// The working values (Current) of a schema stored below the settings root, or why they
-// cannot be read.
-// Without a store the defaults are drawn: opening a missing one would make it.
-template <class Options>
-void loadStored(Options &object, const QString &name, QString &error)
-{
-    if (!platform::Registry::currentIfExists())
-        return;
-    if (const options::LoadResult loaded = object.Load(); !loaded.ok() && error.isEmpty())
-        error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.joined());
-}
-
-template <class Schema>
-std::unique_ptr<Schema> loadSchema(const QString &name, QString &error)
-{
-    auto schema = options::TZintOptions::CreateAt<Schema>(options::HKEY_CURRENT_USER,
-                                                          options::SettingsKey(name));
-    loadStored(*schema, name, error);
-    return schema;
 }
 
 // A pixel count in a --width or --height value: 1..4096.

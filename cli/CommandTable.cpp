@@ -13,6 +13,7 @@
 namespace quorvel::cli {
 
 int runFormat(const QStringList &args);
+int runFormatJson(const QStringList &args);
 int runZones(const QStringList &args);
 int runVersion(const QStringList &args);
 int runReg(const QStringList &args);
@@ -24,7 +25,8 @@ int runSettings(const QStringList &args);
 const Command *commands(int &count)
 {
     static const Command table[] = {
-        {"format", "print the clock text of a format string for a zone and a moment", runFormat},
+        {"format", "print the clock text of a format string for a zone and a moment", runFormat, Needs::Core,
+         "--json", HELPER_RUN(runFormatJson)},
         {"zones", "list the time-zone catalogue", runZones},
         {"version", "print the version of Quorvel", runVersion},
         {"strings", "print localised texts by id", runStrings},

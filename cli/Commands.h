@@ -23,6 +23,10 @@ struct Command {
     const char *summary;  // one line for the usage text
     int (*run)(const QStringList &args);
     Needs needs = Needs::Core;
+    // An option that hands a command quorvelctl runs over to the helper, which runs
+    // helperRun for it instead (format --json reads the stored tooltip).
+    const char *helperOption = nullptr;
+    int (*helperRun)(const QStringList &args) = nullptr;
 };
 
 // Every subcommand, in the order of the usage text: the one list both executables read.
@@ -36,6 +40,11 @@ struct OutputError {
 };
 void out(const QString &text);
 void outBytes(const QByteArray &bytes);
+// Sends what is buffered for stdout on its way now; throws OutputError when that fails.
+void flushOut();
+// Thrown by a command that follows (format --follow) when its reader has gone: the
+// normal end of following, status 0 and no message.
+struct ReaderGone {};
 void err(const QString &text);
 // Prints "quorvelctl: <message>" on stderr and returns 2 (usage error). Arguments quoted
 // in a message go through platform::visibleText, so that a stray control character shows.

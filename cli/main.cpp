@@ -27,6 +27,13 @@ void outBytes(const QByteArray &bytes)
 
 void out(const QString &text) { outBytes(text.toLocal8Bit()); }
 
+void flushOut()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        throw OutputError{errno};
+}
+
 void err(const QString &text)
 {
     const QByteArray b = text.toLocal8Bit();
@@ -99,6 +106,8 @@ int guarded(Run run)
         return finishOutput(run());
     } catch (const OutputError &e) {
         return outputFailed(e.error);
+    } catch (const ReaderGone &) {
+        return 0;
     }
 }
 
@@ -145,10 +154,15 @@ int main(int argc, char **argv)
 {
     qInstallMessageHandler(filterMessages);
     const Command *cmd = argc > 1 ? findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
+    // The option that makes the helper run a command is looked for before "--" only.
+    bool helperOption = false;
+    for (int i = 2; cmd && cmd->helperOption && i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        helperOption = helperOption || std::strcmp(argv[i], cmd->helperOption) == 0;
 #ifndef QUORVELCTL_HELPER
-    if (cmd && !cmd->run)
+    if (cmd && (!cmd->run || helperOption))
         return runInHelper(argv);
 #endif
+    int (*const run)(const QStringList &) = cmd && helperOption ? cmd->helperRun : cmd ? cmd->run : nullptr;
     const std::unique_ptr<QCoreApplication> app = makeApplication(cmd, argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
@@ -160,5 +174,5 @@ int main(int argc, char **argv)
     const QString name = args.takeFirst();
     if (!cmd)
         return usageError(QStringLiteral("unknown command '%1'").arg(quorvel::platform::visibleText(name)));
-    return guarded([&] { return cmd->run(args); });
+    return guarded([&] { return run(args); });
 }

@@ -152,13 +152,22 @@ QString ClockTextEngine::formatLocal(const QString &format, UtcTime utc)
     return this->format(format, rules, key, utc);
 }
 
+void ClockTextEngine::primeCpuUsage()
+{
+    if (!m_cpu)
+        m_cpu = std::make_unique<platform::CpuSampler>(0, m_figures);
+    m_cpu->sample();
+    m_cpuPrimed = true;
+}
+
 QString ClockTextEngine::cpuUsage(UtcTime utc)
 {
     if (!m_cpu)
         m_cpu = std::make_unique<platform::CpuSampler>(0, m_figures);  // first sample on first use
-    if (!m_cpu->hasSample() || utc - m_lastCpuSample >= Days(std::chrono::milliseconds(500))) {
+    if (!m_cpu->hasSample() || m_cpuPrimed || utc - m_lastCpuSample >= Days(std::chrono::milliseconds(500))) {
         m_cpu->sample();
         m_lastCpuSample = utc;
+        m_cpuPrimed = false;
     }
     QString out;
     platform::appendPaddedNumber(out, std::lround(m_cpu->usagePercent()), 2);
