@@ -184,8 +184,10 @@ QString followLine(ClockTextSource &, const QString &text, UtcTime)
 QString withLineFeeds(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
 
 ClockTextSource::ClockTextSource(QString format, std::optional<platform::LocaleFormatter> locale, int zoneIndex)
-    : m_format(std::move(format)), m_zone(zoneIndex), m_zoneKey(ZoneAt(zoneIndex).keyName)
+    : m_format(std::move(format)), m_zone(zoneIndex)
 {
+    if (m_zone >= 0)  // the computer's zone needs no catalogue
+        m_zoneKey = ZoneAt(m_zone).keyName;
     if (locale)
         m_ownEngine.emplace(std::move(*locale));
 }

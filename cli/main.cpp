@@ -25,7 +25,8 @@ void outBytes(const QByteArray &bytes)
         throw OutputError{errno};
 }
 
-void out(const QString &text) { outBytes(text.toLocal8Bit()); }
+// Lines on stdout end with LF: the engine's CR LF belongs to the clipboard and the drawers.
+void out(const QString &text) { outBytes(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).toLocal8Bit()); }
 
 void flushOut()
 {
@@ -50,15 +51,24 @@ int usageError(const QString &message)
 
 using namespace quorvel::cli;
 
-static void printUsage()
+namespace quorvel::cli {
+int runVersion(const QStringList &args);
+}
+
+static QString usageText()
 {
     int n = 0;
     const Command *cmds = commands(n);
-    QString text = QStringLiteral("Usage: quorvelctl COMMAND [OPTIONS]\n\nCommands:\n");
+    QString text = QStringLiteral("Usage: quorvelctl COMMAND [OPTIONS]\n"
+                                  "       quorvelctl -h|--help | -V|--version\n\nCommands:\n");
     for (int i = 0; i < n; ++i)
         text += QStringLiteral("  %1%2\n").arg(QString::fromLatin1(cmds[i].name).leftJustified(10), QString::fromUtf8(cmds[i].summary));
-    text += QStringLiteral("\n'quorvelctl COMMAND --help' explains one command.\n");
-    out(text);
+    text += QStringLiteral("\n'quorvelctl COMMAND --help' explains one command. Options take their value\n"
+                           "after a space or an '=' (--zone=UTC); '--' ends the options.\n"
+                           "Exit status: 0 success, 1 failure (the store, the servers, the file's\n"
+                           "problems), 2 usage error or a file that cannot be read or written, 3 the\n"
+                           "clock could not be set.\n");
+    return text;
 }
 
 namespace {
@@ -165,12 +175,17 @@ int main(int argc, char **argv)
     int (*const run)(const QStringList &) = cmd && helperOption ? cmd->helperRun : cmd ? cmd->run : nullptr;
     const std::unique_ptr<QCoreApplication> app = makeApplication(cmd, argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        return guarded([&] {
-            printUsage();
-            return args.isEmpty() ? 2 : 0;
-        });
+    if (args.isEmpty()) {
+        err(usageText());
+        return 2;
     }
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
+        return guarded([&] {
+            out(usageText());
+            return 0;
+        });
+    if (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-V"))
+        return guarded([&] { return runVersion({}); });
     const QString name = args.takeFirst();
     if (!cmd)
         return usageError(QStringLiteral("unknown command '%1'").arg(quorvel::platform::visibleText(name)));

@@ -118,7 +118,7 @@ std::vector<Cost> pairedMedians(const std::vector<Program> &programs, int rounds
 double followCpuMsPerMinute(const std::string &quorvelctl, int seconds)
 {
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         fail("pipe");
     const pid_t pid = start({quorvelctl, "format", "--follow", "HH:mm:ss"}, fds[1]);
     close(fds[1]);
@@ -145,7 +145,7 @@ double followCpuMsPerMinute(const std::string &quorvelctl, int seconds)
 int main(int argc, char **argv)
 {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 41;
-    const int followSeconds = argc > 2 ? std::atoi(argv[2]) : 20;
+    const int followSeconds = argc > 2 ? std::atoi(argv[2]) : 60;
     const std::string bin = QUORVEL_BIN_DIR;
     const std::string quorvelctl = bin + "/quorvelctl";
     const std::vector<Program> programs = {
