@@ -1,0 +1,223 @@
+// The private desktop: Xvfb, openbox, tint2 and parcellite, each waited for by what it does
+// to the X server (the window manager's check window, the panel's work area).
+#include "tests/support/desktop/DesktopSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <thread>
+
+namespace quorvel::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// tint2: a bottom panel with a task list and a system tray that reserves its height.
+constexpr char kPanelConfig[] = R"(panel_items = TS
+panel_position = bottom center horizontal
+panel_size = 100% 30
+panel_margin = 0 0
+panel_padding = 2 0 2
+panel_background_id = 0
+panel_layer = top
+panel_monitor = all
+strut_policy = follow_size
+panel_dock = 0
+wm_menu = 0
+taskbar_mode = single_desktop
+task_text = 1
+task_maximum_size = 150 30
+systray_padding = 2 2 2
+systray_icon_size = 22
+systray_sort = ascending
+)";
+
+bool displayFree(int n)
+{
+    return !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+        && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
+}
+
+} // namespace
+
+DesktopSession::DesktopSession(const DesktopOptions &options) : m_options(options)
+{
+    if (!m_dir.isValid()) {
+        fail(QStringLiteral("no temporary folder"));
+        return;
+    }
+    if (startServer() && (!m_options.windowManager || startWindowManager())
+        && (!m_options.panel || startPanel()))
+        (void)(!m_options.clipboardManager || startClipboardManager());
+}
+
+DesktopSession::~DesktopSession()
+{
+    m_clipboard.stop();
+    m_panel.stop();
+    m_windowManager.stop();
+    m_server.stop();
+}
+
+bool DesktopSession::fail(const QString &why, const QString &logFile)
+{
+    m_error = why;
+    QFile log(logFile);
+    if (!logFile.isEmpty() && log.open(QIODevice::ReadOnly))
+        m_error += QStringLiteral("\n") + QString::fromLocal8Bit(log.readAll().right(2000));
+    return false;
+}
+
+bool DesktopSession::waitUntil(const std::function<bool()> &ready, std::chrono::milliseconds timeout) const
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return ready();
+}
+
+bool DesktopSession::startServer()
+{
+    const QString log = m_dir.filePath(QStringLiteral("xvfb.log"));
+    const QString screen = QStringLiteral("%1x%2x24").arg(m_options.screen.width()).arg(m_options.screen.height());
+    // Other test processes pick displays at the same time: a lost race shows as an early exit.
+    for (int attempt = 0, n = 300 + (getpid() % 300); attempt < 20; ++attempt, n = 300 + (n - 299) % 300) {
+        if (!displayFree(n))
+            continue;
+        const QString display = QStringLiteral(":%1").arg(n);
+        QString error;
+        if (!m_server.start({QStringLiteral("Xvfb"), display, QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")},
+                            {}, log, &error))
+            return fail(QStringLiteral("Xvfb: ") + error);
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        if (waitUntil([&] { return QFile::exists(socket) || !m_server.running(); }, 5s) && m_server.running()) {
+            m_display = display;
+            if (waitUntil([&] { return run({QStringLiteral("xdpyinfo")}) == 0; }, 5s))
+                return true;
+        }
+        m_server.stop();
+    }
+    return fail(QStringLiteral("Xvfb did not start on a free display"), log);
+}
+
+bool DesktopSession::startWindowManager()
+{
+    const QString log = m_dir.filePath(QStringLiteral("openbox.log"));
+    QString error;
+    if (!m_windowManager.start({QStringLiteral("openbox"), QStringLiteral("--sm-disable")}, environment(), log, &error))
+        return fail(QStringLiteral("openbox: ") + error);
+    const bool up = waitUntil([&] {
+        QString out;
+        return run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &out) == 0
+            && out.contains(QStringLiteral("window id"));
+    }, 10s);
+    return up ? true : fail(QStringLiteral("openbox did not take the screen"), log);
+}
+
+bool DesktopSession::startPanel()
+{
+    const QString config = m_dir.filePath(QStringLiteral("tint2rc"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) || file.write(kPanelConfig) < 0)
+        return fail(QStringLiteral("cannot write ") + config);
+    file.close();
+    const QString log = m_dir.filePath(QStringLiteral("tint2.log"));
+    QString error;
+    if (!m_panel.start({QStringLiteral("tint2"), QStringLiteral("-c"), config}, environment(), log, &error))
+        return fail(QStringLiteral("tint2: ") + error);
+    // The panel is up when the work area no longer covers the whole screen, and its tray is
+    // up when the tray selection has an owner.
+    const bool up = waitUntil([&] {
+        QString owner;
+        run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("tint2")}, &owner);
+        return workArea().height() < m_options.screen.height() && !owner.trimmed().isEmpty();
+    }, 10s);
+    return up ? true : fail(QStringLiteral("tint2 reserved no space"), log);
+}
+
+bool DesktopSession::startClipboardManager()
+{
+    const QString log = m_dir.filePath(QStringLiteral("parcellite.log"));
+    QString error;
+    // parcellite keeps its history under the home folder: give it the session's own.
+    QStringList env = environment();
+    env << QStringLiteral("HOME=") + m_dir.path() << QStringLiteral("XDG_CONFIG_HOME=") + m_dir.filePath("config")
+        << QStringLiteral("XDG_DATA_HOME=") + m_dir.filePath("data");
+    if (!m_clipboard.start({QStringLiteral("parcellite"), QStringLiteral("-n")}, env, log, &error))
+        return fail(QStringLiteral("parcellite: ") + error);
+    std::this_thread::sleep_for(300ms);  // it shows nothing to wait for; give it time to connect
+    return m_clipboard.running() ? true : fail(QStringLiteral("parcellite ended"), log);
+}
+
+QStringList DesktopSession::environment() const
+{
+    return {QStringLiteral("DISPLAY=") + m_display, QStringLiteral("QT_QPA_PLATFORM=xcb")};
+}
+
+QRect DesktopSession::workArea() const
+{
+    QString out;
+    if (run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}, &out) != 0)
+        return {{0, 0}, m_options.screen};
+    static const QRegularExpression numbers(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const QRegularExpressionMatch m = numbers.match(out);
+    if (!m.hasMatch())
+        return {{0, 0}, m_options.screen};
+    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
+int DesktopSession::run(const QStringList &argv, QString *output, std::chrono::milliseconds timeout) const
+{
+    return runToEnd(argv, environment(), output, timeout);
+}
+
+int DesktopSession::xdotool(const QStringList &args, QString *output) const
+{
+    return run(QStringList{QStringLiteral("xdotool")} + args, output);
+}
+
+bool DesktopSession::screenshot(const QString &path) const
+{
+    return run({QStringLiteral("import"), QStringLiteral("-window"), QStringLiteral("root"), path}) == 0
+        && QFile::exists(path);
+}
+
+std::optional<qulonglong> DesktopSession::waitForWindow(const QString &wmClass, std::chrono::milliseconds timeout) const
+{
+    std::optional<qulonglong> found;
+    waitUntil([&] {
+        QString out;
+        if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                     QStringLiteral("^") + QRegularExpression::escape(wmClass) + QStringLiteral("$")}, &out) != 0)
+            return false;
+        const QStringList ids = out.split('\n', Qt::SkipEmptyParts);
+        if (!ids.isEmpty())
+            found = ids.first().trimmed().toULongLong();
+        return found.has_value();
+    }, timeout);
+    return found;
+}
+
+std::optional<QRect> DesktopSession::windowGeometry(qulonglong window) const
+{
+    QString out;
+    if (xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)}, &out) != 0)
+        return std::nullopt;
+    QRect r;
+    for (const QString &line : out.split('\n', Qt::SkipEmptyParts)) {
+        const QString key = line.section('=', 0, 0), value = line.section('=', 1);
+        if (key == QLatin1String("X")) r.moveLeft(value.toInt());
+        else if (key == QLatin1String("Y")) r.moveTop(value.toInt());
+        else if (key == QLatin1String("WIDTH")) r.setWidth(value.toInt());
+        else if (key == QLatin1String("HEIGHT")) r.setHeight(value.toInt());
+    }
+    return r;
+}
+
+} // namespace quorvel::test
