@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 
 using namespace quorvel::core;
 
@@ -71,11 +72,34 @@ std::optional<UtcTime> parseUtcTime(const QString &text, QString *error)
     return t;
 }
 
+QString ArgReader::next()
+{
+    QString a = m_args.value(m_pos++);
+    if (!m_optionsEnded && a == QLatin1String("--")) {
+        m_optionsEnded = true;
+        a = m_args.value(m_pos++);
+    }
+    m_isOption = !m_optionsEnded && a.size() > 1 && a.startsWith(QLatin1Char('-'));
+    m_inlineValue.reset();
+    if (const qsizetype eq = a.indexOf(QLatin1Char('=')); m_isOption && a.startsWith(QLatin1String("--")) && eq > 2) {
+        m_inlineValue = a.mid(eq + 1);
+        a.truncate(eq);
+    }
+    return a;
+}
+
 platform::Result<QString> ArgReader::value(const QString &option)
 {
+    if (m_inlineValue)
+        return *std::exchange(m_inlineValue, std::nullopt);
     if (atEnd())
         return platform::Status<>::failure(QStringLiteral("option %1 needs a value").arg(option));
-    return next();
+    return m_args.value(m_pos++);
+}
+
+QString ArgReader::flagWithValue(const QString &flag) const
+{
+    return m_inlineValue ? QStringLiteral("option %1 takes no value").arg(flag) : QString();
 }
 
 } // namespace quorvel::cli

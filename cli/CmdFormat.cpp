@@ -1,10 +1,16 @@
-// quorvelctl format [--zone KEY] [--at TIME] [--locale NAME] FORMAT
+// quorvelctl format [--zone KEY] [--at TIME] [--locale NAME] [--follow] [--json] FORMAT
 // quorvelctl zones
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/FormatCommand.h"
 #include "core/ClockText.h"
 #include "core/FormatElements.h"
+#include "core/FormatScanner.h"
 #include "core/TimeZones.h"
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
 using namespace quorvel::core;
 
 namespace quorvel::cli {
@@ -12,7 +18,7 @@ namespace quorvel::cli {
 namespace {
 
 const char kFormatUsage[] =
-    "Usage: quorvelctl format [--zone KEY] [--at TIME] [--locale NAME] FORMAT\n"
+    "Usage: quorvelctl format [--zone KEY] [--at TIME] [--locale NAME] [--follow] [--json] FORMAT\n"
     "\n"
     "Prints the clock text of FORMAT, followed by a newline.\n"
     "  --zone KEY     a zone key name such as \"Tokyo Standard Time\" or an IANA name such as\n"
@@ -22,6 +28,13 @@ const char kFormatUsage[] =
     "                 or @SECONDS since 1970 (\"@1700000000\"), in the years 0001 to 9999;\n"
     "                 without it, now\n"
     "  --locale NAME  a locale such as de_DE; without it, the user's default (LC_ALL, LC_TIME, LANG)\n"
+    "  --follow       print the text again each time it changes, one flushed line each (a line\n"
+    "                 break of FORMAT shows as a space), at the start of each second, or of each\n"
+    "                 minute when nothing in FORMAT changes faster; follows a change of the\n"
+    "                 computer's zone; ends when its reader goes away\n"
+    "  --json         print waybar's custom-module object instead: \"text\", \"tooltip\" (the\n"
+    "                 stored tooltip's text) and \"class\" (\"daylight\" or \"standard\")\n"
+    "%cpu samples the processor twice, a quarter second apart (with --follow, between lines).\n"
     "\n";
 const char kFormatRules[] =
     "Words are runs of letters, digits, % @ _ |; other characters are literal; '...' quotes\n"
@@ -63,70 +76,182 @@ bool isHelp(const QStringList &args)
     return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
 }
 
+struct FormatRequest {
+    QString format;
+    std::optional<QString> zone, locale;
+    std::optional<UtcTime> at;
+    bool follow = false;
+    bool json = false;
+};
+
+// Fills r from the arguments; 0, or the status of the usage error it printed.
+int parseRequest(const QStringList &args, bool jsonTaken, FormatRequest &r)
+{
+    ArgReader reader(args);
+    std::optional<QString> format;
+    QString error;
+    while (!reader.atEnd()) {
+        const QString a = reader.next();
+        if (!reader.isOption()) {
+            if (format)
+                return usageError(QStringLiteral("only one FORMAT is taken (quote it: 'HH:mm dddd')"));
+            format = a;
+        } else if (a == QLatin1String("--zone") || a == QLatin1String("--locale") || a == QLatin1String("--at")) {
+            const platform::Result<QString> v = reader.value(a);
+            if (!v)
+                return usageError(v.status().message);
+            if (a == QLatin1String("--zone"))
+                r.zone = *v;
+            else if (a == QLatin1String("--locale"))
+                r.locale = *v;
+            else if (const auto t = parseUtcTime(*v, &error))
+                r.at = t;
+            else
+                return usageError(error);
+        } else if (a == QLatin1String("--follow") || (jsonTaken && a == QLatin1String("--json"))) {
+            if (const QString e = reader.flagWithValue(a); !e.isEmpty())
+                return usageError(e);
+            (a == QLatin1String("--follow") ? r.follow : r.json) = true;
+        } else {
+            return usageError(QStringLiteral("unknown option '%1'").arg(platform::visibleText(a)));
+        }
+    }
+    if (!format)
+        return usageError(QStringLiteral("FORMAT is missing"));
+    if (r.follow && r.at)
+        return usageError(QStringLiteral("--follow shows the present: it takes no --at"));
+    r.format = *format;
+    return 0;
+}
+
+// Whether a format shows the processor load, which needs two samples.
+bool showsCpuLoad(const QString &format)
+{
+    struct Finder {
+        bool found = false;
+        void element(FormatElement e, QStringView) { found = found || e == FormatElement::CpuLoad; }
+        void lineBreak() {}
+        void literal(QStringView) {}
+        void quoted(QStringView) {}
+    } finder;
+    scanFormat(format, finder);
+    return finder.found;
+}
+
+// The next start of a second (or minute), a millisecond late so that the text read there
+// is the new one. Never longer than one step, so that a clock set back cannot stop the lines.
+std::chrono::milliseconds untilNextStep(std::chrono::milliseconds step)
+{
+    using namespace std::chrono;
+    const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
+    return std::min(step - now % step + 1ms, step);
+}
+
+// A line is printed only when it differs from the one before, and flushed at once.
+int follow(const FormatRequest &r, ClockTextSource &source, const LinePresenter &present)
+{
+    using namespace std::chrono_literals;
+    const auto step = FormatChangeInterval(r.format) == ChangeInterval::EverySecond ? 1000ms : 60000ms;
+    QString last;
+    for (bool first = true;; first = false) {
+        const UtcTime now = currentUtcTime();
+        const QString line = present(source, source.text(now), now);
+        if (first || line != last) {
+            try {
+                out(line + QLatin1Char('\n'));
+                flushOut();
+            } catch (const OutputError &e) {
+                if (e.error == EPIPE)
+                    throw ReaderGone{};
+                throw;
+            }
+            last = line;
+        }
+        std::this_thread::sleep_for(untilNextStep(step));
+    }
+}
+
+QString plainLine(ClockTextSource &, const QString &text, UtcTime) { return withLineFeeds(text); }
+
+// One line of --follow: the engine's line break shows as a space.
+QString followLine(ClockTextSource &, const QString &text, UtcTime)
+{
+    return QString(text).replace(QLatin1String("\r\n"), QLatin1String(" "));
+}
+
 } // namespace
 
-int runFormat(const QStringList &args)
+QString withLineFeeds(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+
+ClockTextSource::ClockTextSource(QString format, std::optional<platform::LocaleFormatter> locale, int zoneIndex)
+    : m_format(std::move(format)), m_zone(zoneIndex)
+{
+    if (m_zone >= 0)  // the computer's zone needs no catalogue
+        m_zoneKey = ZoneAt(m_zone).keyName;
+    if (locale)
+        m_ownEngine.emplace(std::move(*locale));
+}
+
+const TIME_ZONE_INFORMATION &ClockTextSource::zoneRules(UtcTime utc)
+{
+    const int year = decodeInstant(utc.clamped()).wYear;
+    if (year != m_rulesYear) {
+        m_rules = zoneRulesForYear(m_zone, year);
+        m_rulesYear = year;
+    }
+    return m_rules;
+}
+
+QString ClockTextSource::text(UtcTime utc)
+{
+    // The computer's zone is asked each time: it may change while --follow runs.
+    return m_zone >= 0 ? engine().format(m_format, zoneRules(utc), m_zoneKey, utc) : engine().formatLocal(m_format, utc);
+}
+
+bool ClockTextSource::daylight(UtcTime utc)
+{
+    const int year = decodeInstant(utc.clamped()).wYear;
+    return IsDaylightTime(m_zone >= 0 ? zoneRules(utc) : localZoneRulesForYear(year), utc);
+}
+
+int runFormatWith(const QStringList &args, const LinePresenter *json)
 {
     if (isHelp(args)) {
         out(QString::fromLatin1(kFormatUsage) + formatWordList() + QString::fromLatin1(kFormatRules));
         return 0;
     }
-    ArgReader reader(args);
-    std::optional<QString> zone, locale, format;
-    std::optional<UtcTime> at;
-    QString error;
-    while (!reader.atEnd()) {
-        const QString a = reader.next();
-        if (a == QLatin1String("--zone") || a == QLatin1String("--locale") || a == QLatin1String("--at")) {
-            const platform::Result<QString> v = reader.value(a);
-            if (!v)
-                return usageError(v.status().message);
-            if (a == QLatin1String("--zone"))
-                zone = *v;
-            else if (a == QLatin1String("--locale"))
-                locale = *v;
-            else if (const auto t = parseUtcTime(*v, &error))
-                at = t;
-            else
-                return usageError(error);
-        } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
-            return usageError(QStringLiteral("unknown option '%1'").arg(platform::visibleText(a)));
-        } else if (format) {
-            return usageError(QStringLiteral("only one FORMAT is taken (quote it: 'HH:mm dddd')"));
-        } else {
-            format = a;
-        }
-    }
-    if (!format)
-        return usageError(QStringLiteral("FORMAT is missing"));
-
+    FormatRequest r;
+    if (const int status = parseRequest(args, json != nullptr, r))
+        return status;
     std::optional<platform::LocaleFormatter> formatter;
-    if (locale) {
-        formatter = platform::LocaleFormatter::forName(*locale);
+    if (r.locale) {
+        formatter = platform::LocaleFormatter::forName(*r.locale);
         if (!formatter)
-            return usageError(QStringLiteral("unknown locale '%1'").arg(platform::visibleText(*locale)));
+            return usageError(QStringLiteral("unknown locale '%1'").arg(platform::visibleText(*r.locale)));
     }
-    ClockTextEngine ownEngine(formatter.value_or(platform::LocaleFormatter()));
-    ClockTextEngine &engine = locale ? ownEngine : defaultClockTextEngine();
-    const UtcTime moment = at ? *at : currentUtcTime();
+    int zone = -1;
+    if (r.zone && (zone = findZoneByUserName(*r.zone)) < 0)
+        return usageError(QStringLiteral("unknown zone key '%1' (see 'quorvelctl zones')").arg(platform::visibleText(*r.zone)));
+    ClockTextSource source(r.format, std::move(formatter), zone);
+    const LinePresenter present = r.json ? *json : r.follow ? LinePresenter(followLine) : LinePresenter(plainLine);
     try {
-        QString text;
-        if (zone) {
-            const int i = findZoneByUserName(*zone);
-            if (i < 0)
-                return usageError(QStringLiteral("unknown zone key '%1' (see 'quorvelctl zones')").arg(platform::visibleText(*zone)));
-            const ZoneInfo z = ZoneAt(i);
-            text = engine.format(*format, zoneRulesForYear(i, decodeInstant(moment).wYear), z.keyName, moment);
-        } else {
-            text = engine.formatLocal(*format, moment);
+        // A load is a difference of two samples: the first a quarter second before the text.
+        if (showsCpuLoad(r.format) && !r.at) {
+            source.engine().primeCpuUsage();
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
-        out(text + QLatin1Char('\n'));
+        if (r.follow)
+            return follow(r, source, present);
+        const UtcTime moment = r.at ? *r.at : currentUtcTime();
+        out(present(source, source.text(moment), moment) + QLatin1Char('\n'));
     } catch (const platform::CpuUsageError &e) {
         err(QStringLiteral("quorvelctl: %1\n").arg(QString::fromUtf8(e.what())));
         return 1;
     }
     return 0;
 }
+
+int runFormat(const QStringList &args) { return runFormatWith(args, nullptr); }
 
 int runZones(const QStringList &args)
 {

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quorvel::cli {
@@ -72,9 +73,9 @@ int importFile(const QStringList &args)
     if (args.size() != 1)
         return usageError(kUsage);
     const platform::Result<QByteArray> bytes = readInput(args.first());
-    if (!bytes) {
+    if (!bytes) {  // a file error, as a malformed file is
         err(QStringLiteral("quorvelctl: %1\n").arg(bytes.status().message));
-        return 1;
+        return 2;
     }
     const RegFileParse parsed = parseRegFile(*bytes);
     if (!parsed) {
@@ -124,8 +125,15 @@ int runReg(const QStringList &args)
     if (args.isEmpty())
         return usageError(kUsage);
     const QString sub = args.first();
-    const QStringList rest = args.mid(1);
-    if (sub == QLatin1String("--help")) {
+    QStringList rest = args.mid(1);
+    // Key names and files never begin with "-" but for "-" (stdin) and what follows "--".
+    if (rest.value(0) == QLatin1String("--"))
+        rest.removeFirst();
+    else if (const auto option = std::find_if(rest.begin(), rest.end(), [](const QString &a) { return a.size() > 1 && a.startsWith(QLatin1Char('-')); });
+             option != rest.end() && *option != QLatin1String("--help") && *option != QLatin1String("-h"))
+        return usageError(QStringLiteral("unknown option '%1'").arg(platform::visibleText(*option)));
+    if (sub == QLatin1String("--help") || sub == QLatin1String("-h") || rest.contains(QLatin1String("--help")) ||
+        rest.contains(QLatin1String("-h"))) {
         out(kUsage + QStringLiteral("\n  KEY is a full key name, e.g. HKEY_CURRENT_USER\\Software\\Quorvel\n"));
         return 0;
     }

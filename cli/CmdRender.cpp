@@ -2,6 +2,7 @@
 // moment and writes it as a PNG. Each target is one function in the table below.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/StoredSettings.h"
 
 #include "calendar/CalendarPage.h"
 #include "calendar/MonthCalendarDrawer.h"
@@ -72,27 +73,6 @@ Picture drawAnalog(const Request &r)
         return noPicture(QStringLiteral("skin \"%1\" names no face image").arg(skin));
     const LocalTime time = r.has(QStringLiteral("--unknown")) ? kUnknownTime : localTimeOf(dateTimeOf(r.at));
     return drawer.Render(time);
-}
-
-// The working values (Current) of a schema stored below the settings root, or why they
-// cannot be read.
-// Without a store the defaults are drawn: opening a missing one would make it.
-template <class Options>
-void loadStored(Options &object, const QString &name, QString &error)
-{
-    if (!platform::Registry::currentIfExists())
-        return;
-    if (const options::LoadResult loaded = object.Load(); !loaded.ok() && error.isEmpty())
-        error = QStringLiteral("cannot read the settings \"%1\": %2").arg(name, loaded.joined());
-}
-
-template <class Schema>
-std::unique_ptr<Schema> loadSchema(const QString &name, QString &error)
-{
-    auto schema = options::TZintOptions::CreateAt<Schema>(options::HKEY_CURRENT_USER,
-                                                          options::SettingsKey(name));
-    loadStored(*schema, name, error);
-    return schema;
 }
 
 // A pixel count in a --width or --height value: 1..4096.
@@ -211,36 +191,44 @@ QString usage()
 {
     QString text = QStringLiteral("Usage: quorvelctl render TARGET [OPTIONS] [--at TIME] --out FILE\n"
                                   "Draws a picture at TIME (ISO 8601, e.g. 2026-03-04T09:05:00Z, or @SECONDS since 1970; "
-                                  "default now) and writes it as PNG.\nTargets:\n");
+                                  "default now) and writes it as PNG (FILE \"-\": standard output). No display is "
+                                  "needed.\nTargets:\n");
     for (const Target &t : kTargets)
         text += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(t.name), QString::fromLatin1(t.usage));
     return text;
 }
 
 // Splits the arguments after the target name; a message when they do not fit the target.
-QString parseArguments(const Target &t, QStringList args, Request &r)
+QString parseArguments(const Target &t, const QStringList &args, Request &r)
 {
     const QStringList common = {QStringLiteral("--out"), QStringLiteral("--at")};
-    while (!args.isEmpty()) {
-        const QString name = args.takeFirst();
+    const QString target = QString::fromLatin1(t.name);
+    ArgReader reader(args);
+    while (!reader.atEnd()) {
+        const QString name = reader.next();
+        if (!reader.isOption())
+            return QStringLiteral("render %1: unexpected argument '%2'").arg(target, platform::visibleText(name));
         if (t.flagOptions.contains(name)) {
+            if (const QString e = reader.flagWithValue(name); !e.isEmpty())
+                return QStringLiteral("render %1: %2").arg(target, e);
             r.flags.insert(name);
         } else if (t.valueOptions.contains(name) || common.contains(name)) {
-            if (args.isEmpty())
-                return QStringLiteral("render %1: %2 needs a value").arg(QString::fromLatin1(t.name), name);
-            r.values.insert(name, args.takeFirst());
+            const platform::Result<QString> value = reader.value(name);
+            if (!value)
+                return QStringLiteral("render %1: %2 needs a value").arg(target, name);
+            r.values.insert(name, *value);
         } else {
-            return QStringLiteral("render %1: unknown option '%2'").arg(QString::fromLatin1(t.name), platform::visibleText(name));
+            return QStringLiteral("render %1: unknown option '%2'").arg(target, platform::visibleText(name));
         }
     }
     for (const QString &name : t.requiredOptions + QStringList{QStringLiteral("--out")})
         if (r.value(name).isEmpty())
-            return QStringLiteral("render %1: %2 is required").arg(QString::fromLatin1(t.name), name);
+            return QStringLiteral("render %1: %2 is required").arg(target, name);
     if (r.values.contains(QStringLiteral("--at"))) {
         QString error;
         const std::optional<UtcTime> at = parseUtcTime(r.value(QStringLiteral("--at")), &error);
         if (!at)
-            return QStringLiteral("render %1: %2").arg(QString::fromLatin1(t.name), error);
+            return QStringLiteral("render %1: %2").arg(target, error);
         r.at = *at;
     } else {
         r.at = currentUtcTime();
@@ -249,7 +237,8 @@ QString parseArguments(const Target &t, QStringList args, Request &r)
 }
 
 // Encoded in memory, then written beside the target and renamed into place, so that a
-// failed write (a full disk) never leaves a cut picture where a good one was.
+// failed write (a full disk) never leaves a cut picture where a good one was. "-" is
+// standard output, whose failures end the command as every output's do.
 platform::Status<> writePng(const QImage &image, const QString &file)
 {
     QByteArray png;
@@ -258,6 +247,10 @@ platform::Status<> writePng(const QImage &image, const QString &file)
     QImageWriter writer(&buffer, "png");
     if (!writer.write(image))
         return platform::Status<>::failure(QStringLiteral("cannot encode the picture: %1").arg(writer.errorString()));
+    if (file == QLatin1String("-")) {
+        outBytes(png);
+        return platform::Status<>::success();
+    }
     const auto cannotWrite = [&](const QString &why) {
         return platform::Status<>::failure(QStringLiteral("cannot write \"%1\": %2").arg(file, why));
     };
@@ -301,7 +294,7 @@ int runRender(const QStringList &args)
             names.append(QString::fromLatin1(t.name));
         return usageError(QStringLiteral("render needs a target: %1").arg(names.join(QStringLiteral(", "))));
     }
-    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         out(usage());
         return 0;
     }

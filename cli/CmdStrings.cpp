@@ -1,5 +1,6 @@
 // quorvelctl strings [--language FILE] ID... | --check FILE: prints localised texts, one a
 // line, or checks a language file for texts that would not be used.
+#include "cli/Args.h"
 #include "cli/Commands.h"
 #include "strings/LanguageCheck.h"
 #include "strings/Localization.h"
@@ -44,30 +45,38 @@ int checkLanguage(const QString &file)
 
 int runStrings(const QStringList &args)
 {
-    if (args.value(0) == QLatin1String("--check")) {
-        if (args.size() != 2)
-            return usageError(QStringLiteral("--check takes one language file"));
-        return checkLanguage(languagePath(args[1]));
-    }
     QString language;
+    std::optional<QString> check;
     QList<int> ids;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+    ArgReader reader(args);
+    while (!reader.atEnd()) {
+        const QString a = reader.next();
+        if (reader.isOption() && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
             out(QString::fromLatin1(kUsage));
             return 0;
         }
-        if (a == QLatin1String("--language")) {
-            if (++i == args.size())
-                return usageError(QStringLiteral("--language needs a file"));
-            language = languagePath(args[i]);
+        if (reader.isOption() && (a == QLatin1String("--language") || a == QLatin1String("--check"))) {
+            const platform::Result<QString> v = reader.value(a);
+            if (!v)
+                return usageError(QStringLiteral("%1 needs a file").arg(a));
+            if (a == QLatin1String("--check"))
+                check = *v;
+            else
+                language = languagePath(*v);
             continue;
         }
+        if (reader.isOption())
+            return usageError(QStringLiteral("unknown option '%1'").arg(platform::visibleText(a)));
         bool ok = false;
         const int id = a.toInt(&ok, 10);
         if (!ok || id <= 0)
             return usageError(QStringLiteral("not a text id: %1").arg(platform::visibleText(a)));
         ids << id;
+    }
+    if (check) {
+        if (!ids.isEmpty() || !language.isEmpty())
+            return usageError(QStringLiteral("--check takes one language file"));
+        return checkLanguage(languagePath(*check));
     }
     if (ids.isEmpty())
         return usageError(QStringLiteral("strings needs at least one id"));

@@ -1,5 +1,6 @@
 // quorvelctl sync query|now: one engine run on the stored settings (or on servers given
 // here), printing each event text as the engine reports it.
+#include "cli/Args.h"
 #include "cli/Commands.h"
 #include "options/ProgramOptions.h"
 #include "options/SettingsKeys.h"
@@ -8,6 +9,7 @@
 #include "platform/Registry.h"
 #include "strings/Localization.h"
 #include "sync/Difference.h"
+#include "sync/ServerAddress.h"
 #include "sync/TimeSyncEngine.h"
 
 #include <QCoreApplication>
@@ -151,28 +153,37 @@ int parseArguments(const QStringList &args, SyncRequest *request, bool *help)
     if (args[0] != QLatin1String("query") && args[0] != QLatin1String("now"))
         return usageError(QStringLiteral("unknown sync command '%1'").arg(platform::visibleText(args[0])));
     request->adjust = args[0] == QLatin1String("now");
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &a = args[i];
+    ArgReader reader(args.mid(1));
+    while (!reader.atEnd()) {
+        const QString a = reader.next();
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             *help = true;
             return 0;
         }
         if (a == QLatin1String("--verbose")) {
+            if (const QString e = reader.flagWithValue(a); !e.isEmpty())
+                return usageError(e);
             request->verbose = true;
             continue;
         }
         // Only the name is echoed: "--proxy=socks5://user:secret@host" must not reach stderr whole.
+        if (!reader.isOption())
+            return usageError(QStringLiteral("sync takes no argument '%1'").arg(platform::visibleText(a)));
         if (a != QLatin1String("--source") && a != QLatin1String("--server") && a != QLatin1String("--proxy"))
-            return usageError(QStringLiteral("unknown option '%1' (give values after a space)").arg(platform::visibleText(a.section(QLatin1Char('='), 0, 0))));
-        if (++i == args.size())
-            return usageError(QStringLiteral("option %1 needs a value").arg(a));
-        const QString &value = args[i];
+            return usageError(QStringLiteral("unknown option '%1'").arg(platform::visibleText(a)));
+        const platform::Result<QString> v = reader.value(a);
+        if (!v)
+            return usageError(v.status().message);
+        const QString &value = *v;
         if (a == QLatin1String("--source")) {
             if (!(request->source = sourceNamed(value)))
                 return usageError(QStringLiteral("--source must be sntp, time or lan"));
         } else if (a == QLatin1String("--server")) {
-            if (value.trimmed().isEmpty())
-                return usageError(QStringLiteral("--server needs an address"));
+            // Checked here, with the port of either protocol: a malformed address is the
+            // caller's mistake, never a server that did not answer.
+            if (!sync::parseServerAddress(value, sync::kSntpPort))
+                return usageError(QStringLiteral("--server '%1' is not an address (host, host:port, [v6]:port or a bare IPv6 address; ports 1 to 65535)")
+                                      .arg(platform::visibleText(value)));
             request->servers << value;
         } else {
             const platform::Result<ProxySetting> proxy = parseProxy(value);

@@ -1,9 +1,19 @@
-// The table of subcommands. Each subcommand lives in its own Cmd<Name>.cpp.
+// The table of subcommands. Each subcommand lives in its own Cmd<Name>.cpp. A command that
+// needs more than Qt Core and SQLite names its run through HELPER_RUN and says what it
+// needs: quorvelctl (built without QUORVELCTL_HELPER) then links none of its code and
+// execs quorvelctl-helper for it.
 #include "cli/Commands.h"
+
+#ifdef QUORVELCTL_HELPER
+#define HELPER_RUN(run) run
+#else
+#define HELPER_RUN(run) nullptr
+#endif
 
 namespace quorvel::cli {
 
 int runFormat(const QStringList &args);
+int runFormatJson(const QStringList &args);
 int runZones(const QStringList &args);
 int runVersion(const QStringList &args);
 int runReg(const QStringList &args);
@@ -17,16 +27,20 @@ int runUpdate(const QStringList &args);
 const Command *commands(int &count)
 {
     static const Command table[] = {
-        {"format", "print the clock text of a format string for a zone and a moment", runFormat, false},
-        {"zones", "list the time-zone catalogue", runZones, false},
-        {"version", "print the version of Quorvel", runVersion, false},
-        {"strings", "print localised texts by id", runStrings, false},
-        {"reg", "export, import or delete registry keys as .reg text", runReg, false},
-        {"render", "draw a clock, calendar or skin to a PNG file", runRender, true},
-        {"sync", "ask time servers for the time difference, or set the clock", runSync, false},
-        {"settings", "set the settings up as at start, or print one settings object", runSettings},
-        {"action", "ask the running program for an action (start it with --start)", runAction, false},
-        {"update", "ask the update server whether a newer version exists", runUpdate, false},
+        {"format", "print the clock text of a format string for a zone and a moment", runFormat, Needs::Core,
+         "--json", HELPER_RUN(runFormatJson)},
+        {"zones", "list the time-zone catalogue", runZones},
+        {"version", "print the version of Quorvel", runVersion},
+        {"strings", "print localised texts by id", runStrings},
+        // Sealing the store's secrets takes libsodium and the desktop's keyring (D-Bus).
+        {"reg", "export, import or delete registry keys as .reg text", HELPER_RUN(runReg), Needs::Helper},
+        {"render", "draw a clock, calendar or skin to a PNG file", HELPER_RUN(runRender), Needs::Drawing},
+        {"sync", "ask time servers for the time difference, or set the clock", HELPER_RUN(runSync), Needs::Helper},
+        // The settings root creates the synchronisation engine and opens sealed secrets.
+        {"settings", "set the settings up as at start, or print one settings object", HELPER_RUN(runSettings),
+         Needs::Helper},
+        {"action", "ask the running program for an action (start it with --start)", HELPER_RUN(runAction), Needs::Helper},
+        {"update", "ask the update server whether a newer version exists", HELPER_RUN(runUpdate), Needs::Helper},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;

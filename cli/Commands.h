@@ -8,14 +8,28 @@
 
 namespace quorvel::cli {
 
+// What a command needs beyond Qt Core and SQLite. quorvelctl links only those two, so that
+// the commands a status bar calls every second start fast; a command that draws or uses the
+// network, the keyring or D-Bus runs in quorvelctl-helper, which quorvelctl execs with the
+// same arguments. In quorvelctl such a command's run is null.
+enum class Needs : unsigned char {
+    Core,     // runs in quorvelctl
+    Helper,   // runs in quorvelctl-helper, under a Qt Core application
+    Drawing,  // runs in quorvelctl-helper, under a Qt GUI application on the offscreen platform
+};
+
 struct Command {
     const char *name;
     const char *summary;  // one line for the usage text
     int (*run)(const QStringList &args);
-    bool gui = true;      // needs fonts and painting (a Qt GUI application object)
+    Needs needs = Needs::Core;
+    // An option that hands a command quorvelctl runs over to the helper, which runs
+    // helperRun for it instead (format --json reads the stored tooltip).
+    const char *helperOption = nullptr;
+    int (*helperRun)(const QStringList &args) = nullptr;
 };
 
-// Every subcommand, in the order of the usage text.
+// Every subcommand, in the order of the usage text: the one list both executables read.
 const Command *commands(int &count);
 
 // Shared by the subcommands: print to stdout/stderr in the local 8-bit encoding. A write
@@ -26,6 +40,11 @@ struct OutputError {
 };
 void out(const QString &text);
 void outBytes(const QByteArray &bytes);
+// Sends what is buffered for stdout on its way now; throws OutputError when that fails.
+void flushOut();
+// Thrown by a command that follows (format --follow) when its reader has gone: the
+// normal end of following, status 0 and no message.
+struct ReaderGone {};
 void err(const QString &text);
 // Prints "quorvelctl: <message>" on stderr and returns 2 (usage error). Arguments quoted
 // in a message go through platform::visibleText, so that a stray control character shows.

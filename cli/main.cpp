@@ -1,8 +1,17 @@
-// quorvelctl entry point: dispatches to the subcommand named by the first argument.
+// The entry point of quorvelctl and of quorvelctl-helper: dispatches to the subcommand named
+// by the first argument. quorvelctl hands the commands it does not link over to the helper.
 #include "cli/Commands.h"
+#include "platform/DataFolder.h"
+#include "platform/ProgramExec.h"
+
+#ifdef QUORVELCTL_HELPER
 #include "platform/desktop/DesktopPlatform.h"
 
 #include <QGuiApplication>
+#endif
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +25,15 @@ void outBytes(const QByteArray &bytes)
         throw OutputError{errno};
 }
 
-void out(const QString &text) { outBytes(text.toLocal8Bit()); }
+// Lines on stdout end with LF: the engine's CR LF belongs to the clipboard and the drawers.
+void out(const QString &text) { outBytes(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).toLocal8Bit()); }
+
+void flushOut()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        throw OutputError{errno};
+}
 
 void err(const QString &text)
 {
@@ -34,15 +51,24 @@ int usageError(const QString &message)
 
 using namespace quorvel::cli;
 
-static void printUsage()
+namespace quorvel::cli {
+int runVersion(const QStringList &args);
+}
+
+static QString usageText()
 {
     int n = 0;
     const Command *cmds = commands(n);
-    QString text = QStringLiteral("Usage: quorvelctl COMMAND [OPTIONS]\n\nCommands:\n");
+    QString text = QStringLiteral("Usage: quorvelctl COMMAND [OPTIONS]\n"
+                                  "       quorvelctl -h|--help | -V|--version\n\nCommands:\n");
     for (int i = 0; i < n; ++i)
         text += QStringLiteral("  %1%2\n").arg(QString::fromLatin1(cmds[i].name).leftJustified(10), QString::fromUtf8(cmds[i].summary));
-    text += QStringLiteral("\n'quorvelctl COMMAND --help' explains one command.\n");
-    out(text);
+    text += QStringLiteral("\n'quorvelctl COMMAND --help' explains one command. Options take their value\n"
+                           "after a space or an '=' (--zone=UTC); '--' ends the options.\n"
+                           "Exit status: 0 success, 1 failure (the store, the servers, the file's\n"
+                           "problems), 2 usage error or a file that cannot be read or written, 3 the\n"
+                           "clock could not be set.\n");
+    return text;
 }
 
 namespace {
@@ -90,7 +116,46 @@ int guarded(Run run)
         return finishOutput(run());
     } catch (const OutputError &e) {
         return outputFailed(e.error);
+    } catch (const ReaderGone &) {
+        return 0;
     }
+}
+
+#ifndef QUORVELCTL_HELPER
+// The helper sits beside quorvelctl in a build tree, and in libexec/ once installed.
+QString helperPath()
+{
+    const QDir own(quorvel::platform::executableFolder());
+    const QString beside = own.filePath(QStringLiteral("quorvelctl-helper"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(own.filePath(QStringLiteral(QUORVELCTL_HELPER_FROM_BIN "/quorvelctl-helper")));
+}
+
+// Returns only when the helper cannot be started: 127 when it is missing, else 126, as
+// shells and env(1) report a program they cannot run.
+int runInHelper(char **argv)
+{
+    const QString path = helperPath();
+    const int error = quorvel::platform::replaceProcess(path, argv);
+    err(QStringLiteral("quorvelctl: cannot run \"%1\": %2\n").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    return error == ENOENT ? 127 : 126;
+}
+#endif
+
+std::unique_ptr<QCoreApplication> makeApplication(const Command *cmd, int &argc, char **argv)
+{
+#ifdef QUORVELCTL_HELPER
+    if (cmd && cmd->needs == Needs::Drawing) {
+        // Drawing never needs a display: a dead DISPLAY or a desktop's platform choice
+        // must not stop a picture.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto app = std::make_unique<QGuiApplication>(argc, argv);
+        quorvel::platform::installDesktopPlatform();
+        return app;
+    }
+#endif
+    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 } // namespace
@@ -98,26 +163,31 @@ int guarded(Run run)
 int main(int argc, char **argv)
 {
     qInstallMessageHandler(filterMessages);
-    // Only commands that draw need the GUI layer; rendering works without a display.
     const Command *cmd = argc > 1 ? findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
-    std::unique_ptr<QCoreApplication> app;
-    if (cmd && cmd->gui) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-        quorvel::platform::installDesktopPlatform();
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    // The option that makes the helper run a command is looked for before "--" only.
+    bool helperOption = false;
+    for (int i = 2; cmd && cmd->helperOption && i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        helperOption = helperOption || std::strcmp(argv[i], cmd->helperOption) == 0;
+#ifndef QUORVELCTL_HELPER
+    if (cmd && (!cmd->run || helperOption))
+        return runInHelper(argv);
+#endif
+    int (*const run)(const QStringList &) = cmd && helperOption ? cmd->helperRun : cmd ? cmd->run : nullptr;
+    const std::unique_ptr<QCoreApplication> app = makeApplication(cmd, argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        return guarded([&] {
-            printUsage();
-            return args.isEmpty() ? 2 : 0;
-        });
+    if (args.isEmpty()) {
+        err(usageText());
+        return 2;
     }
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
+        return guarded([&] {
+            out(usageText());
+            return 0;
+        });
+    if (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-V"))
+        return guarded([&] { return runVersion({}); });
     const QString name = args.takeFirst();
     if (!cmd)
         return usageError(QStringLiteral("unknown command '%1'").arg(quorvel::platform::visibleText(name)));
-    return guarded([&] { return cmd->run(args); });
+    return guarded([&] { return run(args); });
 }

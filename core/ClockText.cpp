@@ -138,18 +138,36 @@ QString ClockTextEngine::format(const QString &format, const TIME_ZONE_INFORMATI
 
 QString ClockTextEngine::formatLocal(const QString &format, UtcTime utc)
 {
+    // The year decides the rules; it is kept with its bounds, since decoding the instant
+    // once more would be a good part of a local clock's cost.
+    utc = utc.clamped();
+    LocalYear &y = m_localYear;
+    if (!(utc >= y.start && utc < y.end)) {
+        y.year = decodeInstant(utc).wYear;
+        y.start = UtcTime::encode(y.year, 1, 1);
+        y.end = UtcTime::encode(y.year + 1, 1, 1);
+    }
     QString key;
-    const TIME_ZONE_INFORMATION rules = localZoneRulesForYear(decodeInstant(utc.clamped()).wYear, &key);
+    const TIME_ZONE_INFORMATION rules = localZoneRulesForYear(y.year, &key);
     return this->format(format, rules, key, utc);
+}
+
+void ClockTextEngine::primeCpuUsage()
+{
+    if (!m_cpu)
+        m_cpu = std::make_unique<platform::CpuSampler>(0, m_figures);
+    m_cpu->sample();
+    m_cpuPrimed = true;
 }
 
 QString ClockTextEngine::cpuUsage(UtcTime utc)
 {
     if (!m_cpu)
         m_cpu = std::make_unique<platform::CpuSampler>(0, m_figures);  // first sample on first use
-    if (!m_cpu->hasSample() || utc - m_lastCpuSample >= Days(std::chrono::milliseconds(500))) {
+    if (!m_cpu->hasSample() || m_cpuPrimed || utc - m_lastCpuSample >= Days(std::chrono::milliseconds(500))) {
         m_cpu->sample();
         m_lastCpuSample = utc;
+        m_cpuPrimed = false;
     }
     QString out;
     platform::appendPaddedNumber(out, std::lround(m_cpu->usagePercent()), 2);

@@ -34,6 +34,11 @@ public:
 
     const platform::LocaleFormatter &locale() const { return m_locale; }
 
+    // Takes a processor sample now, so that the next "%cpu" (a quarter second later or more)
+    // shows the load between the two: a one-shot text has no earlier sample to compare.
+    // Throws platform::CpuUsageError when the counters cannot be read.
+    void primeCpuUsage();
+
 private:
     struct Moment;
     struct PeriodCache;
@@ -45,7 +50,12 @@ private:
     platform::SystemFigureSources m_figures;
     std::unique_ptr<platform::CpuSampler> m_cpu;
     UtcTime m_lastCpuSample;
+    bool m_cpuPrimed = false;  // the last sample is a priming one: the next "%cpu" samples
     std::unique_ptr<PeriodCache> m_periods;
+    struct LocalYear {
+        UtcTime start{1}, end{0};  // empty at first
+        int year = 0;
+    } m_localYear;
 };
 
 ClockTextEngine &defaultClockTextEngine();

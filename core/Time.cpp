@@ -40,6 +40,8 @@ LocalTime localTimeOf(const QDateTime &dateTime)
     return LocalTime::encode(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
-UtcTime currentUtcTime() { return utcTimeOf(QDateTime::currentDateTimeUtc()); }
+// The milliseconds alone: a QDateTime made and taken apart again costs a clock's paint more
+// than its text does.
+UtcTime currentUtcTime() { return UtcTime(double(QDateTime::currentMSecsSinceEpoch()) / kMsPerDay + kUnixEpoch.days()); }
 
 } // namespace quorvel::core

@@ -4,7 +4,6 @@
 #include "platform/TimeZoneSource.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -80,30 +79,41 @@ bool sameRules(const TIME_ZONE_INFORMATION &a, const TIME_ZONE_INFORMATION &b)
            nameView(a.StandardName) == nameView(b.StandardName);
 }
 
-// The system zone's record and the catalogue zone it matches (-1: none), and its record
-// for the other year last asked for.
+// The system zone's record and the catalogue entry it matches, if any, and its record for
+// the other year last asked for.
 struct SystemZone {
     std::optional<TIME_ZONE_INFORMATION> rules;
-    int catalogueIndex = -1;
+    QString matchedKey;  // empty: it matches no catalogue zone
+    TIME_ZONE_INFORMATION matchedRules{};
     int otherYear = 0;
     std::optional<TIME_ZONE_INFORMATION> otherYearRules;
 };
 
-// Deriving the record walks the zone's transitions and matching it walks the catalogue;
-// both only change with the system zone, so they are kept until that changes (local
-// clocks ask every second). Used from the GUI thread only, like the rest of the engine.
+// The catalogue entry the system's record equals. Records carry their key as the standard
+// name, so only the entry of the system zone's own key can match: that one entry is
+// derived, never the whole catalogue (a local clock needs no more).
+void matchCatalogue(SystemZone &s)
+{
+    const QString key = platform::systemZoneKeyName();
+    if (!s.rules || key.isEmpty())
+        return;
+    if (const auto entry = platform::catalogueRules(key, catalogueYear()); entry && sameRules(*entry, *s.rules)) {
+        s.matchedKey = key;
+        s.matchedRules = *entry;
+    }
+}
+
+// Deriving the records only changes with the system zone, so they are kept until that
+// changes (local clocks ask every second). Used from the GUI thread only, like the rest of
+// the engine.
 SystemZone &systemZone()
 {
-    static QByteArray cachedId;
+    static platform::SystemZoneWatch watch;
     static SystemZone cached;
-    const QByteArray id = QTimeZone::systemTimeZoneId();
-    if (id != cachedId || cachedId.isEmpty()) {
+    if (watch.changed()) {
         cached = SystemZone{};
         cached.rules = platform::systemZoneRecord(catalogueYear());
-        cached.catalogueIndex = cached.rules
-            ? findIndex([&](const platform::ZoneCatalogueEntry &z) { return sameRules(z.rules, *cached.rules); })
-            : -1;
-        cachedId = id;
+        matchCatalogue(cached);
     }
     return cached;
 }
@@ -206,11 +216,11 @@ bool FindLocalZone(QString &keyName, TIME_ZONE_INFORMATION &rules)
 {
     keyName.clear();
     rules = {};
-    const int i = systemZone().catalogueIndex;
-    if (i < 0)
+    const SystemZone &s = systemZone();
+    if (s.matchedKey.isEmpty())
         return false;
-    keyName = catalogue()[i].keyName;
-    rules = catalogue()[i].rules;
+    keyName = s.matchedKey;
+    rules = s.matchedRules;
     return true;
 }
 
@@ -229,9 +239,9 @@ TIME_ZONE_INFORMATION localZoneRulesForYear(int year, QString *keyName)
 {
     SystemZone &s = systemZone();
     if (keyName)
-        *keyName = s.catalogueIndex >= 0 ? catalogue()[s.catalogueIndex].keyName : QString();
+        *keyName = s.matchedKey;
     if (year == catalogueYear())
-        return s.catalogueIndex >= 0 ? catalogue()[s.catalogueIndex].rules : s.rules.value_or(TIME_ZONE_INFORMATION{});
+        return s.matchedKey.isEmpty() ? s.rules.value_or(TIME_ZONE_INFORMATION{}) : s.matchedRules;
     // A clock still running after New Year asks every second: the record is kept.
     if (s.otherYear != year) {
         s.otherYearRules = platform::systemZoneRecord(year);

@@ -2,12 +2,16 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <sys/stat.h>
 
 namespace quorvel::platform {
 
@@ -97,28 +101,16 @@ private:
 
 // Qt's CLDR table names some zones by their older IANA names ("Asia/Calcutta"), while
 // tzdata lists the current ones ("Asia/Kolkata") and keeps the old as links. This index
-// of the zoneinfo tree groups every name with the names of the same zone.
+// of tzdata's names groups every name with the names of the same zone. It is read from
+// tzdata's own index, tzdata.zi ("Z NAME" for a zone, "L TARGET NAME" for a link), which
+// costs a read of one file; a tree without one is walked, following its links.
 class ZoneinfoIndex {
 public:
     ZoneinfoIndex()
     {
         const QString root = QDir(qEnvironmentVariable("TZDIR", QStringLiteral("/usr/share/zoneinfo"))).canonicalPath();
-        static const QRegularExpression zoneName(QStringLiteral("^[A-Z][A-Za-z0-9_+\\-]*(/[A-Za-z0-9_+\\-]+)*$"));
-        QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString name = path.mid(root.size() + 1);
-            if (!zoneName.match(name).hasMatch())
-                continue;
-            const QString target = QFileInfo(path).canonicalFilePath();
-            if (!target.startsWith(root + QLatin1Char('/')))
-                continue;
-            const QByteArray canonical = target.mid(root.size() + 1).toLatin1();
-            m_names.append(name.toLatin1());
-            m_byFoldedName.insert(name.toCaseFolded(), name.toLatin1());
-            m_canonical.insert(name.toLatin1(), canonical);
-            m_group[canonical].append(name.toLatin1());
-        }
+        if (!readTzdataIndex(root + QStringLiteral("/tzdata.zi")))
+            walk(root);
     }
 
     const QList<QByteArray> &names() const { return m_names; }
@@ -127,6 +119,51 @@ public:
     QList<QByteArray> sameZone(const QByteArray &id) const { return m_group.value(canonical(id)); }
 
 private:
+    void add(const QByteArray &name, const QByteArray &canonical)
+    {
+        m_names.append(name);
+        m_byFoldedName.insert(QString::fromLatin1(name).toCaseFolded(), name);
+        m_canonical.insert(name, canonical);
+        m_group[canonical].append(name);
+    }
+
+    bool readTzdataIndex(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = f.readAll();
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype end = text.indexOf('\n', at);
+            end = end < 0 ? text.size() : end;
+            const QByteArrayView line = QByteArrayView(text).sliced(at, end - at);
+            at = end + 1;
+            if (!line.startsWith("Z ") && !line.startsWith("L "))
+                continue;
+            const QList<QByteArray> f = line.toByteArray().split(' ');
+            if (f[0] == "Z" && f.size() > 1)
+                add(f[1], f[1]);
+            else if (f[0] == "L" && f.size() == 3)
+                add(f[2], f[1]);
+        }
+        return !m_names.isEmpty();
+    }
+
+    void walk(const QString &root)
+    {
+        static const QRegularExpression zoneName(QStringLiteral("^[A-Z][A-Za-z0-9_+\\-]*(/[A-Za-z0-9_+\\-]+)*$"));
+        QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = path.mid(root.size() + 1);
+            if (!zoneName.match(name).hasMatch())
+                continue;
+            const QString target = QFileInfo(path).canonicalFilePath();
+            if (target.startsWith(root + QLatin1Char('/')))
+                add(name.toLatin1(), target.mid(root.size() + 1).toLatin1());
+        }
+    }
+
     QList<QByteArray> m_names;
     QHash<QString, QByteArray> m_byFoldedName;
     QHash<QByteArray, QByteArray> m_canonical;
@@ -209,6 +246,17 @@ std::optional<TIME_ZONE_INFORMATION> zoneRecordForIana(const QByteArray &ianaId,
     return r;
 }
 
+std::optional<TIME_ZONE_INFORMATION> catalogueRules(const QString &keyName, int year)
+{
+    const QByteArray iana = catalogueIanaId(keyName);
+    return zoneRecordForIana(iana, year, keyName, daylightNameForKey(keyName));
+}
+
+QByteArray catalogueIanaId(const QString &keyName)
+{
+    return zoneinfo().canonical(QTimeZone::windowsIdToDefaultIanaId(keyName.toLatin1()));
+}
+
 QList<ZoneCatalogueEntry> loadZoneCatalogue(int year)
 {
     // Qt's zone list leaves out links and the fixed "Etc/GMT+N" zones, which are the only
@@ -226,11 +274,11 @@ QList<ZoneCatalogueEntry> loadZoneCatalogue(int year)
     QList<ZoneCatalogueEntry> zones;
     QSet<QString> displayNames;
     for (const QByteArray &key : sorted) {
-        const QByteArray iana = zoneinfo().canonical(QTimeZone::windowsIdToDefaultIanaId(key));
         const QString keyName = QString::fromLatin1(key);
-        auto rules = zoneRecordForIana(iana, year, keyName, daylightNameForKey(keyName));
+        const auto rules = catalogueRules(keyName, year);
         if (!rules)
             continue;
+        const QByteArray iana = catalogueIanaId(keyName);
         QString display = offsetText(rules->Bias) + readableName(keyName, iana);
         if (displayNames.contains(display))
             display += QStringLiteral(" [%1]").arg(keyName);
@@ -240,13 +288,102 @@ QList<ZoneCatalogueEntry> loadZoneCatalogue(int year)
     return zones;
 }
 
+QByteArray systemZoneId()
+{
+    // glibc reads TZ=":/path" and TZ="/path" as a zone file; Qt knows only names. A file
+    // in the zoneinfo tree (or a link into it) is named by its place there.
+    QByteArray tz = qgetenv("TZ");
+    if (tz.startsWith(':'))
+        tz.remove(0, 1);
+    if (!tz.startsWith('/'))
+        return QTimeZone::systemTimeZoneId();
+    const QString root = QDir(qEnvironmentVariable("TZDIR", QStringLiteral("/usr/share/zoneinfo"))).canonicalPath();
+    const QString target = QFileInfo(QFile::decodeName(tz)).canonicalFilePath();
+    return target.startsWith(root + QLatin1Char('/')) ? target.mid(root.size() + 1).toLatin1() : QByteArray();
+}
+
+QString systemZoneKeyName() { return windowsKeyForIana(systemZoneId()); }
+
 std::optional<TIME_ZONE_INFORMATION> systemZoneRecord(int year)
 {
-    const QByteArray id = QTimeZone::systemTimeZoneId();
+    const QByteArray id = systemZoneId();
     if (id.isEmpty())
         return std::nullopt;
     const QString key = windowsKeyForIana(id);
     return zoneRecordForIana(id, year, key, key.isEmpty() ? QString() : daylightNameForKey(key));
+}
+
+namespace {
+
+// What identifies a file's content for a change check: a replaced link or a rewritten
+// file differs in one of these.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    bool operator==(const FileStamp &o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const struct stat &st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
+// The link itself (a new target is a new link) and the file it reaches.
+std::pair<FileStamp, FileStamp> zoneFileStamps(const char *path)
+{
+    struct stat link {}, file {};
+    std::pair<FileStamp, FileStamp> s;
+    if (::lstat(path, &link) == 0)
+        s.first = stampOf(link);
+    if (::stat(path, &file) == 0)
+        s.second = stampOf(file);
+    return s;
+}
+
+int64_t monotonicSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return int64_t(t.tv_sec);
+}
+
+} // namespace
+
+struct SystemZoneWatch::State {
+    bool looked = false;
+    std::optional<std::string> tz;
+    std::pair<FileStamp, FileStamp> stamps;
+    int64_t lookedAt = 0;
+};
+
+SystemZoneWatch::SystemZoneWatch() : m_state(std::make_unique<State>()) {}
+SystemZoneWatch::~SystemZoneWatch() = default;
+
+bool SystemZoneWatch::changed()
+{
+    State &s = *m_state;
+    const char *tzValue = std::getenv("TZ");
+    const std::optional<std::string> tz = tzValue ? std::optional<std::string>(tzValue) : std::nullopt;
+    const bool tzChanged = !s.looked || tz != s.tz;
+    const int64_t now = monotonicSeconds();
+    if (!tzChanged && now - s.lookedAt < 1)
+        return false;
+    // The file the zone is read from: TZ's own file, else the system's (a TZ that names a
+    // zone reads a file of the tree, which changes only with the tzdata package).
+    std::string file = tz.value_or("/etc/localtime");
+    if (!file.empty() && file.front() == ':')
+        file.erase(0, 1);
+    const bool named = !file.empty() && file.front() == '/';
+    const auto stamps = named ? zoneFileStamps(file.c_str()) : std::pair<FileStamp, FileStamp>{};
+    const bool fileChanged = stamps != s.stamps;
+    s.looked = true;
+    s.tz = tz;
+    s.stamps = stamps;
+    s.lookedAt = now;
+    return tzChanged || fileChanged;
 }
 
 } // namespace quorvel::platform

@@ -2,6 +2,9 @@
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
+#include <QImage>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using quorvel::test::runProgram;
@@ -135,4 +138,100 @@ TEST(Cli, OutputThatCannotBeWrittenIsStatusTwo)
         EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains("cannot write the output: No space left on device")) << r.err.toStdString();
     }
+}
+
+// The conventions of GNU tools, command by command.
+TEST(CliConventions, HelpGoesToStdoutWithStatusZero)
+{
+    for (const char *command : {"format", "zones", "version", "strings", "reg", "render", "sync", "settings"})
+        for (const char *flag : {"-h", "--help"}) {
+            const auto r = runProgram("quorvelctl", {command, flag});
+            EXPECT_EQ(r.exitCode, 0) << command << " " << flag << ": " << r.err.toStdString();
+            EXPECT_TRUE(r.out.contains("sage")) << command << " " << flag << ": " << r.out.toStdString();
+            EXPECT_EQ(r.err, "") << command << " " << flag;
+        }
+}
+
+TEST(CliConventions, VersionAndUsage)
+{
+    for (const QStringList &args : {QStringList{"--version"}, QStringList{"-V"}, QStringList{"version"}}) {
+        const auto r = runProgram("quorvelctl", args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, "Quorvel 0.1.0\n") << args.join(' ').toStdString();
+    }
+    // No command: the usage is the error, on stderr.
+    const auto none = runProgram("quorvelctl", {});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.out, "");
+    EXPECT_TRUE(none.err.contains("Usage: quorvelctl COMMAND"));
+}
+
+// Every usage error: a message on stderr, nothing on stdout, status 2.
+TEST(CliConventions, UsageErrorsGoToStderrWithStatusTwo)
+{
+    const QStringList cases[] = {
+        {"--bogus"},
+        {"format", "--follow=yes", "HH"},
+        {"format", "--follow", "--at", "@0", "HH"},
+        {"zones", "extra"},
+        {"version", "extra"},
+        {"strings", "--language"},
+        {"strings", "--bogus", "101"},
+        {"reg", "export", "--bogus"},
+        {"render", "analog", "--skin=Images/clock0.cfg"},
+        {"render", "tray", "--out", "x.png", "stray"},
+        {"sync", "query", "--server", "host:0"},
+        {"settings", "show"},
+    };
+    for (const QStringList &args : cases) {
+        const auto r = runProgram("quorvelctl", args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, "") << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith("quorvelctl: ") || r.err.startsWith("Usage")) << r.err.toStdString();
+    }
+}
+
+// "--name=value" is "--name value"; after "--" an argument that looks like an option is an
+// argument; text on stdout ends its lines with LF, never CR LF.
+TEST(CliConventions, OptionFormsAndLineEnds)
+{
+    struct Case {
+        QStringList args;
+        const char *out;
+    };
+    const Case cases[] = {
+        {{"format", "--zone=Tokyo Standard Time", "--at=2026-03-04T09:05:00Z", "HH:mm"}, "18:05\n"},
+        {{"format", "--zone", "UTC", "--at", "@0", "--", "--HH--"}, "--00--\n"},
+        {{"format", "--zone", "UTC", "--at", "@0", "HH~|~mm~|~ss"}, "00\n00\n00\n"},
+        {{"strings", "--", "101"}, "Monday\n"},
+    };
+    for (const Case &c : cases) {
+        const auto r = runProgram("quorvelctl", c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, c.out) << c.args.join(' ').toStdString();
+    }
+    quorvel::test::ScopedUserDirs dirs;
+    for (const QStringList &args : {QStringList{"zones"}, QStringList{"settings", "show", "TrayClock\\TooltipSchema"}}) {
+        const auto r = runProgram("quorvelctl", args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains('\r')) << args.join(' ').toStdString();
+    }
+}
+
+// Drawing needs no display: a dead one, even asked for by name, stops no picture, and
+// "--out -" writes the PNG to stdout.
+TEST(CliConventions, RenderNeedsNoDisplay)
+{
+    quorvel::test::ScopedUserDirs dirs;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ":999");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    p.setProcessEnvironment(env);
+    p.start(quorvel::test::binDir() + "/quorvelctl", {"render", "analog", "--skin", "Images/clock0.cfg", "--out", "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QImage picture = QImage::fromData(p.readAllStandardOutput(), "PNG");
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 50);
 }

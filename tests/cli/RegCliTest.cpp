@@ -153,7 +153,9 @@ TEST(RegCli, DeleteAndUsage)
         {{"reg", "delete", "HKCU\\Software\\Nope"}, 1, "not found"},
         {{"reg", "export", "HKCU\\Software\\Nope"}, 1, "not found"},
         {{"reg", "export", "a", "b"}, 2, "usage"},
-        {{"reg", "import", "/nonexistent/file.reg"}, 1, "cannot read"},
+        // A file that cannot be read is a file error, as a malformed one is.
+        {{"reg", "import", "/nonexistent/file.reg"}, 2, "cannot read"},
+        {{"reg", "import", "--bogus", "x.reg"}, 2, "unknown option '--bogus'"},
     };
     for (const auto &c : cases) {
         const auto r = runProgram("quorvelctl", c.args);

@@ -53,7 +53,13 @@ TEST(CliSync, UsageErrors)
         {{"sync", "query", "--source", "gps"}, "--source must be sntp, time or lan"},
         {{"sync", "query", "--server"}, "option --server needs a value"},
         {{"sync", "query", "--fast"}, "unknown option '--fast'"},
-        {{"sync", "query", "--proxy=socks5://me:s3cr3t@127.0.0.1:1080"}, "unknown option '--proxy'"},
+        // --name=value as GNU tools take it; the value is still never echoed.
+        {{"sync", "query", "--source=time", "--proxy=socks5://me:s3cr3t@127.0.0.1:1080"}, "QUORVEL_PROXY_PASSWORD"},
+        {{"sync", "query", "--verbose=yes"}, "option --verbose takes no value"},
+        // A malformed server is the caller's mistake, not a server that did not answer.
+        {{"sync", "query", "--server", "127.0.0.1:99999"}, "--server '127.0.0.1:99999' is not an address"},
+        {{"sync", "query", "--server=[::1"}, "is not an address"},
+        {{"sync", "query", "--server", ""}, "is not an address"},
         {{"sync", "query", "--source", "time", "--proxy", "http://127.0.0.1:8080"}, "socks4://, socks4a:// or socks5://"},
         {{"sync", "query", "--source", "time", "--proxy", "socks5://me:s3cr3t@127.0.0.1:1080"}, "QUORVEL_PROXY_PASSWORD"},
         {{"sync", "query", "--source", "time", "--proxy", "socks5://127.0.0.1:99999"}, "port must be 1 to 65535"},

@@ -3,7 +3,12 @@
 
 #include "platform/TimeZoneSource.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
+#include <cstdio>
 #include <type_traits>
 
 using namespace quorvel::platform;
@@ -255,4 +260,33 @@ TEST(LocalZone, ZoneWithoutCatalogueEntryStillShowsItsLocalTime)
 
     ClockTextEngine engine(localeNamed("en_US"));
     EXPECT_EQ(engine.formatLocal("HH:mm [z] zz", utcAt("2026-03-04T09:05:00")), "12:05 [] +03:00");
+}
+
+// The system zone changes under a running clock as timedatectl changes it: a new link put
+// in place of the zone file. TZ=":FILE" names the file here, as /etc/localtime is named
+// otherwise; the change shows within the watch's second without a restart.
+TEST(LocalZone, FollowsAReplacedZoneFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString link = dir.filePath("localtime");
+    const auto pointAt = [&](const char *zone) {
+        const QString next = dir.filePath("localtime.new");
+        QFile::remove(next);
+        ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/zoneinfo/") + zone, next));
+        ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(link).constData()), 0);
+    };
+    pointAt("Europe/Berlin");
+    ScopedSystemZone zone(QByteArray(":" + QFile::encodeName(link)).constData());
+    ClockTextEngine engine(localeNamed("en_US"));
+    const UtcTime at = utcAt("2026-03-04T09:05:00");
+    EXPECT_EQ(engine.formatLocal("HH:mm z ZZ", at), "10:05 CET W. Europe Standard Time");
+
+    pointAt("Asia/Tokyo");
+    QString text;
+    QElapsedTimer waited;
+    waited.start();
+    while ((text = engine.formatLocal("HH:mm z ZZ", at)).startsWith("10:05") && waited.elapsed() < 3000)
+        QThread::msleep(50);
+    EXPECT_EQ(text, "18:05 JST Tokyo Standard Time");
 }
