@@ -93,6 +93,8 @@ TEST_F(PreferencesWindowTest, AutoApplySavesEachEditAndTellsTheProgram)
 
     typeFormat(PageId::Tooltip, "HH");
     EXPECT_EQ(storedText("TrayClock\\TooltipSchema"), "HH");
+    // Saved as edited, not as the preset it came from.
+    EXPECT_TRUE(storedSchema<TTextElementSchema>("TrayClock\\TooltipSchema")->Unsaved());
     // Clearing the field, then each key.
     EXPECT_EQ(notifications.saved, QList<PageId>({PageId::Tooltip, PageId::Tooltip, PageId::Tooltip}));
     typeFormat(PageId::TrayClock, "m");
