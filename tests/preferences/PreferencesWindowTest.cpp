@@ -91,10 +91,15 @@ TEST_F(PreferencesWindowTest, AutoApplySavesEachEditAndTellsTheProgram)
     EXPECT_FALSE(button("btnCancel")->isVisibleTo(window));
     EXPECT_TRUE(button("btnOk")->isVisibleTo(window));
 
+    // One keystroke is saved as an edit, not as the preset the schema came from.
+    window->selectPage(PageId::Tooltip);
+    QTest::keyClick(child<QLineEdit>(window->page(PageId::Tooltip), "edtFormatString"), Qt::Key_End);
+    QTest::keyClick(child<QLineEdit>(window->page(PageId::Tooltip), "edtFormatString"), Qt::Key_X);
+    EXPECT_TRUE(storedSchema<TTextElementSchema>("TrayClock\\TooltipSchema")->Unsaved());
+    notifications.saved.clear();
+
     typeFormat(PageId::Tooltip, "HH");
     EXPECT_EQ(storedText("TrayClock\\TooltipSchema"), "HH");
-    // Saved as edited, not as the preset it came from.
-    EXPECT_TRUE(storedSchema<TTextElementSchema>("TrayClock\\TooltipSchema")->Unsaved());
     // Clearing the field, then each key.
     EXPECT_EQ(notifications.saved, QList<PageId>({PageId::Tooltip, PageId::Tooltip, PageId::Tooltip}));
     typeFormat(PageId::TrayClock, "m");
