@@ -15,7 +15,7 @@ PreviewBox::PreviewBox(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QImage PreviewBox::render()
+QImage PreviewBox::renderImage()
 {
     QImage image(size(), QImage::Format_ARGB32);
     image.fill(platform::systemColor(platform::SystemColor::ButtonFace));
@@ -26,7 +26,7 @@ QImage PreviewBox::render()
 
 void PreviewBox::paintEvent(QPaintEvent *)
 {
-    QPainter(this).drawImage(0, 0, render());
+    QPainter(this).drawImage(0, 0, renderImage());
 }
 
 QFrame *previewPanel(PreviewBox *box, QWidget *parent)

@@ -17,7 +17,7 @@ public:
 
     void setPainter(Painter painter) { m_painter = std::move(painter); }
     // The image the painter would draw now, at the box's size (benchmarks and tests).
-    QImage render();
+    QImage renderImage();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -9,11 +9,15 @@
 #include "preferences/TextElementPage.h"
 #include "settings/SettingsRoot.h"
 #include "strings/ActiveParts.h"
+#include "strings/Localization.h"
 #include "tests/preferences/PreferencesFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +33,8 @@ using options::TTrayClockLayoutOptions;
 using options::TTrayClockLayoutSchema;
 using preferences::PageId;
 using preferences::TForm_Preferences;
+using strings::DefaultLocalizedString;
+using strings::GetLocalizedString;
 
 template <class Schema> std::unique_ptr<Schema> storedSchema(const char *name)
 {
@@ -84,6 +90,13 @@ TEST_F(PreferencesWindowTest, AutoApplySavesEachEditAndTellsTheProgram)
     EXPECT_FALSE(button("btnApply")->isVisibleTo(window));
     EXPECT_FALSE(button("btnCancel")->isVisibleTo(window));
     EXPECT_TRUE(button("btnOk")->isVisibleTo(window));
+
+    // One keystroke is saved as an edit, not as the preset the schema came from.
+    window->selectPage(PageId::Tooltip);
+    QTest::keyClick(child<QLineEdit>(window->page(PageId::Tooltip), "edtFormatString"), Qt::Key_End);
+    QTest::keyClick(child<QLineEdit>(window->page(PageId::Tooltip), "edtFormatString"), Qt::Key_X);
+    EXPECT_TRUE(storedSchema<TTextElementSchema>("TrayClock\\TooltipSchema")->Unsaved());
+    notifications.saved.clear();
 
     typeFormat(PageId::Tooltip, "HH");
     EXPECT_EQ(storedText("TrayClock\\TooltipSchema"), "HH");
@@ -201,6 +214,27 @@ TEST_F(PreferencesWindowTest, ReopeningRestoresSizePlaceAndPageWhenRemembered)
     open(true);
     EXPECT_EQ(window->size(), QSize(696, 480));
     EXPECT_EQ(window->currentPage(), PageId::TrayClock);
+}
+
+TEST_F(PreferencesWindowTest, WithTheSecondLanguageEveryPageShowsItsTexts)
+{
+    ASSERT_TRUE(strings::LoadLanguageFile(QDir(binDir()).filePath("German.lng")));
+    open(true);
+    EXPECT_EQ(window->windowTitle(), "Einstellungen");
+    EXPECT_EQ(child<QToolButton>(window, "TBXButton1")->text(), "Taskleistenuhr");
+    EXPECT_EQ(child<QCheckBox>(window, "chbAutoApply")->text(), QString::fromUtf8("Automatisch übernehmen"));
+    QWidget *layout = window->page(PageId::TrayClock);
+    EXPECT_EQ(child<QCheckBox>(layout, "chbCustomizeLayout")->text(), "Layout anpassen");
+    EXPECT_EQ(child<QComboBox>(layout, "cbBackgroundStyles")->itemText(1), "Einfarbig");
+    EXPECT_EQ(child<QToolButton>(layout, "btnAddClock")->toolTip(), QString::fromUtf8("Uhr hinzufügen"));
+    for (PageId id : {PageId::Tooltip, PageId::CopyToClipboard, PageId::DeskClock}) {
+        QWidget *page = window->page(id);
+        EXPECT_EQ(child<QComboBox>(page, "cbItems")->itemText(0), GetLocalizedString(13002));
+        EXPECT_NE(GetLocalizedString(13002), DefaultLocalizedString(13002));
+        // The menus' labels change; what they insert does not.
+        EXPECT_EQ(page->findChild<QAction *>("miMinuteTwo")->text(), "Minuten (00-59)\tmm");
+        EXPECT_EQ(page->findChild<QMenu *>("miTimeElements")->title(), "Zeitelemente");
+    }
 }
 
 TEST_F(PreferencesWindowTest, TheHostKeepsOneWindowAndItsActivePart)

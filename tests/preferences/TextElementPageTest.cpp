@@ -297,7 +297,7 @@ TEST_F(TextElementPageTest, PreviewDrawsTheElementTextOnlyWhileEnabled)
     page->resize(600, 400);
     typeFormat("'WWWWWWWW'");
     const auto inkOf = [this] {
-        const QImage image = page->previewBox()->render();
+        const QImage image = page->previewBox()->renderImage();
         const QRgb face = image.pixel(0, 0);
         int ink = 0;
         for (int y = 0; y < image.height(); ++y)

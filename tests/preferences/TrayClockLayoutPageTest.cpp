@@ -226,7 +226,7 @@ TEST_F(TrayClockLayoutPageTest, PreviewStandsAtTheTaskbarClocksHeight)
     page->layout()->Background->SolidColor = int(0xFFFF0000u);
     page->MarkModified(true);
     const auto redRows = [this] {
-        const QImage image = page->previewBox()->render();
+        const QImage image = page->previewBox()->renderImage();
         int rows = 0;
         for (int y = 0; y < image.height(); ++y) {
             bool red = false;
