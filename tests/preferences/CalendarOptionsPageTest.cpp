@@ -196,20 +196,20 @@ TEST_F(CalendarPage, ThePreviewFollowsEveryEdit)
     page->setPreviewEnabled(true);
     PreviewBox *box = page->preview();
     box->resize(320, 240);
-    const QImage before = box->render();
+    const QImage before = box->renderImage();
     chooseElement(TFrame_CalendarOptions::ceBackground);
     pickColor(QColor(0x20, 0x40, 0x60));
-    EXPECT_EQ(box->render().pixelColor(0, 0), QColor(0x20, 0x40, 0x60));
+    EXPECT_EQ(box->renderImage().pixelColor(0, 0), QColor(0x20, 0x40, 0x60));
     button("btnElementVisible")->click();
-    EXPECT_EQ(box->render().pixelColor(0, 0), platform::systemColor(platform::SystemColor::ButtonFace));
+    EXPECT_EQ(box->renderImage().pixelColor(0, 0), platform::systemColor(platform::SystemColor::ButtonFace));
 
-    const QImage horizontal = box->render();
+    const QImage horizontal = box->renderImage();
     item("miWeeksLayoutVertical")->trigger();
-    EXPECT_NE(box->render(), horizontal) << "the weeks' layout did not reach the preview";
+    EXPECT_NE(box->renderImage(), horizontal) << "the weeks' layout did not reach the preview";
     page->revert();
-    EXPECT_EQ(box->render(), before) << "reverting brings the preview back";
+    EXPECT_EQ(box->renderImage(), before) << "reverting brings the preview back";
     page->setPreviewEnabled(false);
-    EXPECT_EQ(box->render().pixelColor(box->width() / 2, box->height() / 2),
+    EXPECT_EQ(box->renderImage().pixelColor(box->width() / 2, box->height() / 2),
               platform::systemColor(platform::SystemColor::ButtonFace));
 }
 
