@@ -141,7 +141,7 @@ bool TrayFixture::uninstall()
 std::optional<Message> TrayFixture::waitFor(UINT message, int timeoutMs)
 {
     std::optional<Message> found;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         for (const Message &m : m_received)
             if (m.message == message) {
                 found = m;

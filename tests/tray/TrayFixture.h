@@ -33,6 +33,7 @@ public:
     bool startTray();
     void stopTray();
     bool trayRunning() const { return m_tray.state() == QProcess::Running; }
+    qint64 trayPid() const { return m_tray.processId(); }
     QString trayOutput();
 
     // The clock window on screen.
