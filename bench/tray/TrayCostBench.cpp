@@ -5,7 +5,8 @@
 // memory are printed per round with their ratios.
 // Goals: with seconds at most the label's processor time and at most 40 MB resident; without
 // seconds at most a tenth of the label's processor time.
-// Usage: bench_tray [SECONDS per round, default 60] [ROUNDS, default 1]
+// Usage: bench_tray [SECONDS per round, default 60] [ROUNDS, default 1] [SHOT.png: the desktop
+// at the end of the first round, with seconds]
 #include "options/SettingsKeys.h"
 #include "options/TrayClockOptions.h"
 #include "tests/support/desktop/DesktopSession.h"
@@ -74,7 +75,7 @@ void storeLayout(bool seconds)
         std::fprintf(stderr, "cannot store the layout: %s\n", qPrintable(saved.message));
 }
 
-void round(bool seconds, int secs, int index)
+void round(bool seconds, int secs, int index, const QString &shot)
 {
     test::TrayFixture tray;  // its own registry and runtime folder
     storeLayout(seconds);
@@ -103,6 +104,8 @@ void round(bool seconds, int secs, int index)
                 seconds ? "with seconds" : "without seconds", index, trayCpu, tray1.rssMb, labelCpu, label1.rssMb,
                 labelCpu > 0 ? trayCpu / labelCpu : 0.0, seconds ? "1, and 40 MB" : "0.1", label1.rssMb > 0 ? tray1.rssMb / label1.rssMb : 0.0);
     std::fflush(stdout);
+    if (!shot.isEmpty() && !g_session->screenshot(shot))
+        std::fprintf(stderr, "no screenshot at %s\n", qPrintable(shot));
     label.terminate();
     label.waitForFinished(5000);
 }
@@ -126,7 +129,7 @@ int main(int argc, char **argv)
     std::printf("%d s per round, %d round(s), processor time scaled to a minute\n", secs, rounds);
     for (int r = 1; r <= rounds; ++r)
         for (const bool seconds : {true, false})
-            round(seconds, secs, r);
+            round(seconds, secs, r, r == 1 && seconds && argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     g_session.reset();
     return 0;
 }

@@ -95,24 +95,29 @@ HWND TrayFixture::clockWindow() const
     return notify ? FindWindowExA(notify, 0, QStringLiteral("TrayClockWClass")) : 0;
 }
 
+QString TrayFixture::libraryPath() const { return binDir() + QStringLiteral("/libTrayClock.so"); }
+
 HHOOK TrayFixture::install(const QString &library)
+{
+    m_hook = SetWindowsHookExA(WH_CALLWNDPROC, library.isEmpty() ? libraryPath() : library,
+                               QStringLiteral("TrayHookProc"), GetWindowThreadProcessId(taskbarWindow()));
+    return m_hook && wake(m_hook) ? m_hook : 0;
+}
+
+bool TrayFixture::wake(HHOOK hook)
 {
     const HWND taskbar = taskbarWindow();
     const HWND clock = clockWindow();
-    const QString path = library.isEmpty() ? binDir() + QStringLiteral("/libTrayClock.so") : library;
-    m_hook = SetWindowsHookExA(WH_CALLWNDPROC, path, QStringLiteral("TrayHookProc"), GetWindowThreadProcessId(taskbar));
-    if (!m_hook)
-        return 0;
     auto mapping = CreateFileMappingA(QStringLiteral("QuorvelMMF"), trayclock::hooklib::kSharedRecordSize);
     if (!mapping)
-        return 0;
+        return false;
     m_mapping = std::move(*mapping);
     {
         auto view = MapViewOfFile(*m_mapping, true);
         if (!view)
-            return 0;
+            return false;
         char *record = static_cast<char *>((*view)->data());
-        putField(record, m_hook);
+        putField(record, hook);
         putField(record + 4, m_main.handle());
         putField(record + 8, clock);
         putField(record + 12, quint32(QFileInfo(binDir() + QStringLiteral("/quorvel-tray")).size()));
@@ -120,7 +125,7 @@ HHOOK TrayFixture::install(const QString &library)
     }
     PostMessage(taskbar, WM_SIZE, SIZE_RESTORED, 0);
     SendMessage(clock, WM_NULL, 0, 0);
-    return m_hook;
+    return true;
 }
 
 bool TrayFixture::uninstall()

@@ -44,6 +44,10 @@ public:
     // record, WM_SIZE to the taskbar, WM_NULL to the clock; the hook handle, 0 on failure.
     platform::HHOOK install(const QString &library = {});
     bool uninstall();
+    // The steps after the hook is set (by this process or another): the record naming this
+    // main window and the hook, WM_SIZE, WM_NULL. False when the record cannot be made.
+    bool wake(platform::HHOOK hook);
+    QString libraryPath() const;
 
     std::vector<Message> &received() { return m_received; }
     // Waits until a message of that number reached the main window; its first arrival.

@@ -10,6 +10,7 @@
 #include "platform/desktop/SystemAppearance.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/desktop/DesktopSession.h"
+#include "tests/support/session/SessionPeer.h"
 #include "tests/tray/TrayFixture.h"
 #include "trayclock/hooklib/HookMessages.h"
 
@@ -163,6 +164,26 @@ TEST_F(TrayHookTest, TwentyInstallCyclesLeaveTheHostRunningWithItsPlainClock)
     const QImage shot = f.clockShot();
     EXPECT_EQ(shot.pixelColor(1, shot.height() / 2), QColor::fromRgba(uint(platform::colorValue(QColor(0xEF, 0xEF, 0xEF)))))
         << "the plain clock's button face, not the layout's red";
+}
+
+TEST_F(TrayHookTest, AHookWhoseProgramEndsWithoutUnhookingLeavesThePlainClock)
+{
+    store();
+    ASSERT_TRUE(f.startTray());
+    const QRect plainPlace = f.clockGeometry();
+    // Another process sets the hook and dies without a word; this one wrote the record.
+    SessionPeer program;
+    const auto hook = program.command(QStringLiteral("hook %1 TrayHookProc %2")
+                                          .arg(f.libraryPath())
+                                          .arg(platform::GetWindowThreadProcessId(f.taskbarWindow())),
+                                      QStringLiteral("hook"));
+    ASSERT_TRUE(hook && hook->toUInt() != 0);
+    ASSERT_TRUE(f.wake(hook->toUInt()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() != plainPlace; }, 5000));
+    program.kill();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == plainPlace; }, 5000));
+    QTest::qWait(300);
+    EXPECT_TRUE(f.trayRunning()) << f.trayOutput().toStdString();
 }
 
 TEST_F(TrayHookTest, AHookLibraryThatFailsToLoadLeavesTheHostRunning)
