@@ -1,7 +1,7 @@
 // What the taskbar clock costs: quorvel-tray with the hook library painting a two-clock
 // layout, with seconds and without, side by side with a minimal Qt label that shows the
 // time once a second, on a private desktop (Xvfb, openbox, tint2). Both run at once for the
-// same window of time; processor time per minute (user + system, from /proc) and resident
+// same window of time; processor time per minute (all threads, from /proc/PID/task/*/schedstat) and resident
 // memory are printed per round with their ratios.
 // Goals: with seconds at most the label's processor time and at most 40 MB resident; without
 // seconds at most a tenth of the label's processor time.
@@ -14,11 +14,11 @@
 #include "trayclock/hooklib/HookMessages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -31,20 +31,19 @@ using namespace quorvel::options;
 std::unique_ptr<test::DesktopSession> g_session;
 
 struct Usage {
-    double cpuMs = 0;  // user + system since the process started
+    double cpuMs = 0;  // on a processor since the process started, all its threads
     double rssMb = 0;
 };
 
 Usage usageOf(qint64 pid)
 {
     Usage u;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        // The fields after the command name, which may hold blanks: utime and stime are 14, 15.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (f.size() > 13)
-            u.cpuMs = (f[11].toDouble() + f[12].toDouble()) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    // schedstat's first field counts nanoseconds, where stat's times count 10 ms ticks.
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            u.cpuMs += stat.readAll().split(' ').first().toDouble() / 1e6;
     }
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (status.open(QIODevice::ReadOnly))
@@ -52,6 +51,12 @@ Usage usageOf(qint64 pid)
             if (line.startsWith("VmRSS:"))
                 u.rssMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return u;
+}
+
+void whiteText(TClockLayoutOptions &clock)
+{
+    clock.Text->CustomizeTextColor = true;
+    clock.Text->Font->TextColor = qint32(0xFFFFFFFF);
 }
 
 // The layout of the benchmark: two clocks, one in another zone, on a gradient.
@@ -65,10 +70,12 @@ void storeLayout(bool seconds)
     layout.Background->GradientColor1 = qint32(0xFF1E3C78);
     layout.Background->GradientColor2 = qint32(0xFF5A8CC8);
     layout.DefaultClock->FormatString = seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
+    whiteText(*layout.DefaultClock);
     auto second = TZintOptions::Create<TClockLayoutOptions>();
     second->FormatString = seconds ? QStringLiteral("ddd HH:mm:ss") : QStringLiteral("ddd HH:mm");
     second->EnableTimeZone = true;
     second->TimeZoneName = QStringLiteral("Tokyo Standard Time");
+    whiteText(*second);
     layout.Clocks->Add(std::move(second));
     schema->MarkUnsaved();
     if (const auto saved = schema->Save(); !saved.ok())
