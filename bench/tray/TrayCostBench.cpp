@@ -86,7 +86,7 @@ void round(bool seconds, int secs, int index, const QString &shot)
 {
     test::TrayFixture tray;  // its own registry and runtime folder
     storeLayout(seconds);
-    if (!tray.startTray() || tray.install() == 0 || !tray.waitFor(trayclock::hooklib::UM_POSITIONCHANGED)) {
+    if (!tray.startTray() || tray.install() != trayclock::HookResult::Done || !tray.waitFor(trayclock::hooklib::UM_POSITIONCHANGED)) {
         std::fprintf(stderr, "quorvel-tray with the hook did not start: %s\n", qPrintable(tray.trayOutput()));
         return;
     }

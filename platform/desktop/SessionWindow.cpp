@@ -147,9 +147,10 @@ struct SessionWindow::Private {
     std::unique_ptr<PublishedEntry> entry;
     WindowRecord record;
     int listenFd = -1;
-    std::unique_ptr<QSocketNotifier> listenNotifier;
+    // Children of the window, so that they follow it to another thread.
+    QSocketNotifier *listenNotifier = nullptr;
+    QTimer *expiry = nullptr;
     std::deque<std::unique_ptr<Connection>> queue;
-    QTimer expiry;
     MessageHandler handler;
     QPointer<HookHost> hookHost;
 
@@ -157,7 +158,7 @@ struct SessionWindow::Private {
     ~Private()
     {
         queue.clear();
-        listenNotifier.reset();
+        delete listenNotifier;
         entry.reset();
         if (listenFd >= 0)
             ::close(listenFd);
@@ -195,8 +196,8 @@ void SessionWindow::Private::acceptAll()
         });
         queue.push_back(std::move(c));
     }
-    if (!expiry.isActive() && !queue.empty())
-        expiry.start();
+    if (!expiry->isActive() && !queue.empty())
+        expiry->start();
     readAll();
     drain();
 }
@@ -234,11 +235,15 @@ void SessionWindow::Private::drain()
 {
     // Taken off the queue before it runs: a handler that runs the event loop again (a send
     // to its own process) then serves the next frames instead of this one twice.
+    // A handler may also destroy the window, and with it this queue.
+    const QPointer<SessionWindow> alive(q);
     for (auto it = queue.begin(); it != queue.end();) {
         if ((*it)->complete()) {
             std::unique_ptr<Connection> c = std::move(*it);
             queue.erase(it);
             serve(*c);
+            if (!alive)
+                return;
             it = queue.begin();
         } else if ((*it)->closed) {
             it = queue.erase(it);
@@ -247,14 +252,14 @@ void SessionWindow::Private::drain()
         }
     }
     if (queue.empty())
-        expiry.stop();
+        expiry->stop();
 }
 
 void SessionWindow::Private::dropExpired()
 {
     std::erase_if(queue, [](const std::unique_ptr<Connection> &c) { return !c->complete() && c->deadline.hasExpired(); });
     if (queue.empty())
-        expiry.stop();
+        expiry->stop();
 }
 
 void SessionWindow::Private::reply(Connection &c, bool ok, LRESULT result)
@@ -300,8 +305,9 @@ void SessionWindow::Private::serve(Connection &c)
 
 SessionWindow::SessionWindow(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this))
 {
-    d->expiry.setInterval(kFrameWaitMs / 4);
-    connect(&d->expiry, &QTimer::timeout, this, [this] { d->dropExpired(); });
+    d->expiry = new QTimer(this);
+    d->expiry->setInterval(kFrameWaitMs / 4);
+    connect(d->expiry, &QTimer::timeout, this, [this] { d->dropExpired(); });
 }
 
 SessionWindow::~SessionWindow() = default;
@@ -324,8 +330,8 @@ Status<> SessionWindow::create(const QString &className, const QString &title, H
     }
     d->listenFd = fd;
     d->entry = std::move(*published);
-    d->listenNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(d->listenNotifier.get(), &QSocketNotifier::activated, this, [this] { d->acceptAll(); });
+    d->listenNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(d->listenNotifier, &QSocketNotifier::activated, this, [this] { d->acceptAll(); });
     return Status<>::success();
 }
 

@@ -241,3 +241,23 @@ TEST_F(SessionWindowTest, PeersOfAnotherUserAreRefusedOnBothEnds)
     EXPECT_FALSE(SendMessageTimeout(window.handle(), WM_USER + 12, 0, 0, 500));
     EXPECT_EQ(stranger.command(QStringLiteral("raw-report"), QStringLiteral("raw-bytes")), QStringLiteral("0"));
 }
+
+TEST_F(SessionWindowTest, AHandlerMayDestroyItsWindowWithMessagesStillQueued)
+{
+    auto window = std::make_unique<SessionWindow>();
+    ASSERT_TRUE(window->create(QStringLiteral("Closing")).ok());
+    const HWND handle = window->handle();
+    int handled = 0;
+    window->setHandler([&](UINT, WPARAM, LPARAM) -> LRESULT {
+        ++handled;
+        window.reset();
+        return 0;
+    });
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(PostMessage(handle, WM_USER, 0, 0));
+    processUntil([&] { return !window; });
+    processUntil([] { return false; }, 100);
+    EXPECT_EQ(handled, 1);
+    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_FALSE(PostMessage(handle, WM_USER, 0, 0));
+}

@@ -47,7 +47,7 @@ protected:
     {
         store();
         ASSERT_TRUE(f.startTray()) << f.trayOutput().toStdString();
-        ASSERT_NE(f.install(), 0u);
+        ASSERT_EQ(f.install(), trayclock::HookResult::Done);
         ASSERT_TRUE(f.waitFor(UM_POSITIONCHANGED));
     }
     // quorvelctl's picture of the stored layout at a moment, placed as in a clock of size.
@@ -139,9 +139,9 @@ TEST_F(TrayHookTest, AfterUninstallingThePlainClockIsBack)
     ASSERT_TRUE(f.startTray());
     const QRect plainPlace = f.clockGeometry();
     const QImage plain = f.clockShot();
-    ASSERT_NE(f.install(), 0u);
+    ASSERT_EQ(f.install(), trayclock::HookResult::Done);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() != plainPlace; }, 5000));
-    ASSERT_TRUE(f.uninstall());
+    ASSERT_EQ(f.uninstall(), trayclock::HookResult::Done);
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == plainPlace; }, 5000));
     // The plain clock shows the minute: a shot in another minute is taken again.
     EXPECT_TRUE(QTest::qWaitFor([&] { return differingPixels(f.clockShot(), plain) == 0; }, 61000));
@@ -154,9 +154,9 @@ TEST_F(TrayHookTest, TwentyInstallCyclesLeaveTheHostRunningWithItsPlainClock)
     const QRect plainPlace = f.clockGeometry();
     for (int i = 0; i < 20; ++i) {
         f.received().clear();
-        ASSERT_NE(f.install(), 0u) << "cycle " << i;
+        ASSERT_EQ(f.install(), trayclock::HookResult::Done) << "cycle " << i;
         ASSERT_TRUE(f.waitFor(UM_DEFAULTSCHANGED)) << "cycle " << i;
-        ASSERT_TRUE(f.uninstall()) << "cycle " << i;
+        ASSERT_EQ(f.uninstall(), trayclock::HookResult::Done) << "cycle " << i;
     }
     QTest::qWait(500);
     ASSERT_TRUE(f.trayRunning()) << f.trayOutput().toStdString();
@@ -195,11 +195,13 @@ TEST_F(TrayHookTest, AHookLibraryThatFailsToLoadLeavesTheHostRunning)
     ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
     fake.write("\x7f" "ELF but no more");
     fake.close();
-    EXPECT_EQ(f.install(fake.fileName()), 0u);
-    EXPECT_EQ(f.install(dir.filePath(QStringLiteral("missing.so"))), 0u);
+    const platform::DWORD thread = platform::GetWindowThreadProcessId(f.taskbarWindow());
+    for (const QString &library : {fake.fileName(), dir.filePath(QStringLiteral("missing.so"))})
+        EXPECT_EQ(platform::SetWindowsHookExA(platform::WH_CALLWNDPROC, library, QStringLiteral("TrayHookProc"), thread), 0u)
+            << library.toStdString();
     QTest::qWait(300);
     ASSERT_TRUE(f.trayRunning()) << f.trayOutput().toStdString();
-    ASSERT_NE(f.install(), 0u) << "the real library still installs";
+    ASSERT_EQ(f.install(), trayclock::HookResult::Done) << "the real library still installs";
     EXPECT_TRUE(f.waitFor(UM_DEFAULTSCHANGED));
 }
 

@@ -3,6 +3,8 @@
 // each message its windows receive is one line on stdout.
 //
 //   window CLASS TITLE PARENT   -> "window HWND" or "failed TEXT"; "-" is an empty title
+//   orphan CLASS TITLE PARENT   -> "window HWND": made on a thread that then ends (the window
+//                                  lives on in the main thread)
 //   close HWND                  -> "closed HWND"
 //   mutex NAME                  -> "mutex ok|exists|failed"
 //   mapping NAME SIZE           -> "mapping ok|exists|failed"
@@ -57,7 +59,7 @@ private:
         std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
         std::fflush(stdout);
     }
-    void makeWindow(const QStringList &w);
+    void makeWindow(const QStringList &w, bool onEndedThread = false);
     void heldObject(const QString &kind, const KernelStatus &status);
     bool rawPost(const QString &path, HWND hwnd, UINT message);
     void rawListen(const QString &path);
@@ -116,11 +118,24 @@ void Peer::rawListen(const QString &path)
     say(QStringLiteral("listening"));
 }
 
-void Peer::makeWindow(const QStringList &w)
+void Peer::makeWindow(const QStringList &w, bool onEndedThread)
 {
     auto window = std::make_unique<SessionWindow>();
     const QString title = w.value(2) == QLatin1String("-") ? QString() : w.value(2);
-    const Status<> st = window->create(w.value(1), title, w.value(3).toUInt());
+    Status<> st;
+    if (onEndedThread) {
+        QThread *main = QThread::currentThread();
+        window->moveToThread(nullptr);
+        std::unique_ptr<QThread> maker(QThread::create([&] {
+            window->moveToThread(QThread::currentThread());
+            st = window->create(w.value(1), title, w.value(3).toUInt());
+            window->moveToThread(main);
+        }));
+        maker->start();
+        maker->wait();
+    } else {
+        st = window->create(w.value(1), title, w.value(3).toUInt());
+    }
     if (!st) {
         say(QStringLiteral("failed ") + st.message);
         return;
@@ -151,6 +166,8 @@ void Peer::run(const QStringList &w)
     auto num = [&w](int i) { return w.value(i).toLongLong(); };
     if (cmd == QLatin1String("window")) {
         makeWindow(w);
+    } else if (cmd == QLatin1String("orphan")) {
+        makeWindow(w, true);
     } else if (cmd == QLatin1String("close")) {
         m_windows.erase(static_cast<HWND>(num(1)));
         say(QStringLiteral("closed ") + w.value(1));
