@@ -16,7 +16,11 @@ public:
         if (conf.open(QIODevice::WriteOnly))
             conf.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                                       "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
-                                      "<cachedir>%1</cachedir></fontconfig>\n")
+                                      "<cachedir>%1</cachedir>"
+                                      // Qt's default "Sans Serif" is a sans face, as on a desktop.
+                                      "<alias><family>Sans Serif</family><prefer><family>DejaVu Sans</family></prefer></alias>"
+                                      "<alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>"
+                                      "</fontconfig>\n")
                            .arg(m_dir.filePath("cache"))
                            .toUtf8());
     }

@@ -4,11 +4,10 @@
 #include "platform/desktop/Hooks.h"
 #include "tests/support/desktop/DesktopSession.h"
 #include "trayclock/hooklib/HookMessages.h"
-#include "trayclock/hooklib/SharedRecordView.h"
+#include "trayclock/SharedData.h"
 
 #include <QFileInfo>
 #include <QTest>
-#include <QtEndian>
 
 namespace quorvel::test {
 
@@ -17,8 +16,6 @@ using namespace platform;
 namespace {
 
 constexpr int kStartMs = 15000;  // quorvel-tray under the sanitizers
-
-void putField(char *at, quint32 value) { qToLittleEndian(value, at); }
 
 } // namespace
 
@@ -34,8 +31,7 @@ TrayFixture::TrayFixture()
 
 TrayFixture::~TrayFixture()
 {
-    if (m_hook)
-        uninstall();
+    m_hooks.UnloadHookLibrary();
     stopTray();
 }
 
@@ -87,61 +83,43 @@ QImage TrayFixture::clockShot() const
     return QImage(file).copy(where).convertToFormat(QImage::Format_ARGB32);
 }
 
-HWND TrayFixture::taskbarWindow() const { return FindWindowA(QStringLiteral("Shell_TrayWnd")); }
+HWND TrayFixture::taskbarWindow() const { return trayclock::FindTaskbar(); }
 
-HWND TrayFixture::clockWindow() const
+HWND TrayFixture::clockWindow() const { return trayclock::FindClockWindow(); }
+
+QString TrayFixture::libraryPath() const { return binDir() + QLatin1Char('/') + trayclock::kHookLibraryFileName; }
+
+trayclock::HookResult TrayFixture::install()
 {
-    const HWND notify = FindWindowExA(taskbarWindow(), 0, QStringLiteral("TrayNotifyWnd"));
-    return notify ? FindWindowExA(notify, 0, QStringLiteral("TrayClockWClass")) : 0;
+    if (!m_hooks.IsLibraryLoaded())
+        if (const trayclock::HookResult loaded = m_hooks.LoadHookLibrary(); loaded != trayclock::HookResult::Done)
+            return loaded;
+    return m_hooks.InstallHook(m_main.handle());
 }
 
-HHOOK TrayFixture::install(const QString &library)
+trayclock::HookResult TrayFixture::uninstall() { return m_hooks.UninstallHook(); }
+
+bool TrayFixture::wake(HHOOK hook)
 {
-    const HWND taskbar = taskbarWindow();
-    const HWND clock = clockWindow();
-    const QString path = library.isEmpty() ? binDir() + QStringLiteral("/libTrayClock.so") : library;
-    m_hook = SetWindowsHookExA(WH_CALLWNDPROC, path, QStringLiteral("TrayHookProc"), GetWindowThreadProcessId(taskbar));
-    if (!m_hook)
-        return 0;
-    auto mapping = CreateFileMappingA(QStringLiteral("QuorvelMMF"), trayclock::hooklib::kSharedRecordSize);
+    auto mapping = CreateFileMappingA(trayclock::kSharedMemoryName, trayclock::kSharedRecordSize);
     if (!mapping)
-        return 0;
+        return false;
     m_mapping = std::move(*mapping);
-    {
-        auto view = MapViewOfFile(*m_mapping, true);
-        if (!view)
-            return 0;
-        char *record = static_cast<char *>((*view)->data());
-        putField(record, m_hook);
-        putField(record + 4, m_main.handle());
-        putField(record + 8, clock);
-        putField(record + 12, quint32(QFileInfo(binDir() + QStringLiteral("/quorvel-tray")).size()));
-        record[16] = trayclock::hooklib::kSharedRecordMarker;
-    }
-    PostMessage(taskbar, WM_SIZE, SIZE_RESTORED, 0);
-    SendMessage(clock, WM_NULL, 0, 0);
-    return m_hook;
-}
-
-bool TrayFixture::uninstall()
-{
-    const HWND clock = clockWindow();
-    if (IsWindow(clock)) {
-        SendMessage(clock, WM_COMMAND, trayclock::hooklib::kUnhookCommand, 0);
-        SendMessage(clock, WM_TIMER, 0, 0);
-    }
-    const bool removed = UnhookWindowsHookEx(m_hook);
-    m_hook = 0;
-    m_mapping.reset();
+    auto view = MapViewOfFile(*m_mapping, true);
+    if (!view)
+        return false;
+    const trayclock::SharedRecordBytes bytes = trayclock::encodeSharedRecord(
+        {hook, m_main.handle(), clockWindow(), trayclock::OwnExecutableSize(), trayclock::kSharedRecordMarker});
+    std::copy(bytes.begin(), bytes.end(), static_cast<quint8 *>((*view)->data()));
     PostMessage(taskbarWindow(), WM_SIZE, SIZE_RESTORED, 0);
-    InvalidateRect(taskbarWindow(), true);
-    return removed;
+    SendMessage(clockWindow(), WM_NULL, 0, 0);
+    return true;
 }
 
 std::optional<Message> TrayFixture::waitFor(UINT message, int timeoutMs)
 {
     std::optional<Message> found;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         for (const Message &m : m_received)
             if (m.message == message) {
                 found = m;

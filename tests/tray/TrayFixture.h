@@ -8,6 +8,7 @@
 #include "tests/support/DejaVuOnly.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
+#include "trayclock/HookManager.h"
 
 #include <QImage>
 #include <QProcess>
@@ -33,16 +34,20 @@ public:
     bool startTray();
     void stopTray();
     bool trayRunning() const { return m_tray.state() == QProcess::Running; }
+    qint64 trayPid() const { return m_tray.processId(); }
     QString trayOutput();
 
     // The clock window on screen.
     QRect clockGeometry() const;
     QImage clockShot() const;  // a screenshot cut to the clock window
 
-    // The program's steps around the hook. install: the hook on the taskbar's thread, the
-    // record, WM_SIZE to the taskbar, WM_NULL to the clock; the hook handle, 0 on failure.
-    platform::HHOOK install(const QString &library = {});
-    bool uninstall();
+    // The program's steps around the hook, by its hook manager, with this main window.
+    trayclock::HookResult install();
+    trayclock::HookResult uninstall();
+    // A hook set by another process (its requester), woken as the program wakes it: the
+    // record naming this main window and that hook, WM_SIZE, WM_NULL.
+    bool wake(platform::HHOOK hook);
+    QString libraryPath() const;
 
     std::vector<Message> &received() { return m_received; }
     // Waits until a message of that number reached the main window; its first arrival.
@@ -61,8 +66,8 @@ private:
     QString m_output;
     platform::SessionWindow m_main;
     std::vector<Message> m_received;
-    std::unique_ptr<platform::MappingHandle> m_mapping;
-    platform::HHOOK m_hook = 0;
+    trayclock::HookManager m_hooks{binDir()};
+    std::unique_ptr<platform::MappingHandle> m_mapping;  // of wake()
 };
 
 // Pixels that differ between two pictures of the same size (-1 for another size).

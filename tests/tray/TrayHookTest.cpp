@@ -10,6 +10,7 @@
 #include "platform/desktop/SystemAppearance.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/desktop/DesktopSession.h"
+#include "tests/support/session/SessionPeer.h"
 #include "tests/tray/TrayFixture.h"
 #include "trayclock/hooklib/HookMessages.h"
 
@@ -46,7 +47,7 @@ protected:
     {
         store();
         ASSERT_TRUE(f.startTray()) << f.trayOutput().toStdString();
-        ASSERT_NE(f.install(), 0u);
+        ASSERT_EQ(f.install(), trayclock::HookResult::Done);
         ASSERT_TRUE(f.waitFor(UM_POSITIONCHANGED));
     }
     // quorvelctl's picture of the stored layout at a moment, placed as in a clock of size.
@@ -138,9 +139,9 @@ TEST_F(TrayHookTest, AfterUninstallingThePlainClockIsBack)
     ASSERT_TRUE(f.startTray());
     const QRect plainPlace = f.clockGeometry();
     const QImage plain = f.clockShot();
-    ASSERT_NE(f.install(), 0u);
+    ASSERT_EQ(f.install(), trayclock::HookResult::Done);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() != plainPlace; }, 5000));
-    ASSERT_TRUE(f.uninstall());
+    ASSERT_EQ(f.uninstall(), trayclock::HookResult::Done);
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == plainPlace; }, 5000));
     // The plain clock shows the minute: a shot in another minute is taken again.
     EXPECT_TRUE(QTest::qWaitFor([&] { return differingPixels(f.clockShot(), plain) == 0; }, 61000));
@@ -153,9 +154,9 @@ TEST_F(TrayHookTest, TwentyInstallCyclesLeaveTheHostRunningWithItsPlainClock)
     const QRect plainPlace = f.clockGeometry();
     for (int i = 0; i < 20; ++i) {
         f.received().clear();
-        ASSERT_NE(f.install(), 0u) << "cycle " << i;
+        ASSERT_EQ(f.install(), trayclock::HookResult::Done) << "cycle " << i;
         ASSERT_TRUE(f.waitFor(UM_DEFAULTSCHANGED)) << "cycle " << i;
-        ASSERT_TRUE(f.uninstall()) << "cycle " << i;
+        ASSERT_EQ(f.uninstall(), trayclock::HookResult::Done) << "cycle " << i;
     }
     QTest::qWait(500);
     ASSERT_TRUE(f.trayRunning()) << f.trayOutput().toStdString();
@@ -163,6 +164,26 @@ TEST_F(TrayHookTest, TwentyInstallCyclesLeaveTheHostRunningWithItsPlainClock)
     const QImage shot = f.clockShot();
     EXPECT_EQ(shot.pixelColor(1, shot.height() / 2), QColor::fromRgba(uint(platform::colorValue(QColor(0xEF, 0xEF, 0xEF)))))
         << "the plain clock's button face, not the layout's red";
+}
+
+TEST_F(TrayHookTest, AHookWhoseProgramEndsWithoutUnhookingLeavesThePlainClock)
+{
+    store();
+    ASSERT_TRUE(f.startTray());
+    const QRect plainPlace = f.clockGeometry();
+    // Another process sets the hook and dies without a word; this one wrote the record.
+    SessionPeer program;
+    const auto hook = program.command(QStringLiteral("hook %1 TrayHookProc %2")
+                                          .arg(f.libraryPath())
+                                          .arg(platform::GetWindowThreadProcessId(f.taskbarWindow())),
+                                      QStringLiteral("hook"));
+    ASSERT_TRUE(hook && hook->toUInt() != 0);
+    ASSERT_TRUE(f.wake(hook->toUInt()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() != plainPlace; }, 5000));
+    program.kill();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == plainPlace; }, 5000));
+    QTest::qWait(300);
+    EXPECT_TRUE(f.trayRunning()) << f.trayOutput().toStdString();
 }
 
 TEST_F(TrayHookTest, AHookLibraryThatFailsToLoadLeavesTheHostRunning)
@@ -174,11 +195,13 @@ TEST_F(TrayHookTest, AHookLibraryThatFailsToLoadLeavesTheHostRunning)
     ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
     fake.write("\x7f" "ELF but no more");
     fake.close();
-    EXPECT_EQ(f.install(fake.fileName()), 0u);
-    EXPECT_EQ(f.install(dir.filePath(QStringLiteral("missing.so"))), 0u);
+    const platform::DWORD thread = platform::GetWindowThreadProcessId(f.taskbarWindow());
+    for (const QString &library : {fake.fileName(), dir.filePath(QStringLiteral("missing.so"))})
+        EXPECT_EQ(platform::SetWindowsHookExA(platform::WH_CALLWNDPROC, library, QStringLiteral("TrayHookProc"), thread), 0u)
+            << library.toStdString();
     QTest::qWait(300);
     ASSERT_TRUE(f.trayRunning()) << f.trayOutput().toStdString();
-    ASSERT_NE(f.install(), 0u) << "the real library still installs";
+    ASSERT_EQ(f.install(), trayclock::HookResult::Done) << "the real library still installs";
     EXPECT_TRUE(f.waitFor(UM_DEFAULTSCHANGED));
 }
 

@@ -2,6 +2,8 @@
 // library reports with UM_HOOKERROR.
 #pragma once
 
+#include "trayclock/HookManager.h"
+
 #include <QtGlobal>
 
 namespace quorvel::trayclock::hooklib {
@@ -14,8 +16,6 @@ inline constexpr quint32 UM_POSITIONCHANGED = 0x040E;  // "TrayClock\Position" w
 // From the program to the library (to the clock window).
 inline constexpr quint32 UM_LAYOUTCHANGED = 0x0415;    // layout or tooltip settings saved
 inline constexpr quint32 UM_PROGRAMCHANGED = 0x0418;   // program options saved
-// WM_COMMAND with this wParam, then WM_TIMER: the hook goes away.
-inline constexpr quint32 kUnhookCommand = 102;
 
 // What UM_HOOKERROR's wParam says went wrong. Each is reported once per load of the
 // settings, and none stops the host: the library goes on with what it has.

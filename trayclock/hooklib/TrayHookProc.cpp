@@ -49,7 +49,7 @@ public:
                 m_painter->reloadProgram();
             return;
         case WM_COMMAND:
-            m_unhooking = isClock(m.hwnd) && m.wParam == kUnhookCommand;
+            m_unhooking = isClock(m.hwnd) && m.wParam == kReleaseCommand;
             return;
         case WM_TIMER:
             if (std::exchange(m_unhooking, false) && isClock(m.hwnd))
@@ -67,7 +67,7 @@ private:
     {
         static const bool platformReady = (installDesktopPlatform(), true);  // this library's copy of it
         Q_UNUSED(platformReady);
-        const std::optional<SharedRecordData> record = readSharedRecord();
+        const std::optional<SharedRecord> record = readSharedRecord();
         if (!record || record->clockWindow != window) {
             qCWarning(lcTrayClock) << "the shared record is missing or names another clock window: nothing is painted";
             if (record)
@@ -89,7 +89,7 @@ private:
         clock->setProperty(kHookObjectProperty, QVariant::fromValue<QObject *>(m_painter.data()));
     }
 
-    SharedRecordData m_record;
+    SharedRecord m_record;
     QPointer<TrayClockPainter> m_painter;
     bool m_unhooking = false;  // WM_COMMAND 102 came; WM_TIMER follows
 };
