@@ -67,15 +67,19 @@ QString TrayFixture::trayOutput()
     return m_output;
 }
 
-QRect TrayFixture::clockGeometry() const
+QRect TrayFixture::clockGeometry() const { return trayClockGeometry(); }
+
+QImage TrayFixture::clockShot() const { return trayClockShot(); }
+
+QRect trayClockGeometry()
 {
     const auto window = desktop().waitForWindow(QStringLiteral("TrayClockWClass"));
     return window ? desktop().windowGeometry(*window).value_or(QRect()) : QRect();
 }
 
-QImage TrayFixture::clockShot() const
+QImage trayClockShot()
 {
-    const QRect where = clockGeometry();
+    const QRect where = trayClockGeometry();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("shot.png"));
     if (where.isEmpty() || !desktop().screenshot(file))
