@@ -114,20 +114,26 @@ TEST_F(OnDemandWindowsTest, ADoubleClickOnTheTaskbarClockPerformsTheStoredAction
     const struct {
         bool stored;  // false: the defaults (double click: preferences)
         const QString &opens;
-    } cases[] = {{false, kPreferences}, {true, kDeskClock}};
+    } cases[] = {{false, kPreferences}, {true, kCalendar}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.opens.toStdString());
         ProgramProcess run;  // settings of its own
         storeWindowSettings();
         if (c.stored)
-            storeClickActions(actions::paNoAction, actions::paShowDesktopClock);
+            storeClickActions(actions::paNoAction, actions::paShowCalendar);
         ASSERT_TRUE(run.startTray());
         ASSERT_TRUE(run.startProgram());
         ASSERT_TRUE(QTest::qWaitFor([] { return hookedPixels(trayClockShot()) > 0; }, 15000));
         doubleClickClock();
         EXPECT_TRUE(run.waitForWindows(c.opens, 1));
-        if (c.stored)
-            EXPECT_TRUE(run.windowsTitled(kCalendar).isEmpty()) << "the stored single click does nothing";
+        if (!c.stored)
+            continue;
+        EXPECT_TRUE(run.windowsTitled(kPreferences).isEmpty()) << "the stored actions replace the defaults";
+        // The picture for the documentation, when asked for.
+        if (const QString dir = qEnvironmentVariable("QUORVEL_SHOT_DIR"); !dir.isEmpty()) {
+            QTest::qWait(500);
+            EXPECT_TRUE(desktop().screenshot(dir + QStringLiteral("/calendar-from-clock.png")));
+        }
     }
 }
 
