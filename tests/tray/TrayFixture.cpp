@@ -85,15 +85,19 @@ QString TrayHost::trayOutput()
     return m_output;
 }
 
-QRect TrayHost::clockGeometry() const
+QRect TrayHost::clockGeometry() const { return trayClockGeometry(); }
+
+QImage TrayHost::clockShot() const { return trayClockShot(); }
+
+QRect trayClockGeometry()
 {
     const auto window = desktop().waitForWindow(QStringLiteral("TrayClockWClass"));
     return window ? desktop().windowGeometry(*window).value_or(QRect()) : QRect();
 }
 
-QImage TrayHost::clockShot() const
+QImage trayClockShot()
 {
-    const QRect where = clockGeometry();
+    const QRect where = trayClockGeometry();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("shot.png"));
     if (where.isEmpty() || !desktop().screenshot(file))

@@ -103,6 +103,10 @@ struct ProcessUsage {
 };
 ProcessUsage usageOf(qint64 pid);
 
+// The taskbar clock window on the test desktop, and a screenshot cut to it.
+QRect trayClockGeometry();
+QImage trayClockShot();
+
 // Pixels that differ between two pictures of the same size (-1 for another size).
 int differingPixels(const QImage &a, const QImage &b);
 
