@@ -17,9 +17,6 @@ namespace {
 
 const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 constexpr int kWrapColumn = 80;
-// What the reader asks of its device at a time: large enough that reading costs little
-// beside parsing, small beside any file worth streaming.
-constexpr qint64 kChunkBytes = 64 * 1024;
 
 struct Line {
     QString text;
@@ -48,7 +45,7 @@ struct ParseFailure {
 // decoding error names its line.
 class LineSource {
 public:
-    explicit LineSource(QIODevice &in) : m_in(in) {}
+    LineSource(QIODevice &in, qint64 chunkBytes) : m_in(in), m_chunkBytes(std::max<qint64>(chunkBytes, 1)) {}
 
     // The next line; nothing at the end of the text.
     std::optional<Line> next()
@@ -110,8 +107,8 @@ private:
             m_pos = 0;
         }
         const qsizetype old = m_buf.size();
-        m_buf.resize(old + kChunkBytes);
-        const qint64 n = m_in.read(m_buf.data() + old, kChunkBytes);
+        m_buf.resize(old + m_chunkBytes);
+        const qint64 n = m_in.read(m_buf.data() + old, m_chunkBytes);
         m_buf.resize(old + std::max<qint64>(n, 0));
         if (n < 0)
             failAt(m_number + 1, QStringLiteral("cannot read the file further: %1").arg(m_in.errorString()));
@@ -154,6 +151,7 @@ private:
     }
 
     QIODevice &m_in;
+    qint64 m_chunkBytes;
     QByteArray m_buf;
     qsizetype m_pos = 0;   // where the next line starts
     qsizetype m_scan = 0;  // where the search for its end goes on
@@ -519,7 +517,7 @@ RegStatus failedAt(int *failedLine, int line, RegStatus st)
 // Turns lines into entries; a failure is thrown as ParseFailure.
 class RegFileReader::Parser {
 public:
-    explicit Parser(QIODevice &in) : m_lines(in) {}
+    Parser(QIODevice &in, qint64 chunkBytes) : m_lines(in, chunkBytes) {}
 
     std::optional<RegFileEntry> next()
     {
@@ -633,7 +631,7 @@ private:
     KeyState m_keyState = KeyState::None;
 };
 
-RegFileReader::RegFileReader(QIODevice &in) : m_parser(std::make_unique<Parser>(in)) {}
+RegFileReader::RegFileReader(QIODevice &in, qint64 chunkBytes) : m_parser(std::make_unique<Parser>(in, chunkBytes)) {}
 
 RegFileReader::~RegFileReader() = default;
 

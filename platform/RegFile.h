@@ -51,7 +51,11 @@ using RegFileEntry = std::variant<RegFileKey, RegFileValue>;
 // chunk of the device and the entry being read, never the whole text.
 class RegFileReader {
 public:
-    explicit RegFileReader(QIODevice &in);
+    // What is asked of the device at a time: large enough that reading costs little beside
+    // parsing, small beside any file worth streaming.
+    static constexpr qint64 kChunkBytes = 64 * 1024;
+
+    explicit RegFileReader(QIODevice &in, qint64 chunkBytes = kChunkBytes);
     ~RegFileReader();
     RegFileReader(const RegFileReader &) = delete;
     RegFileReader &operator=(const RegFileReader &) = delete;
