@@ -163,26 +163,28 @@ private:
     int m_number = 0;
 };
 
-// A quoted string starting at text[pos] == '"'; pos ends after the closing quote.
+// A quoted string starting at text[pos] == '"'; pos ends after the closing quote. The text
+// between escapes is taken in runs.
 QString quoted(const QString &text, qsizetype &pos, int line)
 {
     QString out;
-    for (++pos; pos < text.size(); ++pos) {
+    qsizetype run = ++pos;
+    for (; pos < text.size(); ++pos) {
         const QChar c = text.at(pos);
         if (c == QLatin1Char('"')) {
+            out += QStringView(text).sliced(run, pos - run);
             ++pos;
             return out;
         }
         if (c == QLatin1Char('\\')) {
+            out += QStringView(text).sliced(run, pos - run);
             if (++pos >= text.size())
                 break;
             const QChar e = text.at(pos);
             if (e != QLatin1Char('\\') && e != QLatin1Char('"'))
                 failAt(line, QStringLiteral("unknown escape \"\\%1\" in a quoted string"), QString(e));
-            out += e;
-            continue;
+            run = pos;  // the escaped character starts the next run
         }
-        out += c;
     }
     failAt(line, QStringLiteral("a quoted string is not closed"));
 }
@@ -324,68 +326,111 @@ RegFileKey keyLine(const Line &l)
     return key;
 }
 
-QString quote(const QString &s)
+// The writer appends UTF-8 bytes to one buffer: stored strings are UTF-8 already, and an
+// export of many keys spends its time here.
+void appendQuoted(QByteArray &out, QByteArrayView utf8)
 {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : s) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            out += QLatin1Char('\\');
-        out += c;
+    out += '"';
+    if (!utf8.contains('\\') && !utf8.contains('"')) {
+        out += utf8;
+    } else {
+        for (const char c : utf8) {
+            if (c == '\\' || c == '"')
+                out += '\\';
+            out += c;
+        }
     }
-    return out + QLatin1Char('"');
+    out += '"';
 }
 
 // A string the quoted form can hold: no line breaks, no NUL.
-bool quotable(const QString &s)
+bool quotable(QByteArrayView utf8)
 {
-    return !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r')) && !s.contains(QChar(0));
+    return !utf8.contains('\n') && !utf8.contains('\r') && !utf8.contains('\0');
 }
 
-void appendHex(QString &out, const QString &prefix, const QByteArray &bytes)
+// The UTF-16 length of UTF-8 text: the column a line has reached, as the reader counts it.
+qsizetype utf16Length(QByteArrayView utf8)
 {
-    QString line = prefix;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        QString tok = QStringLiteral("%1").arg(uchar(bytes.at(i)), 2, 16, QLatin1Char('0'));
-        if (i + 1 < bytes.size())
-            tok += QLatin1Char(',');
-        if (line.size() + tok.size() + 1 > kWrapColumn) {
-            out += line + QStringLiteral("\\\n");
-            line = QStringLiteral("  ");
-        }
-        line += tok;
+    qsizetype n = 0;
+    for (const char c : utf8) {
+        const auto u = uchar(c);
+        n += (u & 0xC0) != 0x80;  // a character starts
+        n += u >= 0xF0;           // and takes a surrogate pair
     }
-    out += line + QLatin1Char('\n');
+    return n;
 }
 
-void appendValue(QString &out, const RegFileValue &v)
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void appendHexDigits(QByteArray &out, quint32 value, int digits)
 {
-    const QString name = v.value.name.isEmpty() ? QStringLiteral("@") : quote(v.value.name);
+    char text[8];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[i] = kHexDigits[value & 15];
+    out.append(text, digits);
+}
+
+// Hex data after the value's "name=hex...:", which starts the line at lineStart.
+void appendHex(QByteArray &out, qsizetype lineStart, QByteArrayView bytes)
+{
+    qsizetype column = utf16Length(QByteArrayView(out).sliced(lineStart));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const bool last = i + 1 == bytes.size();
+        const qsizetype width = last ? 2 : 3;
+        if (column + width + 1 > kWrapColumn) {
+            out += "\\\n  ";
+            column = 2;
+        }
+        const auto b = uchar(bytes[i]);
+        const char token[3] = {kHexDigits[b >> 4], kHexDigits[b & 15], ','};
+        out.append(token, width);
+        column += width;
+    }
+    out += '\n';
+}
+
+void appendValue(QByteArray &out, const RegFileValue &v)
+{
+    const qsizetype lineStart = out.size();
+    if (v.value.name.isEmpty())
+        out += '@';
+    else
+        appendQuoted(out, v.value.name.toUtf8());
     if (v.remove) {
-        out += name + QStringLiteral("=-\n");
+        out += "=-\n";
         return;
     }
     const RegValue &r = v.value;
-    if (r.type == REG_SZ && quotable(r.text()))
-        out += name + QLatin1Char('=') + quote(r.text()) + QLatin1Char('\n');
-    else if (r.isString())
-        appendHex(out, name + QStringLiteral("=hex(%1):").arg(r.type, 0, 16), utf16Bytes(r.text()));
-    else if (const auto d = r.dwordValue())
-        out += name + QStringLiteral("=dword:%1\n").arg(*d, 8, 16, QLatin1Char('0'));
-    else if (r.type == REG_BINARY)
-        appendHex(out, name + QStringLiteral("=hex:"), r.data);
-    else
-        appendHex(out, name + QStringLiteral("=hex(%1):").arg(r.type, 0, 16), r.data);
+    // Text that is not valid UTF-8 goes as it reads back (with replacement characters).
+    const QByteArray text = !r.isString() || QByteArrayView(r.data).isValidUtf8() ? r.data : r.text().toUtf8();
+    if (r.type == REG_SZ && quotable(text)) {
+        out += '=';
+        appendQuoted(out, text);
+        out += '\n';
+    } else if (const auto d = r.dwordValue()) {
+        out += "=dword:";
+        appendHexDigits(out, *d, 8);
+        out += '\n';
+    } else {
+        out += r.type == REG_BINARY ? QByteArray("=hex:") : "=hex(" + QByteArray::number(r.type, 16) + "):";
+        appendHex(out, lineStart, r.isString() ? QByteArrayView(utf16Bytes(fromUtf8(text))) : QByteArrayView(r.data));
+    }
 }
 
 // One key's text: its line, its values and the blank line after them.
-QByteArray keyText(const RegFileKey &k)
+void appendKey(QByteArray &out, const RegFileKey &k)
 {
-    const QString name = k.path.isEmpty() ? hiveName(k.hive) : hiveName(k.hive) + QLatin1Char('\\') + k.path;
-    QString out = (k.remove ? QStringLiteral("[-") : QStringLiteral("[")) + name + QStringLiteral("]\n");
+    out += k.remove ? "[-" : "[";
+    out += hiveName(k.hive).toUtf8();
+    if (!k.path.isEmpty()) {
+        out += '\\';
+        out += k.path.toUtf8();
+    }
+    out += "]\n";
     for (const RegFileValue &v : k.values)
         appendValue(out, v);
-    out += QLatin1Char('\n');
-    return out.toUtf8();
+    out += '\n';
 }
 
 QByteArray headerText()
@@ -421,32 +466,44 @@ RegStatus exportInOneState(Registry &store, const std::function<RegStatus()> &ru
     return st.ok() ? ended : st;
 }
 
-// The text of an export on its way to a sink: the header goes out with the first key, or at
-// the end of an export that found no key with anything to show.
+// The text of an export on its way to a sink, in pieces of about kPieceBytes; the header
+// goes out with the first key, or at the end of an export that found no key with anything
+// to show.
 class TextExport {
 public:
     explicit TextExport(const RegTextSink &sink) : m_sink(sink) {}
 
     KeyTaker taker()
     {
-        return [this](RegFileKey &&k) { return send(keyText(k)); };
+        return [this](RegFileKey &&k) {
+            if (m_text.isNull())
+                m_text = headerText();
+            appendKey(m_text, k);
+            return m_text.size() >= kPieceBytes ? send() : RegStatus::success();
+        };
     }
-    RegStatus finish(const RegStatus &st) { return st.ok() && !m_started ? send({}) : st; }
+    RegStatus finish(const RegStatus &st)
+    {
+        if (!st.ok())
+            return st;
+        if (m_text.isNull())
+            m_text = headerText();
+        return send();
+    }
 
 private:
-    RegStatus send(const QByteArray &text)
+    static constexpr qsizetype kPieceBytes = 64 * 1024;
+
+    RegStatus send()
     {
-        if (!m_started) {
-            m_started = true;
-            if (!m_sink(headerText()))
-                return writeFailed();
-        }
-        return text.isEmpty() || m_sink(text) ? RegStatus::success() : writeFailed();
+        if (!m_sink(m_text))
+            return {RegError::Io, QStringLiteral("the exported text could not be written")};
+        m_text.resize(0);  // keeps the buffer for the next piece
+        return RegStatus::success();
     }
-    static RegStatus writeFailed() { return {RegError::Io, QStringLiteral("the exported text could not be written")}; }
 
     const RegTextSink &m_sink;
-    bool m_started = false;
+    QByteArray m_text;  // null until the header is in
 };
 
 RegStatus exportBothHives(Registry &store, const KeyTaker &take)
@@ -682,7 +739,7 @@ QByteArray formatRegFile(const RegFileDocument &document)
     // otherwise be held twice over.
     QByteArray bytes = headerText();
     for (const RegFileKey &k : document.keys)
-        bytes += keyText(k);
+        appendKey(bytes, k);
     return bytes;
 }
 

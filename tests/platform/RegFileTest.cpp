@@ -396,18 +396,28 @@ TEST_F(RegFileStore, AFailureAfterManyChunksLeavesTheStoreAsItWas)
     }
 }
 
-// Export hands its text out key by key while the store is read: the pieces make the same
-// text as the document, a missing key writes nothing, and a sink that fails stops it.
-TEST_F(RegFileStore, ExportToASinkWritesKeyByKey)
+// Export hands its text out in pieces while the store is read: the pieces make the same
+// text as the document, none holds more than a small part of a large export, a missing key
+// writes nothing, and a sink that fails stops it.
+TEST_F(RegFileStore, ExportToASinkWritesPieceByPiece)
 {
-    import(QString::fromUtf8(kEditorFile.toUtf8()));
+    QString text = "Windows Registry Editor Version 5.00\n";
+    for (int i = 0; i < 4000; ++i)
+        text += QString("[HKEY_CURRENT_USER\\Big\\K%1]\n\"v\"=\"value %1\"\n\"d\"=hex:00,01,02,03,04,05,06,07\n").arg(i);
+    import(text);
     RegFileDocument doc;
     ASSERT_TRUE(exportRegFile(reg, doc));
-    QByteArray text;
-    int pieces = 0;
-    ASSERT_TRUE(exportRegFile(reg, [&](const QByteArray &b) { return text += b, ++pieces, true; }));
-    EXPECT_EQ(text, formatRegFile(doc));
-    EXPECT_GT(pieces, int(doc.keys.size()));
+    const QByteArray whole = formatRegFile(doc);
+    ASSERT_GT(whole.size(), 4 * 64 * 1024);
+    QByteArray joined;
+    qsizetype largest = 0;
+    ASSERT_TRUE(exportRegFile(reg, [&](const QByteArray &b) {
+        largest = std::max(largest, b.size());
+        joined += b;
+        return true;
+    }));
+    EXPECT_TRUE(joined == whole);
+    EXPECT_LT(largest, whole.size() / 2);
 
     QByteArray none;
     EXPECT_EQ(exportRegFile(reg, HKEY_CURRENT_USER, "Nope", [&](const QByteArray &b) { return none += b, true; }).code,
