@@ -12,6 +12,8 @@
 
 namespace quorvel::cli {
 
+void tellRunningProgram(const platform::RegFileDocument &document); // CmdAction.cpp
+
 namespace {
 
 using namespace quorvel::platform;
@@ -109,6 +111,7 @@ int importFile(const QStringList &args)
         err(QStringLiteral("quorvelctl: %1: %2; nothing was imported\n").arg(name, st.message));
         return 1;
     }
+    tellRunningProgram(*parsed);
     return 0;
 }
 

@@ -87,24 +87,6 @@ std::optional<int> pixels(const Request &r, const QString &name, QString &error)
     return v;
 }
 
-// A picture background that names a file no drawer could decode.
-QString missingPicture(const options::TTrayClockBackgroundOptions &bg, const TAbstractClockDrawer &drawer)
-{
-    if (bg.BackgroundStyle != options::TTrayClockBackgroundOptions::bgsPicture || bg.PictureFilename.isEmpty() ||
-        drawer.HasBackgroundImage())
-        return {};
-    return QStringLiteral("cannot read the background picture \"%1\"").arg(bg.PictureFilename);
-}
-
-QString checkPictures(TTrayClockDrawer &drawer)
-{
-    QString e = missingPicture(*drawer.Options().Background, drawer);
-    e = e.isEmpty() ? missingPicture(*drawer.DefaultClockDrawer().Options().Background, drawer.DefaultClockDrawer()) : e;
-    for (int i = 0; e.isEmpty() && i < drawer.ClockDrawerCount(); ++i)
-        e = missingPicture(*drawer.ClockDrawer(i)->Options().Background, *drawer.ClockDrawer(i));
-    return e;
-}
-
 Picture drawTray(const Request &r)
 {
     QString error;
@@ -122,7 +104,7 @@ Picture drawTray(const Request &r)
     TTrayClockDrawer drawer;
     drawer.SetTextSource({r.at, nullptr});
     drawer.Prepare(schema->CurrentAs<options::TTrayClockLayoutOptions>(), defaults->DefaultFont);
-    if (const QString e = checkPictures(drawer); !e.isEmpty())
+    if (const QString e = MissingBackgroundPicture(drawer); !e.isEmpty())
         return noPicture(e);
     const QSize required = drawer.GetRequiredSize();
     const QSize box(std::max(width.value_or(0), required.width()), std::max(height.value_or(0), required.height()));

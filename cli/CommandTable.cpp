@@ -21,6 +21,8 @@ int runStrings(const QStringList &args);
 int runRender(const QStringList &args);
 int runSync(const QStringList &args);
 int runSettings(const QStringList &args);
+int runAction(const QStringList &args);
+int runUpdate(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -37,6 +39,8 @@ const Command *commands(int &count)
         // The settings root creates the synchronisation engine and opens sealed secrets.
         {"settings", "set the settings up as at start, or print one settings object", HELPER_RUN(runSettings),
          Needs::Helper},
+        {"action", "ask the running program for an action (start it with --start)", HELPER_RUN(runAction), Needs::Helper},
+        {"update", "ask the update server whether a newer version exists", HELPER_RUN(runUpdate), Needs::Helper},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;

@@ -1,53 +1,15 @@
 #include "platform/SocksTunnel.h"
 
-#include <curl/curl.h>
-
-#include <arpa/inet.h>
-
-#include <mutex>
+#include "platform/CurlSupport.h"
 
 namespace quorvel::platform {
 
 namespace {
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlDeleter {
-    void operator()(CURL *c) const { curl_easy_cleanup(c); }
-    void operator()(CURLU *u) const { curl_url_cleanup(u); }
-};
-using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
-using CurlUrl = std::unique_ptr<CURLU, CurlDeleter>;
-
-bool isIpv6Literal(const QString &host)
-{
-    in6_addr a{};
-    return ::inet_pton(AF_INET6, host.toLatin1().constData(), &a) == 1;
-}
-
-// A host name or address literal that cannot change the meaning of the text it is put in.
-bool isPlainHost(const QString &host)
-{
-    if (host.isEmpty() || host.size() > 253)
-        return false;
-    if (isIpv6Literal(host))
-        return true;
-    for (const QChar c : host) {
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('_'))
-            || c.unicode() > 127)
-            return false;
-    }
-    return true;
-}
-
-QByteArray bracketed(const QString &host)
-{
-    return isIpv6Literal(host) ? "[" + host.toLatin1() + "]" : host.toUtf8();
-}
+using curl::bracketed;
+using curl::isPlainHost;
+using CurlHandle = curl::Handle;
+using CurlUrl = curl::Url;
 
 long curlProxyType(SocksVersion v)
 {
@@ -116,7 +78,7 @@ StreamResult connectThroughSocks(const SocksProxy &proxy, const QString &host, q
                                      .arg(proxy.host)
                                      .arg(proxy.port)
                                      .arg(proxy.passwordProblem));
-    initCurlOnce();
+    curl::initOnce();
     CurlHandle curl(curl_easy_init());
     CurlUrl url(curl_url());
     if (!curl || !url)
@@ -160,7 +122,7 @@ StreamResult connectThroughSocks(const SocksProxy &proxy, const QString &host, q
         return Status<>::failure(QStringLiteral("through proxy %1:%2: %3")
                                      .arg(proxy.host)
                                      .arg(proxy.port)
-                                     .arg(QString::fromUtf8(curlError[0] ? curlError : curl_easy_strerror(rc))));
+                                     .arg(curl::errorText(rc, curlError)));
     curl_socket_t socket = CURL_SOCKET_BAD;
     if (curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
         return Status<>::failure(QStringLiteral("through proxy: no connected socket"));

@@ -154,6 +154,15 @@ QString FormatLocalizedList(int id, const QList<FormatArg> &args)
     return formatText(fallback, args);
 }
 
+QString FormatLocalizedOrBuiltInList(int id, const QList<FormatArg> &args)
+{
+    try {
+        return FormatLocalizedList(id, args);
+    } catch (const EscapeError &) {
+        return formatText(decodeEscapes(DefaultLocalizedString(id).value_or(QString())), args);
+    }
+}
+
 QStringList LanguageList(const QStringList &folders)
 {
     QStringList list{GetLocalizedString(21002)};

@@ -80,6 +80,15 @@ QString FormatLocalized(int id, const Args &...args)
     return FormatLocalizedList(id, QList<FormatArg>{FormatArg(args)...});
 }
 
+// The same for texts that must be shown whatever a language file holds (event lines,
+// notices): a translation whose escapes cannot be decoded gives the built-in text.
+QString FormatLocalizedOrBuiltInList(int id, const QList<FormatArg> &args);
+template <typename... Args>
+QString FormatLocalizedOrBuiltIn(int id, const Args &...args)
+{
+    return FormatLocalizedOrBuiltInList(id, QList<FormatArg>{FormatArg(args)...});
+}
+
 // The entries of the language choice: text 21002 ("<Default Language>") first, then the
 // name without extension of every "*.lng" file in the folders, in folder order and each
 // folder's directory order; a name found again in a later folder is not listed again.

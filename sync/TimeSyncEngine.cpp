@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace quorvel::sync {
 
 using options::TProxyOptions;
@@ -57,12 +59,7 @@ std::chrono::seconds localUtcOffset(UtcInstant at)
 template <typename... Args>
 QString engineText(int id, const Args &...args)
 {
-    const QList<strings::FormatArg> list{strings::FormatArg(args)...};
-    try {
-        return strings::FormatLocalizedList(id, list);
-    } catch (const strings::EscapeError &) {
-        return strings::formatText(strings::decodeEscapes(strings::DefaultLocalizedString(id).value_or(QString())), list);
-    }
+    return strings::FormatLocalizedOrBuiltIn(id, args...);
 }
 
 // The run goes on when the event log cannot be written; why is told to the sync category.
@@ -200,6 +197,12 @@ void TTimeSyncEngine::SetOptions(TSyncEngineOptions *options) { m_options = opti
 
 void TTimeSyncEngine::Start(bool adjustWhenDone)
 {
+    if (m_ending) {
+        // Begun now, the new run would lose its adjustment and apSyncRun to the old run's end.
+        if (!m_queuedStart)
+            m_queuedStart = adjustWhenDone;
+        return;
+    }
     if (m_busy || !m_options)
         return;
     if (LoggingEvents())
@@ -244,6 +247,7 @@ void TTimeSyncEngine::StartWorker()
 
 void TTimeSyncEngine::EndRun()
 {
+    m_ending = true;
     m_busy = false;
     m_hasResult = m_timeDifference != 0;
     if (m_hasResult) {
@@ -257,7 +261,10 @@ void TTimeSyncEngine::EndRun()
         m_adjustWhenDone = false;
     }
     strings::RemoveActivePart(strings::apSyncRun);
+    m_ending = false;
     emit RunEnded();
+    if (const std::optional<bool> queued = std::exchange(m_queuedStart, std::nullopt))
+        Start(*queued);
 }
 
 void TTimeSyncEngine::ThreadDone()

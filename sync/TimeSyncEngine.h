@@ -84,7 +84,9 @@ public:
 
     // The settings; not owned. They may be freed before the engine: it then does nothing.
     void SetOptions(options::TSyncEngineOptions *options);
-    // Begins a run unless one is in progress or there are no settings.
+    // Begins a run unless one is in progress or there are no settings. Asked from a report
+    // of a run's end (its difference or failure line), the start waits until that run has
+    // ended (its clock adjustment, apSyncRun and RunEnded), then begins.
     void Start(bool adjustWhenDone);
     // Ends the run after the current query; a difference that query brings is still taken.
     void Abort();
@@ -129,6 +131,8 @@ private:
     bool m_busy = false;
     bool m_hasResult = false;
     bool m_adjustWhenDone = false;
+    bool m_ending = false;                 // EndRun is reporting and finishing the run
+    std::optional<bool> m_queuedStart;     // a Start asked meanwhile: its adjustWhenDone
     double m_timeDifference = 0;
 };
 

@@ -24,6 +24,28 @@ void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockH
     drawer.Draw(g, x, y, required.width(), trayClockHeight);
 }
 
+namespace {
+
+QString missingPicture(const options::TTrayClockBackgroundOptions &bg, const TAbstractClockDrawer &drawer)
+{
+    if (bg.BackgroundStyle != options::TTrayClockBackgroundOptions::bgsPicture || bg.PictureFilename.isEmpty() ||
+        drawer.HasBackgroundImage())
+        return {};
+    return QStringLiteral("cannot read the background picture \"%1\"").arg(bg.PictureFilename);
+}
+
+} // namespace
+
+QString MissingBackgroundPicture(const TTrayClockDrawer &drawer)
+{
+    QString e = missingPicture(*drawer.Options().Background, drawer);
+    const TClockDrawer &defaultClock = drawer.DefaultClockDrawer();
+    e = e.isEmpty() ? missingPicture(*defaultClock.Options().Background, defaultClock) : e;
+    for (int i = 0; e.isEmpty() && i < drawer.ClockDrawerCount(); ++i)
+        e = missingPicture(*drawer.ClockDrawer(i)->Options().Background, *drawer.ClockDrawer(i));
+    return e;
+}
+
 int TrayClockHeight(const options::TTrayClockPositionOptions &position)
 {
     return int(std::clamp<qint64>(qint64(position.TrayClockPosition->Bottom) - position.TrayClockPosition->Top,

@@ -14,6 +14,10 @@ namespace quorvel::trayclock {
 // not null, is drawn scaled under the clock to (x, y, required width, trayClockHeight).
 void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage);
 
+// A message naming the first picture background (the layout's, then each clock's) whose
+// file names a picture that could not be decoded; empty when every one was.
+QString MissingBackgroundPicture(const TTrayClockDrawer &drawer);
+
 // The taskbar clock window's height as the hook library reported it (Bottom - Top).
 int TrayClockHeight(const options::TTrayClockPositionOptions &position);
 

@@ -24,6 +24,7 @@ public:
 
     const options::TTrayClockLayoutOptions &Options() const { return *m_options; }
     TClockDrawer &DefaultClockDrawer() { return *m_defaultClock; }
+    const TClockDrawer &DefaultClockDrawer() const { return *m_defaultClock; }
     QMargins OuterMargins() const { return {m_outerLeft, m_outerTop, m_outerRight, m_outerBottom}; }
 
     // The list of clock drawers.
@@ -33,13 +34,14 @@ public:
     void DeleteClockDrawer(int index);                         // frees it; nothing out of range
     void ClearClockDrawers();
 
+    // The clocks drawn, top to bottom.
+    std::vector<TClockDrawer *> shownClocks() const;
+
 protected:
     void ResetSizes() override;
 
 private:
     bool multiple() const;
-    // The clocks drawn, top to bottom.
-    std::vector<TClockDrawer *> shownClocks() const;
 
     std::unique_ptr<options::TTrayClockLayoutOptions> m_options;
     std::unique_ptr<TClockDrawer> m_defaultClock;

@@ -13,7 +13,12 @@ namespace quorvel::widgets {
 
 bool LocalizeComponent(QObject *root, const QString &resourceName)
 {
-    if (!strings::LanguageFileLoaded() || !strings::StringsInitialised())
+    return strings::LanguageFileLoaded() && ApplyFormResource(root, resourceName);
+}
+
+bool ApplyFormResource(QObject *root, const QString &resourceName)
+{
+    if (!strings::StringsInitialised())
         return false;
     const QString common = QStringLiteral("Common");
     const IniFile form = IniFile::parse(resourceText(resourceName));

@@ -13,4 +13,10 @@ namespace quorvel::widgets {
 // when a text it applies cannot be decoded; the caller shows that message.
 bool LocalizeComponent(QObject *root, const QString &resourceName);
 
+// Applies the named form resource whether or not a language file was loaded: a window
+// takes its designed captions from the table by id (the built-in texts until a language
+// file overrides them). The same results and errors as LocalizeComponent otherwise; false
+// without a table.
+bool ApplyFormResource(QObject *root, const QString &resourceName);
+
 } // namespace quorvel::widgets

@@ -29,7 +29,7 @@ _quorvelctl()
     local IFS=$'\n'
 
     if ((COMP_CWORD == 1)); then
-        _quorvelctl_offer "$cur" format zones version strings reg render sync settings --help
+        _quorvelctl_offer "$cur" format zones version strings reg render sync settings update --help
         return
     fi
     case $prev in

@@ -1,6 +1,6 @@
 # fish completion for quorvelctl: its commands, their words and options.
 
-set -l commands format zones version strings reg render sync settings
+set -l commands format zones version strings reg render sync settings update
 
 # True when the command line has exactly N words before the cursor.
 function __quorvelctl_words
@@ -23,6 +23,7 @@ complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a reg -d 
 complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a render -d 'draw a clock, calendar or skin to a PNG file'
 complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a sync -d 'ask time servers for the time difference, or set the clock'
 complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a settings -d 'set the settings up as at start, or print one settings object'
+complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a update -d 'ask the update server whether a newer version exists'
 
 complete -c quorvelctl -n '__fish_seen_subcommand_from format' -l zone -x -d 'zone key name' \
     -a '(__quorvelctl_zones)'

@@ -3,6 +3,7 @@
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
 #include "platform/desktop/SystemAppearance.h"
+#include "tests/support/DejaVuOnly.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
@@ -46,26 +47,6 @@ struct StoredSettings {
     std::unique_ptr<TTrayClockLayoutSchema> layout;
     std::unique_ptr<TTrayClockDefaultOptions> defaults;
     std::unique_ptr<TTextElementSchema> desk;
-};
-
-// A fontconfig setup that knows DejaVu alone, so that sizes do not depend on the fonts
-// installed.
-class DejaVuOnly {
-public:
-    DejaVuOnly()
-    {
-        QFile conf(m_dir.filePath("fonts.conf"));
-        if (conf.open(QIODevice::WriteOnly))
-            conf.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                                      "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
-                                      "<cachedir>%1</cachedir></fontconfig>\n")
-                           .arg(m_dir.filePath("cache"))
-                           .toUtf8());
-    }
-    QString env() const { return "FONTCONFIG_FILE=" + m_dir.filePath("fonts.conf"); }
-
-private:
-    QTemporaryDir m_dir;
 };
 
 ProcessResult render(const QStringList &args)

@@ -3,6 +3,7 @@
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/VirtualKeys.h"
 #include "tests/platform/HotkeyPress.h"
+#include "tests/platform/OtherXClient.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -17,80 +18,11 @@
 namespace quorvel::platform {
 namespace {
 
+using test::OtherClient;
+
 using test::ScopedEnv;
 
 constexpr quint16 VK_F4 = 0x73, VK_F6 = 0x75, VK_F7 = 0x76, VK_K = 0x4B;
-
-// A separate X client that tries raw grabs, to see what the server says about ours.
-class OtherClient {
-public:
-    OtherClient() : m_conn(xcb_connect(nullptr, nullptr))
-    {
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
-    }
-    ~OtherClient() { xcb_disconnect(m_conn); }
-    bool connected() const { return !xcb_connection_has_error(m_conn); }
-
-    // The first keycode whose symbols satisfy pred(symbols, count), or 0.
-    template <class Pred>
-    xcb_keycode_t findKeycode(Pred pred) const
-    {
-        const xcb_setup_t *s = xcb_get_setup(m_conn);
-        auto *r = xcb_get_keyboard_mapping_reply(
-            m_conn, xcb_get_keyboard_mapping(m_conn, s->min_keycode, quint8(s->max_keycode - s->min_keycode + 1)),
-            nullptr);
-        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(r);
-        const int per = r->keysyms_per_keycode;
-        xcb_keycode_t found = 0;
-        for (int k = 0; !found && (k + 1) * per <= xcb_get_keyboard_mapping_keysyms_length(r); ++k)
-            if (pred(syms + k * per, per))
-                found = xcb_keycode_t(s->min_keycode + k);
-        free(r);
-        return found;
-    }
-
-    xcb_keycode_t keycode(xcb_keysym_t sym) const
-    {
-        return findKeycode([sym](const xcb_keysym_t *syms, int n) { return std::find(syms, syms + n, sym) != syms + n; });
-    }
-
-    // Tries the grab and releases it again; the X error code, 0 when it was free.
-    int tryGrab(quint16 xmods, xcb_keysym_t sym)
-    {
-        const xcb_keycode_t code = keycode(sym);
-        xcb_generic_error_t *e = xcb_request_check(
-            m_conn, xcb_grab_key_checked(m_conn, 1, m_root, xmods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        const int error = e ? e->error_code : 0;
-        free(e);
-        xcb_ungrab_key(m_conn, code, m_root, xmods);
-        xcb_flush(m_conn);
-        return error;
-    }
-
-    // Puts sym on keycode (as the only symbol there), as a layout switch does; the server
-    // tells every client with a MappingNotify.
-    void mapKey(xcb_keycode_t code, xcb_keysym_t sym)
-    {
-        auto *r = xcb_get_keyboard_mapping_reply(m_conn, xcb_get_keyboard_mapping(m_conn, code, 1), nullptr);
-        std::vector<xcb_keysym_t> syms(size_t(r->keysyms_per_keycode), 0);
-        syms[0] = sym;
-        xcb_change_keyboard_mapping(m_conn, 1, code, r->keysyms_per_keycode, syms.data());
-        free(r);
-        free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
-    }
-
-    // A keycode with no symbol at all, or 0.
-    xcb_keycode_t unusedKeycode() const
-    {
-        return findKeycode([](const xcb_keysym_t *syms, int n) {
-            return std::all_of(syms, syms + n, [](xcb_keysym_t x) { return x == 0; });
-        });
-    }
-
-private:
-    xcb_connection_t *m_conn;
-    xcb_window_t m_root = 0;
-};
 
 constexpr int kBadAccess = 10;
 constexpr quint16 kNumLock = XCB_MOD_MASK_2;  // where Xvfb's default map puts Num_Lock
@@ -236,6 +168,37 @@ TEST(Hotkeys, VirtualKeysMapToKeysyms)
     };
     for (const auto &c : cases)
         EXPECT_EQ(keysymForVirtualKey(c.vk), c.keysym) << "vk 0x" << std::hex << c.vk;
+}
+
+TEST(Hotkeys, KeysymsAndQtKeysMapBackToVirtualKeys)
+{
+    for (int vk = 0; vk < 256; ++vk) {
+        if (const auto keysym = keysymForVirtualKey(quint16(vk))) {
+            EXPECT_EQ(virtualKeyForKeysym(*keysym), vk) << "vk 0x" << std::hex << vk;
+            ASSERT_TRUE(keyForVirtualKey(quint16(vk)).has_value()) << "vk 0x" << std::hex << vk;
+            EXPECT_EQ(virtualKeyForKey(*keyForVirtualKey(quint16(vk))), vk) << "vk 0x" << std::hex << vk;
+        } else {
+            EXPECT_FALSE(keyForVirtualKey(quint16(vk)).has_value()) << "vk 0x" << std::hex << vk;
+        }
+    }
+    const struct {
+        quint32 keysym;
+        std::optional<quint16> vk;
+    } keysyms[] = {{XK_A, 0x41}, {XK_K, 0x4B}, {XK_exclam, std::nullopt}, {XK_Shift_L, std::nullopt},
+                   {XK_KP_End, std::nullopt}, {XK_Control_R, std::nullopt}};
+    for (const auto &c : keysyms)
+        EXPECT_EQ(virtualKeyForKeysym(c.keysym), c.vk) << "keysym 0x" << std::hex << c.keysym;
+    const struct {
+        QKeyCombination key;
+        std::optional<quint16> vk;
+    } keys[] = {{QKeyCombination(Qt::KeypadModifier, Qt::Key_0), 0x60},
+                {QKeyCombination(Qt::Key_0), 0x30},
+                {QKeyCombination(Qt::ShiftModifier | Qt::ControlModifier, Qt::Key_F5), 0x74},
+                {QKeyCombination(Qt::KeypadModifier, Qt::Key_Slash), 0x6F},
+                {QKeyCombination(Qt::Key_Exclam), std::nullopt},
+                {QKeyCombination(Qt::Key_Shift), std::nullopt}};
+    for (const auto &c : keys)
+        EXPECT_EQ(virtualKeyForKey(c.key), c.vk) << "key 0x" << std::hex << c.key.toCombined();
 }
 
 } // namespace

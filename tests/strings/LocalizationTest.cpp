@@ -278,8 +278,9 @@ TEST_F(Localization, GermanLanguageFileEndToEnd)
     EXPECT_TRUE(GetLocalizedString(401).endsWith("bereit\n\n"));
 
     // Every built-in id has a German text with the same placeholders; only a few words
-    // are the same in both languages.
-    const QList<int> sameWord = {12012, 15013, 16004, 16006};
+    // are the same in both languages, and the sample formats' captions show their output.
+    const QList<int> sameWord = {12012, 13173, 13174, 13175, 13176, 13177, 13178, 15013, 16004, 16006, 16010,
+                                 21028, 21029, 24010, 24012};
     for (const TLocalizedString &s : LocalizedStrings()) {
         const auto builtIn = DefaultLocalizedString(s.id);
         ASSERT_TRUE(builtIn) << s.id;

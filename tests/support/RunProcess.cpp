@@ -49,14 +49,19 @@ ProcessResult runProgramUnder(const QString &shellSetup, const QString &program,
                extraEnv, 30000);
 }
 
-ProcessResult runProgramUnprivileged(const QString &program, const QStringList &args, const QStringList &extraEnv)
+Invocation unprivilegedInvocation(const QString &executable, const QStringList &args)
 {
     if (::geteuid() != 0)
-        return runProgram(program, args, extraEnv);
-    return run(QStringLiteral("setpriv"),
-               QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                           QStringLiteral("--clear-groups"), binDir() + "/" + program} + args,
-               extraEnv, 30000);
+        return {executable, args};
+    return {QStringLiteral("setpriv"),
+            QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                        QStringLiteral("--clear-groups"), executable} + args};
+}
+
+ProcessResult runProgramUnprivileged(const QString &program, const QStringList &args, const QStringList &extraEnv)
+{
+    const Invocation inv = unprivilegedInvocation(binDir() + "/" + program, args);
+    return run(inv.program, inv.args, extraEnv, 30000);
 }
 
 } // namespace quorvel::test

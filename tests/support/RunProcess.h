@@ -24,6 +24,13 @@ ProcessResult runProgramUnder(const QString &shellSetup, const QString &program,
 
 // Like runProgram, run by a user whom the modes of files and folders bind: this one, or
 // nobody (uid 65534, no groups) when this process runs as root, whom no mode stops.
+// The program and arguments that start executable as that user (setpriv when root).
+struct Invocation {
+    QString program;
+    QStringList args;
+};
+Invocation unprivilegedInvocation(const QString &executable, const QStringList &args);
+
 ProcessResult runProgramUnprivileged(const QString &program, const QStringList &args,
                                      const QStringList &extraEnv = {});
 

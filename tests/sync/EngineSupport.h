@@ -15,6 +15,18 @@ namespace quorvel::test {
 
 using options::TSyncEngineOptions;
 
+// Records what the engine asks of the clock and answers as told.
+class RecordingClock final : public platform::ClockSetter {
+public:
+    platform::ClockSetResult setUtc(core::UtcInstant target) override
+    {
+        requests.push_back(target);
+        return answer;
+    }
+    std::vector<core::UtcInstant> requests;
+    platform::ClockSetResult answer;
+};
+
 struct ServerEntry {
     bool active = true;
     QString address;

@@ -33,18 +33,6 @@ using TimeB = HostileTimePeer::Behaviour;
 
 namespace {
 
-// Records what the engine asks of the clock and answers as told.
-class RecordingClock final : public platform::ClockSetter {
-public:
-    platform::ClockSetResult setUtc(UtcInstant target) override
-    {
-        requests.push_back(target);
-        return answer;
-    }
-    std::vector<UtcInstant> requests;
-    platform::ClockSetResult answer;
-};
-
 // The Qt messages sent while it lives, with the logging rules it is given (as
 // QT_LOGGING_RULES would set them).
 class CapturedMessages {
@@ -557,6 +545,43 @@ TEST_F(EngineTest, StartWhileBusyOrWithoutSettingsDoesNothing)
     engine->Start(true);
     EXPECT_FALSE(engine->Busy());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(EngineTest, StartAskedFromTheEndOfARunBeginsOnceThatRunHasEnded)
+{
+    HostileSntpPeer peer(SntpB::Good, 1500ms);
+    ASSERT_TRUE(peer.ok());
+    makeEngine(engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, peer.address()}}));
+    int runsEnded = 0;
+    QList<bool> busyAtRunEnd;
+    QObject::connect(engine.get(), &TTimeSyncEngine::RunEnded, [&] {
+        ++runsEnded;
+        busyAtRunEnd << engine->Busy();
+    });
+    const auto report = engine->OnMessage;
+    engine->OnMessage = [&](const QString &text) {
+        report(text);
+        if (text.startsWith("Time Difference") && runsEnded == 0) {
+            engine->Start(true); // the second run, adjusting
+            engine->Start(false); // ignored like any start while one is pending
+        }
+    };
+    engine->Start(false);
+    waitForRunEnd(*engine); // returns at the first end, with the second run under way
+    ASSERT_EQ(runsEnded, 1);
+    EXPECT_TRUE(engine->Busy()) << "the second run begins right after the first one's end";
+    ASSERT_TRUE(waitForRunEnd(*engine)) << messages.join('\n').toStdString();
+    ASSERT_EQ(messages.size(), 5) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages[0], processing(peer.address()));
+    EXPECT_EQ(messages[2], processing(peer.address()));
+    EXPECT_NEAR(statedDifference(messages[3]), 1.5, kLoopbackError);
+    EXPECT_EQ(messages[4], "Local time was successfully adjusted") << "the queued start kept its adjustment";
+    EXPECT_EQ(clock->requests.size(), 1u);
+    EXPECT_EQ(syncRunDuringReport, QList<bool>({true, true, true, true, true}));
+    EXPECT_EQ(busyAtRunEnd, QList<bool>({false, false}));
+    EXPECT_EQ(runsEnded, 2);
+    EXPECT_FALSE(strings::ActiveParts().contains(strings::apSyncRun));
+    EXPECT_EQ(peer.requests(), 2);
 }
 
 TEST_F(EngineTest, EngineGoneDuringAQueryHearsNothingMore)

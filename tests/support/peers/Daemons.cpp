@@ -1,8 +1,10 @@
-// The real peers: chronyd, xinetd's time service, danted, sshd with "ssh -D", gnome-keyring.
+// The real peers: chronyd, xinetd's time service, danted, sshd with "ssh -D", python3's
+// http.server, tinyproxy, gnome-keyring.
 #include "tests/support/peers/Peers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <functional>
@@ -259,6 +261,70 @@ bool SshSocksPeer::start()
         return fail(QStringLiteral("ssh -D did not listen on port %1").arg(m_port));
     }
     return true;
+}
+
+bool HttpFilePeer::start()
+{
+    const QString python = findProgram("python3");
+    if (python.isEmpty())
+        return missing("python3");
+    if (!QDir().mkpath(file("www")))
+        return fail("cannot make the folder to serve");
+    m_port = freePort(false);
+    m_log = file("http.log");
+    QString error;
+    // -u: every request line reaches the log at once, for requests().
+    if (!m_process.start({python, "-u", "-m", "http.server", QString::number(m_port), "--bind", "127.0.0.1",
+                          "--directory", file("www")},
+                         {}, m_log, &error))
+        return fail(error);
+    if (!waitForTcpPort("127.0.0.1", m_port, kStartTimeout))
+        return fail(QStringLiteral("http.server did not listen on port %1").arg(m_port));
+    return true;
+}
+
+QString HttpFilePeer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+bool HttpFilePeer::serve(const QString &name, const QByteArray &bytes)
+{
+    QFile f(file("www/" + name));
+    if (!QDir().mkpath(QFileInfo(f).path()))
+        return false;
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+int HttpFilePeer::requests(const QString &path) const
+{
+    return int(readAll(m_log).count(QStringLiteral("\"GET %1 HTTP/").arg(path)));
+}
+
+bool TinyproxyPeer::start(const Options &options)
+{
+    const QString tinyproxy = findProgram("tinyproxy");
+    if (tinyproxy.isEmpty())
+        return missing("tinyproxy");
+    m_port = freePort(false);
+    m_log = file("tinyproxy.log");
+    // No LogFile: with -d it logs to its output, which the log file keeps.
+    QString conf = QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 10\nMaxClients 20\nAllow 127.0.0.1\n"
+                                  "LogLevel Info\nPidFile \"%2\"\n")
+                       .arg(m_port)
+                       .arg(file("tinyproxy.pid"));
+    if (!options.user.isEmpty())
+        conf += QStringLiteral("BasicAuth %1 %2\n").arg(options.user, options.password);
+    if (!writeFile("tinyproxy.conf", conf))
+        return fail("cannot write tinyproxy.conf");
+    QString error;
+    if (!m_process.start({tinyproxy, "-d", "-c", file("tinyproxy.conf")}, {}, m_log, &error))
+        return fail(error);
+    if (!waitForTcpPort("127.0.0.1", m_port, kStartTimeout))
+        return fail(QStringLiteral("tinyproxy did not listen on port %1").arg(m_port));
+    return true;
+}
+
+int TinyproxyPeer::requests(const QString &url) const
+{
+    return int(readAll(m_log).count(QStringLiteral("GET %1 HTTP/").arg(url)));
 }
 
 bool KeyringPeer::start()

@@ -16,6 +16,22 @@ namespace quorvel::test {
 // A port that nothing on 127.0.0.1 uses at the moment, for TCP or UDP.
 quint16 freePort(bool udp);
 
+// A TCP port on 127.0.0.1 that takes connections (the kernel completes them) and never
+// answers: a server that has gone silent.
+class SilentTcpListener {
+public:
+    SilentTcpListener();
+    ~SilentTcpListener();
+    SilentTcpListener(const SilentTcpListener &) = delete;
+    SilentTcpListener &operator=(const SilentTcpListener &) = delete;
+    bool ok() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
+
 // The libfaketime preload library, or empty when it is not installed.
 QString fakeTimeLibrary();
 
@@ -120,6 +136,31 @@ public:
 
 private:
     DaemonProcess m_client;
+};
+
+// python3's http.server on 127.0.0.1, serving the files put in its folder.
+class HttpFilePeer : public Peer {
+public:
+    bool start();
+    // "http://127.0.0.1:PORT", the base that paths are added to.
+    QString baseUrl() const;
+    // Serves bytes at "/" + name ("folder/file" too) from now on; false when the file cannot be written.
+    bool serve(const QString &name, const QByteArray &bytes);
+    // How many GET requests for path ("/updateinfo2.txt") it has answered.
+    int requests(const QString &path) const;
+};
+
+// tinyproxy as an HTTP proxy on 127.0.0.1 for clients on 127.0.0.1, asking for a user name
+// and password (Basic) when a user is given.
+class TinyproxyPeer : public Peer {
+public:
+    struct Options {
+        QString user;
+        QString password;
+    };
+    bool start(const Options &options);
+    // How many requests for url it has passed on or refused.
+    int requests(const QString &url) const;
 };
 
 // A session bus of its own (dbus-daemon, nothing activated on demand) with

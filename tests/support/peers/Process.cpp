@@ -164,6 +164,23 @@ quint16 freePort(bool udp)
     return port;
 }
 
+SilentTcpListener::SilentTcpListener() : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(m_fd, 16) == 0
+        && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+        m_port = ntohs(a.sin_port);
+}
+
+SilentTcpListener::~SilentTcpListener()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
 QString fakeTimeLibrary()
 {
     for (const char *p : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",

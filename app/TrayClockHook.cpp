@@ -1,0 +1,53 @@
+#include "app/TrayClockHook.h"
+
+#include "trayclock/HookManager.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+namespace quorvel::app {
+
+namespace {
+
+constexpr int kTaskbarWaitMs = 5000;
+
+// Without a taskbar the program starts its stand-in from its own folder and waits for it,
+// bounded, before the hook manager reports that there is none.
+void startTaskbarWhenMissing()
+{
+    if (trayclock::FindTaskbar())
+        return;
+    const QString tray = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel-tray");
+    if (!QProcess::startDetached(tray, {}))
+        return;
+    const QDeadlineTimer deadline(kTaskbarWaitMs);
+    while (!trayclock::FindTaskbar() && !deadline.hasExpired())
+        QThread::msleep(50);
+}
+
+} // namespace
+
+TrayClockHook::TrayClockHook()
+    : m_manager(std::make_unique<trayclock::HookManager>(QCoreApplication::applicationDirPath()))
+{
+}
+
+TrayClockHook::~TrayClockHook() = default;
+
+int TrayClockHook::loadHookLibrary() { return int(m_manager->LoadHookLibrary()); }
+
+int TrayClockHook::installHook(quint32 mainWindow)
+{
+    startTaskbarWhenMissing();
+    return int(m_manager->InstallHook(mainWindow));
+}
+
+void TrayClockHook::unloadHookLibrary() { m_manager->UnloadHookLibrary(); }
+
+void TrayClockHook::rememberClockWindow() { m_manager->RememberClockWindow(); }
+
+bool TrayClockHook::postToClockWindow(quint32 message) { return m_manager->PostToClockWindow(message, 0, 0); }
+
+} // namespace quorvel::app

@@ -1,0 +1,30 @@
+// The main window's taskbar hook in the program: the tray clock's hook manager, which
+// loads the hook library from the program's own folder.
+#pragma once
+
+#include "shell/TaskbarHook.h"
+
+#include <memory>
+
+namespace quorvel::trayclock {
+class HookManager;
+}
+
+namespace quorvel::app {
+
+class TrayClockHook : public shell::TaskbarHook {
+public:
+    TrayClockHook();
+    ~TrayClockHook() override;
+
+    int loadHookLibrary() override;
+    int installHook(quint32 mainWindow) override;
+    void unloadHookLibrary() override;
+    void rememberClockWindow() override;
+    bool postToClockWindow(quint32 message) override;
+
+private:
+    std::unique_ptr<trayclock::HookManager> m_manager;
+};
+
+} // namespace quorvel::app

@@ -1,0 +1,142 @@
+// What the taskbar clock costs: quorvel-tray with the hook library painting a two-clock
+// layout, with seconds and without, side by side with a minimal Qt label that shows the
+// time once a second, on a private desktop (Xvfb, openbox, tint2). Both run at once for the
+// same window of time; processor time per minute (all threads, from /proc/PID/task/*/schedstat) and resident
+// memory are printed per round with their ratios.
+// Goals: with seconds at most the label's processor time and at most 40 MB resident; without
+// seconds at most a tenth of the label's processor time.
+// Usage: bench_tray [SECONDS per round, default 60] [ROUNDS, default 1] [SHOT.png: the desktop
+// at the end of the first round, with seconds]
+#include "options/SettingsKeys.h"
+#include "options/TrayClockOptions.h"
+#include "tests/support/desktop/DesktopSession.h"
+#include "tests/tray/TrayFixture.h"
+#include "trayclock/hooklib/HookMessages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace quorvel;
+using namespace quorvel::options;
+
+std::unique_ptr<test::DesktopSession> g_session;
+
+struct Usage {
+    double cpuMs = 0;  // on a processor since the process started, all its threads
+    double rssMb = 0;
+};
+
+Usage usageOf(qint64 pid)
+{
+    Usage u;
+    // schedstat's first field counts nanoseconds, where stat's times count 10 ms ticks.
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            u.cpuMs += stat.readAll().split(' ').first().toDouble() / 1e6;
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                u.rssMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return u;
+}
+
+void whiteText(TClockLayoutOptions &clock)
+{
+    clock.Text->CustomizeTextColor = true;
+    clock.Text->Font->TextColor = qint32(0xFFFFFFFF);
+}
+
+// The layout of the benchmark: two clocks, one in another zone, on a gradient.
+void storeLayout(bool seconds)
+{
+    auto schema = TZintOptions::CreateAt<TTrayClockLayoutSchema>(platform::HKEY_CURRENT_USER,
+                                                                SettingsKey(QStringLiteral("TrayClock\\LayoutSchema")));
+    auto &layout = *schema->CurrentAs<TTrayClockLayoutOptions>();
+    layout.ClocksMode = TTrayClockLayoutOptions::cmMultipleClock;
+    layout.Background->BackgroundStyle = TTrayClockBackgroundOptions::bgsGradientFill;
+    layout.Background->GradientColor1 = qint32(0xFF1E3C78);
+    layout.Background->GradientColor2 = qint32(0xFF5A8CC8);
+    layout.DefaultClock->FormatString = seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
+    whiteText(*layout.DefaultClock);
+    auto second = TZintOptions::Create<TClockLayoutOptions>();
+    second->FormatString = seconds ? QStringLiteral("ddd HH:mm:ss") : QStringLiteral("ddd HH:mm");
+    second->EnableTimeZone = true;
+    second->TimeZoneName = QStringLiteral("Tokyo Standard Time");
+    whiteText(*second);
+    layout.Clocks->Add(std::move(second));
+    schema->MarkUnsaved();
+    if (const auto saved = schema->Save(); !saved.ok())
+        std::fprintf(stderr, "cannot store the layout: %s\n", qPrintable(saved.message));
+}
+
+void round(bool seconds, int secs, int index, const QString &shot)
+{
+    test::TrayFixture tray;  // its own registry and runtime folder
+    storeLayout(seconds);
+    if (!tray.startTray() || tray.install() != trayclock::HookResult::Done || !tray.waitFor(trayclock::hooklib::UM_POSITIONCHANGED)) {
+        std::fprintf(stderr, "quorvel-tray with the hook did not start: %s\n", qPrintable(tray.trayOutput()));
+        return;
+    }
+    QProcess label;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &entry : g_session->environment())
+        env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    label.setProcessEnvironment(env);
+    label.start(QStringLiteral(QUORVEL_BENCH_BIN_DIR "/bench_tray_label"), {});
+    if (!label.waitForStarted(5000)) {
+        std::fprintf(stderr, "the label did not start\n");
+        return;
+    }
+    QTest::qWait(3000);  // both past their start
+    const Usage tray0 = usageOf(tray.trayPid()), label0 = usageOf(label.processId());
+    QTest::qWait(secs * 1000);
+    const Usage tray1 = usageOf(tray.trayPid()), label1 = usageOf(label.processId());
+    const double perMinute = 60.0 / secs;
+    const double trayCpu = (tray1.cpuMs - tray0.cpuMs) * perMinute, labelCpu = (label1.cpuMs - label0.cpuMs) * perMinute;
+    std::printf("%-16s round %d: quorvel-tray %7.1f ms/min %6.1f MB | label %7.1f ms/min %6.1f MB | cpu ratio %5.3f"
+                " (goal <= %s) rss ratio %5.2f\n",
+                seconds ? "with seconds" : "without seconds", index, trayCpu, tray1.rssMb, labelCpu, label1.rssMb,
+                labelCpu > 0 ? trayCpu / labelCpu : 0.0, seconds ? "1, and 40 MB" : "0.1", label1.rssMb > 0 ? tray1.rssMb / label1.rssMb : 0.0);
+    std::fflush(stdout);
+    if (!shot.isEmpty() && !g_session->screenshot(shot))
+        std::fprintf(stderr, "no screenshot at %s\n", qPrintable(shot));
+    label.terminate();
+    label.waitForFinished(5000);
+}
+
+} // namespace
+
+quorvel::test::DesktopSession &quorvel::test::desktop() { return *g_session; }
+
+int main(int argc, char **argv)
+{
+    // This process shows nothing; its children get the private desktop's display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int secs = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 1;
+    g_session = std::make_unique<test::DesktopSession>();
+    if (!g_session->ok()) {
+        std::fprintf(stderr, "no desktop: %s\n", qPrintable(g_session->error()));
+        return 1;
+    }
+    std::printf("%d s per round, %d round(s), processor time scaled to a minute\n", secs, rounds);
+    for (int r = 1; r <= rounds; ++r)
+        for (const bool seconds : {true, false})
+            round(seconds, secs, r, r == 1 && seconds && argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
+    g_session.reset();
+    return 0;
+}

@@ -1,0 +1,98 @@
+// quorvelctl action WORD [--start]: the request of a command word, posted to the running
+// program; and what an import tells the running program about the settings it changed.
+#include "cli/Commands.h"
+
+#include "options/ProgramRequests.h"
+#include "options/SettingsKeys.h"
+#include "platform/RegFile.h"
+#include "platform/desktop/SessionWindow.h"
+#include "settings/SettingsRoot.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+namespace quorvel::cli {
+
+namespace {
+
+const QString kUsage = QStringLiteral("usage: quorvelctl action [--start] WORD");
+const QString kHelp = QStringLiteral(
+    "\n  Posts the request of WORD to the running Quorvel: CONFIG, SHOWCALENDAR, SHOWDESKCLOCK,\n"
+    "  ADJUSTDATETIME, SYNCDATETIME, COPYTOCLIPBOARD, SHOWSYNCDIALOG, CHECKFORUPDATES, ABOUT,\n"
+    "  CLICK, DBLCLICK or EXIT (any case, one leading '/' or '-' allowed).\n"
+    "  --start  when Quorvel is not running, start it with WORD\n"
+    "  Exit status: 0 posted (or started), 1 Quorvel is not running, 2 usage error.\n");
+
+bool startProgram(const QString &word)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel");
+    return QProcess::startDetached(program, {word});
+}
+
+// Whether a key of the import and a settings object's key are one the other's ancestor:
+// then the import may have changed that object.
+bool overlaps(const QString &importedPath, const QString &objectPath)
+{
+    const auto within = [](const QString &path, const QString &ancestor) {
+        return path.compare(ancestor, Qt::CaseInsensitive) == 0
+            || path.startsWith(ancestor + QLatin1Char('\\'), Qt::CaseInsensitive);
+    };
+    return within(importedPath, objectPath) || within(objectPath, importedPath);
+}
+
+} // namespace
+
+int runAction(const QStringList &args)
+{
+    bool start = false;
+    QStringList words;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--help")) {
+            out(kUsage + kHelp);
+            return 0;
+        }
+        if (a == QLatin1String("--start"))
+            start = true;
+        else
+            words << a;
+    }
+    if (words.size() != 1)
+        return usageError(kUsage);
+    const QString &word = words.first();
+    const std::optional<quint32> message = actions::CommandWordMessage(word);
+    if (!message)
+        return usageError(QStringLiteral("'%1' is not a command word").arg(platform::visibleText(word)));
+    if (const platform::HWND window = platform::FindWindowA(actions::kMainWindowClass);
+        window && platform::PostMessage(window, *message, 0, 0))
+        return 0;
+    if (start && *message != actions::UM_EXIT) {
+        if (startProgram(word))
+            return 0;
+        err(QStringLiteral("quorvelctl: Quorvel could not be started from %1\n").arg(QCoreApplication::applicationDirPath()));
+        return 1;
+    }
+    err(QStringLiteral("quorvelctl: Quorvel is not running\n"));
+    return 1;
+}
+
+// After a committed import: the running program reads the objects the import touched again
+// and tells the tray clock and the engine, as after a save in the preferences. Nothing
+// when the program does not run.
+void tellRunningProgram(const platform::RegFileDocument &document)
+{
+    const QStringList names = settings::SettingsObjectNames();
+    quint32 mask = 0;
+    for (const platform::RegFileKey &key : document.keys) {
+        if (key.hive != platform::HKEY_CURRENT_USER)
+            continue;
+        for (int i = 0; i < names.size() && i < 32; ++i)
+            if (overlaps(key.path, options::kRootKey + names[i]))
+                mask |= 1u << i;
+    }
+    if (!mask)
+        return;
+    if (const platform::HWND window = platform::FindWindowA(actions::kMainWindowClass))
+        platform::PostMessage(window, actions::UM_SETTINGSCHANGED, mask, 0);
+}
+
+} // namespace quorvel::cli

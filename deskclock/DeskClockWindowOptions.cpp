@@ -1,0 +1,21 @@
+#include "deskclock/DeskClockWindowOptions.h"
+
+namespace quorvel::deskclock {
+
+void TDeskClockWindowOptions::SetRememberWindowPosition(bool value)
+{
+    m_rememberWindowPosition = value;
+    if (!value)
+        LastX = LastY = kNoPosition;
+}
+
+void TDeskClockWindowOptions::SetDefaults()
+{
+    LastX = kNoPosition;
+    LastY = kNoPosition;
+    StayOnTop = true;
+    SetRememberWindowPosition(false);
+    CloseWhenNotActive = false;
+}
+
+} // namespace quorvel::deskclock

@@ -1,0 +1,137 @@
+#include "preferences/PageWidgets.h"
+
+#include "strings/Localization.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace quorvel::preferences {
+
+QString text(int id) { return strings::GetLocalizedString(id); }
+
+std::optional<int> portNumber(const QString &text)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok, 10);
+    return ok && port >= 1 && port <= 65535 ? std::optional<int>(port) : std::nullopt;
+}
+
+QWidget *heading(const char *objectName, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 4, 0, 0);
+    auto *label = new QLabel(box);
+    label->setObjectName(QLatin1String(objectName));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    auto *rule = new QFrame(box);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    row->addWidget(label);
+    row->addWidget(rule, 1);
+    return box;
+}
+
+namespace {
+
+QPainterPath iconPath(ToolIcon kind)
+{
+    // On a 16 x 16 grid.
+    QPainterPath p;
+    switch (kind) {
+    case ToolIcon::Add:
+        p.addRect(7, 2, 2, 12);
+        p.addRect(2, 7, 12, 2);
+        break;
+    case ToolIcon::Delete:
+        p.addRect(2, 7, 12, 2);
+        break;
+    case ToolIcon::Properties:
+        p.addEllipse(QRectF(1.5, 6.5, 3, 3));
+        p.addEllipse(QRectF(6.5, 6.5, 3, 3));
+        p.addEllipse(QRectF(11.5, 6.5, 3, 3));
+        break;
+    case ToolIcon::MoveUp:
+        p.moveTo(8, 3);
+        p.lineTo(14, 11);
+        p.lineTo(2, 11);
+        p.closeSubpath();
+        break;
+    case ToolIcon::MoveDown:
+        p.moveTo(2, 5);
+        p.lineTo(14, 5);
+        p.lineTo(8, 13);
+        p.closeSubpath();
+        break;
+    case ToolIcon::Save:
+        p.addRect(2, 2, 12, 12);
+        p.addRect(5, 2, 6, 4);   // the shutter, cut out by the odd-even fill
+        p.addRect(4, 9, 8, 4);   // the label
+        break;
+    }
+    return p;
+}
+
+QPixmap iconPixmap(ToolIcon kind, const QColor &color, qreal scale)
+{
+    QPixmap pm(QSize(16, 16) * scale);
+    pm.setDevicePixelRatio(scale);
+    pm.fill(Qt::transparent);
+    QPainter g(&pm);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.fillPath(iconPath(kind), color);
+    return pm;
+}
+
+} // namespace
+
+QIcon toolIcon(ToolIcon kind, const QWidget *widget)
+{
+    const QPalette &pal = widget->palette();
+    const qreal scale = widget->devicePixelRatioF();
+    QIcon icon;
+    icon.addPixmap(iconPixmap(kind, pal.color(QPalette::Active, QPalette::ButtonText), scale), QIcon::Normal);
+    icon.addPixmap(iconPixmap(kind, pal.color(QPalette::Disabled, QPalette::ButtonText), scale), QIcon::Disabled);
+    return icon;
+}
+
+QToolButton *toolButton(const char *objectName, ToolIcon icon, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(objectName));
+    b->setIcon(toolIcon(icon, b));
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+QToolButton *menuButton(const char *objectName, QMenu *menu, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(objectName));
+    b->setMenu(menu);
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+QAction *checkItem(QMenu *menu, const char *objectName, QActionGroup *group)
+{
+    QAction *a = menu->addAction(QString());
+    a->setObjectName(QLatin1String(objectName));
+    a->setCheckable(true);
+    if (group)
+        group->addAction(a);
+    return a;
+}
+
+} // namespace quorvel::preferences

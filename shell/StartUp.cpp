@@ -1,0 +1,114 @@
+#include "shell/StartUp.h"
+
+#include "options/ProgramRequests.h"
+#include "platform/BusService.h"
+#include "platform/TerminationSignals.h"
+#include "platform/desktop/KernelObjects.h"
+#include "platform/desktop/SessionWindow.h"
+#include "settings/SettingsRoot.h"
+#include "shell/LogCategory.h"
+#include "shell/ProcessMessages.h"
+#include "shell/QuorvelMainDlg.h"
+#include "shell/ShellTexts.h"
+#include "shell/TaskbarHook.h"
+#include "strings/ActiveParts.h"
+#include "strings/Localization.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace quorvel::shell {
+
+namespace {
+
+void showError(const QString &text) { QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), text); }
+
+// Finalises the settings root however the start-up ends.
+struct SettingsScope {
+    SettingsScope()
+    {
+        const settings::InitReport report = settings::InitializeSettings();
+        for (const QString &problem : report.messages)
+            qCWarning(lcShell).noquote() << problem;
+    }
+    ~SettingsScope() { settings::FinalizeSettings(); }
+};
+
+void detectLoader()
+{
+    if (platform::OpenMutexA(kLoaderMutexName).ok() && platform::FindWindowA(kLoaderWindowClass))
+        strings::SetLoaderMode(true);
+}
+
+// The desktop's ways in beside the messages: the session bus and the signals that end a
+// session; both reach the window's own dispatcher.
+struct WaysIn {
+    explicit WaysIn(TQuorvelMainDlg &dlg)
+        : bus([&dlg](const QString &word) {
+              const auto message = actions::CommandWordMessage(word);
+              if (message)
+                  dlg.HandleMessage(*message, 0, 0);
+              return message.has_value();
+          })
+    {
+        if (const platform::Status<> st = bus.start(); !st.ok())
+            qCInfo(lcShell).noquote() << QStringLiteral("the actions are not offered on the session bus: %1").arg(st.message);
+        QObject::connect(&termination, &platform::TerminationSignals::received, &dlg,
+                         [&dlg] { dlg.HandleMessage(WM_ENDSESSION, 1, 0); });
+        // The session manager's end of the session quits the application from outside.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &dlg, [&dlg] { dlg.HandleMessage(WM_ENDSESSION, 1, 0); });
+    }
+    platform::BusService bus;
+    platform::TerminationSignals termination;
+};
+
+int runMainWindow(const QStringList &arguments, TaskbarHook &hook, OnDemandWindows &windows)
+{
+    TQuorvelMainDlg dlg(hook, windows);
+    if (const platform::Status<> st = dlg.CreateHandle(); !st.ok()) {
+        showError(strings::FormatLocalized(kTextCannotStart, st.message));
+        return kExitCannotStart;
+    }
+    QObject::connect(&dlg, &TQuorvelMainDlg::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    const WaysIn waysIn(dlg);
+    if (const int code = dlg.Create(arguments); code != 0) {
+        showError(strings::FormatLocalized(kTextHookProcStartError, code));
+        dlg.CloseMainDlg();
+        return kExitHookFailure;
+    }
+    if (dlg.IsClosed())
+        return 0; // a loader-mode start whose actions left nothing open
+    return QApplication::exec();
+}
+
+} // namespace
+
+int RunQuorvel(const QStringList &arguments, TaskbarHook &hook, OnDemandWindows &windows)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    const SettingsScope settingsScope;
+
+    PostToWindowClass(kEarlierMainWindowClass, actions::UM_EXIT);
+    detectLoader();
+    auto mutex = platform::CreateMutexA(kInstanceMutexName);
+    if (!mutex) {
+        if (mutex.status().code == platform::KernelObjectError::AlreadyExists) {
+            PostToWindowClass(kMainWindowClass, actions::UM_ACTIVATE);
+            return 0;
+        }
+        showError(strings::FormatLocalized(kTextCannotStart, mutex.status().message));
+        return kExitCannotStart;
+    }
+    if (!strings::LoaderMode()) {
+        if (const int code = hook.loadHookLibrary(); code != 0) {
+            showError(strings::FormatLocalized(kTextHookLibraryLoadError, code));
+            return kExitHookFailure;
+        }
+    }
+    return runMainWindow(arguments, hook, windows);
+}
+
+} // namespace quorvel::shell

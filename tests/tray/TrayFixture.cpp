@@ -1,0 +1,144 @@
+// quorvel-tray on the test desktop, and the test playing the program's main window.
+#include "tests/tray/TrayFixture.h"
+
+#include "platform/desktop/Hooks.h"
+#include "tests/support/desktop/DesktopSession.h"
+#include "trayclock/hooklib/HookMessages.h"
+#include "trayclock/SharedData.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+namespace quorvel::test {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kStartMs = 15000;  // quorvel-tray under the sanitizers
+
+} // namespace
+
+TrayFixture::TrayFixture()
+{
+    m_runtimeEnv.emplace("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit().constData());
+    m_main.create(QStringLiteral("TQuorvelMainDlg"), QStringLiteral("Quorvel"));
+    m_main.setHandler([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        m_received.push_back({message, wParam, lParam});
+        return 0;
+    });
+}
+
+TrayFixture::~TrayFixture()
+{
+    m_hooks.UnloadHookLibrary();
+    stopTray();
+}
+
+bool TrayFixture::startTray()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QStringList extra = desktop().environment() << m_fonts.env();
+    for (const QString &entry : extra)
+        env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    m_tray.setProcessEnvironment(env);
+    m_tray.setProcessChannelMode(QProcess::MergedChannels);
+    m_tray.start(binDir() + QStringLiteral("/quorvel-tray"), {});
+    if (!m_tray.waitForStarted(kStartMs))
+        return false;
+    return QTest::qWaitFor([this] { return clockWindow() != 0 || !trayRunning(); }, kStartMs) && trayRunning() &&
+           desktop().waitForWindow(QStringLiteral("TrayClockWClass"), std::chrono::milliseconds(kStartMs)).has_value();
+}
+
+void TrayFixture::stopTray()
+{
+    if (m_tray.state() == QProcess::NotRunning)
+        return;
+    m_tray.terminate();
+    if (!m_tray.waitForFinished(5000)) {
+        m_tray.kill();
+        m_tray.waitForFinished(5000);
+    }
+}
+
+QString TrayFixture::trayOutput()
+{
+    m_output += QString::fromLocal8Bit(m_tray.readAll());
+    return m_output;
+}
+
+QRect TrayFixture::clockGeometry() const
+{
+    const auto window = desktop().waitForWindow(QStringLiteral("TrayClockWClass"));
+    return window ? desktop().windowGeometry(*window).value_or(QRect()) : QRect();
+}
+
+QImage TrayFixture::clockShot() const
+{
+    const QRect where = clockGeometry();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shot.png"));
+    if (where.isEmpty() || !desktop().screenshot(file))
+        return {};
+    return QImage(file).copy(where).convertToFormat(QImage::Format_ARGB32);
+}
+
+HWND TrayFixture::taskbarWindow() const { return trayclock::FindTaskbar(); }
+
+HWND TrayFixture::clockWindow() const { return trayclock::FindClockWindow(); }
+
+QString TrayFixture::libraryPath() const { return binDir() + QLatin1Char('/') + trayclock::kHookLibraryFileName; }
+
+trayclock::HookResult TrayFixture::install()
+{
+    if (!m_hooks.IsLibraryLoaded())
+        if (const trayclock::HookResult loaded = m_hooks.LoadHookLibrary(); loaded != trayclock::HookResult::Done)
+            return loaded;
+    return m_hooks.InstallHook(m_main.handle());
+}
+
+trayclock::HookResult TrayFixture::uninstall() { return m_hooks.UninstallHook(); }
+
+bool TrayFixture::wake(HHOOK hook)
+{
+    auto mapping = CreateFileMappingA(trayclock::kSharedMemoryName, trayclock::kSharedRecordSize);
+    if (!mapping)
+        return false;
+    m_mapping = std::move(*mapping);
+    auto view = MapViewOfFile(*m_mapping, true);
+    if (!view)
+        return false;
+    const trayclock::SharedRecordBytes bytes = trayclock::encodeSharedRecord(
+        {hook, m_main.handle(), clockWindow(), trayclock::OwnExecutableSize(), trayclock::kSharedRecordMarker});
+    std::copy(bytes.begin(), bytes.end(), static_cast<quint8 *>((*view)->data()));
+    PostMessage(taskbarWindow(), WM_SIZE, SIZE_RESTORED, 0);
+    SendMessage(clockWindow(), WM_NULL, 0, 0);
+    return true;
+}
+
+std::optional<Message> TrayFixture::waitFor(UINT message, int timeoutMs)
+{
+    std::optional<Message> found;
+    (void)QTest::qWaitFor([&] {
+        for (const Message &m : m_received)
+            if (m.message == message) {
+                found = m;
+                return true;
+            }
+        return false;
+    }, timeoutMs);
+    return found;
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+} // namespace quorvel::test

@@ -1,0 +1,76 @@
+// quorvel-tray as a user runs it, on the test's private desktop, and the program's side of
+// the hook played by the test: a main window that records what reaches it, the shared
+// record, the hook set on the taskbar's thread and taken off again.
+#pragma once
+
+#include "platform/desktop/KernelObjects.h"
+#include "platform/desktop/SessionWindow.h"
+#include "tests/support/DejaVuOnly.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestEnv.h"
+#include "trayclock/HookManager.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel::test {
+
+struct Message {
+    platform::UINT message;
+    platform::WPARAM wParam;
+    platform::LPARAM lParam;
+};
+
+class TrayFixture {
+public:
+    TrayFixture();
+    ~TrayFixture();
+
+    // Starts quorvel-tray and waits (bounded) until its clock window is published and shown.
+    bool startTray();
+    void stopTray();
+    bool trayRunning() const { return m_tray.state() == QProcess::Running; }
+    qint64 trayPid() const { return m_tray.processId(); }
+    QString trayOutput();
+
+    // The clock window on screen.
+    QRect clockGeometry() const;
+    QImage clockShot() const;  // a screenshot cut to the clock window
+
+    // The program's steps around the hook, by its hook manager, with this main window.
+    trayclock::HookResult install();
+    trayclock::HookResult uninstall();
+    // A hook set by another process (its requester), woken as the program wakes it: the
+    // record naming this main window and that hook, WM_SIZE, WM_NULL.
+    bool wake(platform::HHOOK hook);
+    QString libraryPath() const;
+
+    std::vector<Message> &received() { return m_received; }
+    // Waits until a message of that number reached the main window; its first arrival.
+    std::optional<Message> waitFor(platform::UINT message, int timeoutMs = 5000);
+
+    platform::HWND clockWindow() const;
+    platform::HWND taskbarWindow() const;
+    QString fontsEnv() const { return m_fonts.env(); }
+
+private:
+    ScopedUserDirs m_dirs;
+    QTemporaryDir m_runtime;  // a runtime folder of its own: no other test's windows in it
+    std::optional<ScopedEnv> m_runtimeEnv;
+    DejaVuOnly m_fonts;
+    QProcess m_tray;
+    QString m_output;
+    platform::SessionWindow m_main;
+    std::vector<Message> m_received;
+    trayclock::HookManager m_hooks{binDir()};
+    std::unique_ptr<platform::MappingHandle> m_mapping;  // of wake()
+};
+
+// Pixels that differ between two pictures of the same size (-1 for another size).
+int differingPixels(const QImage &a, const QImage &b);
+
+} // namespace quorvel::test

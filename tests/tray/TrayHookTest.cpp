@@ -1,0 +1,227 @@
+// quorvel-tray with the hook library installed by the test, which plays the program's main
+// window, on a private desktop (Xvfb, openbox, tint2): the clock on screen is what quorvelctl
+// renders for the same moment, a stored change and 0x0415 repaint it, clicks reach the main
+// window, uninstalling brings the plain clock back, twenty cycles leave the host as it was,
+// and libraries that fail or paint badly never take the host down.
+#include "options/MessageCodes.h"
+#include "options/SettingsKeys.h"
+#include "options/TrayClockOptions.h"
+#include "platform/desktop/Hooks.h"
+#include "platform/desktop/SystemAppearance.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/desktop/DesktopSession.h"
+#include "tests/support/session/SessionPeer.h"
+#include "tests/tray/TrayFixture.h"
+#include "trayclock/hooklib/HookMessages.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+using namespace options;
+using namespace trayclock::hooklib;
+
+class TrayHookTest : public ::testing::Test {
+protected:
+    TrayHookTest()
+    {
+        clock().FormatString = QStringLiteral("HH:mm:ss");
+        clock().Background->BackgroundStyle = TTrayClockBackgroundOptions::bgsSolidColorFill;
+        clock().Background->SolidColor = platform::colorValue(QColor(200, 30, 40));
+        clock().InternalBorder->BorderStyle = TTrayClockBorderOptions::bsEqual;
+        clock().InternalBorder->GeneralVal = 3;
+    }
+
+    TTrayClockLayoutOptions &tray() { return *layout->CurrentAs<TTrayClockLayoutOptions>(); }
+    TClockLayoutOptions &clock() { return *tray().DefaultClock; }
+    void store()
+    {
+        layout->MarkUnsaved();
+        ASSERT_TRUE(layout->Save().ok());
+    }
+    void startInstalled()
+    {
+        store();
+        ASSERT_TRUE(f.startTray()) << f.trayOutput().toStdString();
+        ASSERT_EQ(f.install(), trayclock::HookResult::Done);
+        ASSERT_TRUE(f.waitFor(UM_POSITIONCHANGED));
+    }
+    // quorvelctl's picture of the stored layout at a moment, placed as in a clock of size.
+    QImage rendered(QSize size, qint64 secs)
+    {
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("tray.png"));
+        const ProcessResult r = runProgram(
+            QStringLiteral("quorvelctl"),
+            QStringList{"render", "tray", "--width", QString::number(size.width()), "--height",
+                        QString::number(size.height()), "--at",
+                        QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()).toString(Qt::ISODate), "--out", png},
+            desktop().environment() << f.fontsEnv());
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QImage(png).convertToFormat(QImage::Format_ARGB32);
+    }
+    // The clock on screen equals quorvelctl's picture of one of the seconds around the shot.
+    bool showsStoredLayout()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const qint64 before = QDateTime::currentSecsSinceEpoch();
+            const QImage shot = f.clockShot();
+            const qint64 after = QDateTime::currentSecsSinceEpoch();
+            for (qint64 s = before - 1; s <= after; ++s)
+                if (differingPixels(shot, rendered(shot.size(), s)) == 0)
+                    return true;
+        }
+        return false;
+    }
+    QColor clockColour()
+    {
+        const QImage shot = f.clockShot();
+        return shot.isNull() ? QColor() : shot.pixelColor(1, shot.height() / 2);
+    }
+
+    TrayFixture f;
+    std::unique_ptr<TTrayClockLayoutSchema> layout = TZintOptions::CreateAt<TTrayClockLayoutSchema>(
+        platform::HKEY_CURRENT_USER, SettingsKey(QStringLiteral("TrayClock\\LayoutSchema")));
+};
+
+TEST_F(TrayHookTest, TheClockOnScreenIsTheStoredLayoutAsQuorvelctlRendersIt)
+{
+    startInstalled();
+    ASSERT_TRUE(f.waitFor(UM_DEFAULTSCHANGED));
+    EXPECT_TRUE(showsStoredLayout());
+    EXPECT_EQ(clockColour(), QColor(200, 30, 40));
+    EXPECT_TRUE(desktop().workArea().contains(f.clockGeometry())) << "clear of the panel";
+}
+
+TEST_F(TrayHookTest, AStoredChangeShowsAfter0x0415)
+{
+    startInstalled();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clockColour() == QColor(200, 30, 40); }, 5000));
+    clock().Background->SolidColor = platform::colorValue(QColor(20, 160, 40));
+    clock().FormatString = QStringLiteral("HH:mm:ss~|~dddd");
+    store();
+    QTest::qWait(1500);
+    EXPECT_EQ(clockColour(), QColor(200, 30, 40)) << "stored alone, nothing changes";
+    ASSERT_TRUE(platform::PostMessage(f.clockWindow(), UM_LAYOUTCHANGED, 0, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clockColour() == QColor(20, 160, 40); }, 5000));
+    EXPECT_TRUE(showsStoredLayout());
+}
+
+TEST_F(TrayHookTest, ClicksDoubleClicksAndTheContextClickReachTheMainWindow)
+{
+    startInstalled();
+    const QRect c = f.clockGeometry();
+    const QPoint at = c.center();
+    ASSERT_EQ(desktop().xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}), 0);
+    ASSERT_EQ(desktop().xdotool({"click", "1"}), 0);
+    EXPECT_TRUE(f.waitFor(actions::UM_CLICK));
+    QTest::qWait(600);  // a press sooner would make a double click with the click before
+    f.received().clear();
+    ASSERT_EQ(desktop().xdotool({"click", "--repeat", "2", "--delay", "60", "1"}), 0);
+    EXPECT_TRUE(f.waitFor(actions::UM_DBLCLICK));
+    QTest::qWait(800);
+    for (const Message &m : f.received())
+        EXPECT_NE(m.message, actions::UM_CLICK) << "a double click is not also a click";
+    ASSERT_EQ(desktop().xdotool({"click", "3"}), 0);
+    const auto popup = f.waitFor(UM_POPUPMENU);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(int(popup->wParam), at.x());
+    EXPECT_EQ(int(popup->lParam), at.y());
+}
+
+TEST_F(TrayHookTest, AfterUninstallingThePlainClockIsBack)
+{
+    store();
+    ASSERT_TRUE(f.startTray());
+    const QRect plainPlace = f.clockGeometry();
+    const QImage plain = f.clockShot();
+    ASSERT_EQ(f.install(), trayclock::HookResult::Done);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() != plainPlace; }, 5000));
+    ASSERT_EQ(f.uninstall(), trayclock::HookResult::Done);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == plainPlace; }, 5000));
+    // The plain clock shows the minute: a shot in another minute is taken again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return differingPixels(f.clockShot(), plain) == 0; }, 61000));
+}
+
+TEST_F(TrayHookTest, TwentyInstallCyclesLeaveTheHostRunningWithItsPlainClock)
+{
+    store();
+    ASSERT_TRUE(f.startTray());
+    const QRect plainPlace = f.clockGeometry();
+    for (int i = 0; i < 20; ++i) {
+        f.received().clear();
+        ASSERT_EQ(f.install(), trayclock::HookResult::Done) << "cycle " << i;
+        ASSERT_TRUE(f.waitFor(UM_DEFAULTSCHANGED)) << "cycle " << i;
+        ASSERT_EQ(f.uninstall(), trayclock::HookResult::Done) << "cycle " << i;
+    }
+    QTest::qWait(500);
+    ASSERT_TRUE(f.trayRunning()) << f.trayOutput().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == plainPlace; }, 5000));
+    const QImage shot = f.clockShot();
+    EXPECT_EQ(shot.pixelColor(1, shot.height() / 2), QColor::fromRgba(uint(platform::colorValue(QColor(0xEF, 0xEF, 0xEF)))))
+        << "the plain clock's button face, not the layout's red";
+}
+
+TEST_F(TrayHookTest, AHookWhoseProgramEndsWithoutUnhookingLeavesThePlainClock)
+{
+    store();
+    ASSERT_TRUE(f.startTray());
+    const QRect plainPlace = f.clockGeometry();
+    // Another process sets the hook and dies without a word; this one wrote the record.
+    SessionPeer program;
+    const auto hook = program.command(QStringLiteral("hook %1 TrayHookProc %2")
+                                          .arg(f.libraryPath())
+                                          .arg(platform::GetWindowThreadProcessId(f.taskbarWindow())),
+                                      QStringLiteral("hook"));
+    ASSERT_TRUE(hook && hook->toUInt() != 0);
+    ASSERT_TRUE(f.wake(hook->toUInt()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() != plainPlace; }, 5000));
+    program.kill();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == plainPlace; }, 5000));
+    QTest::qWait(300);
+    EXPECT_TRUE(f.trayRunning()) << f.trayOutput().toStdString();
+}
+
+TEST_F(TrayHookTest, AHookLibraryThatFailsToLoadLeavesTheHostRunning)
+{
+    store();
+    ASSERT_TRUE(f.startTray());
+    QTemporaryDir dir;
+    QFile fake(dir.filePath(QStringLiteral("libTrayClock.so")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("\x7f" "ELF but no more");
+    fake.close();
+    const platform::DWORD thread = platform::GetWindowThreadProcessId(f.taskbarWindow());
+    for (const QString &library : {fake.fileName(), dir.filePath(QStringLiteral("missing.so"))})
+        EXPECT_EQ(platform::SetWindowsHookExA(platform::WH_CALLWNDPROC, library, QStringLiteral("TrayHookProc"), thread), 0u)
+            << library.toStdString();
+    QTest::qWait(300);
+    ASSERT_TRUE(f.trayRunning()) << f.trayOutput().toStdString();
+    ASSERT_EQ(f.install(), trayclock::HookResult::Done) << "the real library still installs";
+    EXPECT_TRUE(f.waitFor(UM_DEFAULTSCHANGED));
+}
+
+TEST_F(TrayHookTest, AMalformedPictureIsReportedAndTheHostGoesOn)
+{
+    QTemporaryDir dir;
+    QFile bad(dir.filePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\x89PNG\r\n\x1a\n this is no picture");
+    bad.close();
+    tray().Background->BackgroundStyle = TTrayClockBackgroundOptions::bgsPicture;
+    tray().Background->PictureFilename = bad.fileName();
+    startInstalled();
+    const auto error = f.waitFor(UM_HOOKERROR);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->wParam, platform::WPARAM(HookError::Picture));
+    QTest::qWait(1200);
+    EXPECT_TRUE(f.trayRunning());
+    EXPECT_EQ(clockColour(), QColor(200, 30, 40)) << "the clock itself is still painted";
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,79 @@
+// The tray icon of quorvel-tray: a small clock face, the clock window's tooltip, and its
+// clicks handed to the clock window.
+#include "tray/ClockTrayIcon.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace quorvel::tray {
+
+namespace {
+
+QIcon clockFace()
+{
+    constexpr int kSize = 64;
+    QPixmap pixmap(kSize, kSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 4));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(4, 4, kSize - 8, kSize - 8));
+    p.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap));
+    const QPointF centre(kSize / 2.0, kSize / 2.0);
+    p.drawLine(centre, centre + QPointF(0, -20));  // the minute hand at twelve
+    p.drawLine(centre, centre + QPointF(13, 0));   // the hour hand at three
+    return QIcon(pixmap);
+}
+
+void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButtons buttons)
+{
+    const QPointF local = QRectF(target->rect()).center();
+    QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+ClockTrayIcon::ClockTrayIcon(QWidget *clock) : m_clock(clock), m_icon(clockFace())
+{
+    m_icon.setToolTip(clock->toolTip());
+    clock->installEventFilter(this);
+    connect(&m_icon, &QSystemTrayIcon::activated, this, &ClockTrayIcon::forward);
+    m_icon.show();
+}
+
+bool ClockTrayIcon::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_clock && event->type() == QEvent::ToolTipChange)
+        m_icon.setToolTip(m_clock->toolTip());
+    return false;
+}
+
+void ClockTrayIcon::forward(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        sendMouse(m_clock, QEvent::MouseButtonPress, Qt::LeftButton);
+        sendMouse(m_clock, QEvent::MouseButtonRelease, Qt::NoButton);
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        sendMouse(m_clock, QEvent::MouseButtonDblClick, Qt::LeftButton);
+        sendMouse(m_clock, QEvent::MouseButtonRelease, Qt::NoButton);
+        break;
+    case QSystemTrayIcon::Context: {
+        const QPoint global = QCursor::pos();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, m_clock->mapFromGlobal(global), global);
+        QCoreApplication::sendEvent(m_clock, &event);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace quorvel::tray

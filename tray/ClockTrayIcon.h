@@ -1,0 +1,29 @@
+// The clock in the desktop's system tray: its tooltip is the clock window's, and its clicks
+// reach the clock window as if they were made on it, so that whoever handles the clock's
+// clicks (the plain clock, or a hook library) handles these too.
+#pragma once
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+namespace quorvel::tray {
+
+class ClockTrayIcon : public QObject {
+    Q_OBJECT
+public:
+    // Shown at once; Qt puts it into a system tray when one appears later.
+    explicit ClockTrayIcon(QWidget *clock);
+
+    const QSystemTrayIcon &icon() const { return m_icon; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void forward(QSystemTrayIcon::ActivationReason reason);
+
+    QWidget *m_clock;
+    QSystemTrayIcon m_icon;
+};
+
+} // namespace quorvel::tray

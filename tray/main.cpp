@@ -1,0 +1,18 @@
+// quorvel-tray: the taskbar stand-in. Shows the clock window on screen with its plain clock
+// and hosts the hook library that the program installs into it.
+#include "platform/desktop/DesktopPlatform.h"
+#include "tray/TrayHost.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorvel-tray"));
+    // The clock window is the only window; hiding it (a window manager's close) does not end
+    // the stand-in, as a taskbar does not end when its clock is hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+    quorvel::platform::installDesktopPlatform();
+    quorvel::tray::TrayHost host;
+    return app.exec();
+}

@@ -1,0 +1,201 @@
+#include "widgets/ToolWindow.h"
+
+#include "strings/Localization.h"
+#include "widgets/LogCategory.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <limits>
+
+namespace quorvel::widgets {
+
+namespace {
+// LastX and LastY hold this when no position is stored.
+constexpr int kNoPosition = std::numeric_limits<qint32>::max();
+} // namespace
+
+PaintBox::PaintBox(Render render, QWidget *parent) : QWidget(parent), m_render(std::move(render))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PaintBox::paintEvent(QPaintEvent *)
+{
+    const QImage image = m_render();
+    QPainter(this).drawImage(0, 0, image);
+}
+
+ToolWindow::ToolWindow(std::unique_ptr<options::TZintOptions> windowOptions, strings::TActivePart part)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      m_windowOptions(std::move(windowOptions)),
+      m_part(part)
+{
+    strings::AddActivePart(m_part);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing it must never end the program, whose own window stays hidden.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    const options::LoadResult loaded = m_windowOptions->Load();
+    for (const QString &message : loaded.messages)
+        qCWarning(lcWidgets, "%s", qUtf8Printable(message));
+}
+
+ToolWindow::~ToolWindow()
+{
+    // Forgotten first: the last part gone may close the main window, which closes every
+    // window it still knows of.
+    if (m_slot)
+        m_slot->m_window = nullptr;
+    strings::RemoveActivePart(m_part);
+}
+
+WindowSlot::~WindowSlot()
+{
+    if (m_window)
+        m_window->m_slot = nullptr;
+}
+
+void WindowSlot::show(std::unique_ptr<ToolWindow> window)
+{
+    m_window = window.release();
+    m_window->m_slot = this;
+    m_window->show();
+}
+
+void WindowSlot::close()
+{
+    if (!m_window)
+        return;
+    ToolWindow *window = m_window;
+    window->close();
+    delete window;  // also when the close above only scheduled it
+}
+
+bool ToolWindow::boolOption(const char *property) const { return m_windowOptions->property(property).toBool(); }
+int ToolWindow::intOption(const char *property) const { return m_windowOptions->property(property).toInt(); }
+
+QMargins ToolWindow::frameMargins() const
+{
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
+QPoint ToolWindow::cornerPosition(const QRect &workArea, const QSize &frameSize)
+{
+    const QRect inset = workArea.adjusted(kCornerInset, kCornerInset, -kCornerInset, -kCornerInset);
+    const int left = frameSize.width() <= inset.width() ? inset.x() + inset.width() - frameSize.width() : inset.x();
+    const int top = frameSize.height() <= inset.height() ? inset.y() + inset.height() - frameSize.height() : inset.y();
+    return {left, top};
+}
+
+void ToolWindow::setClientSize(const QSize &size)
+{
+    if (this->size() != size)
+        setFixedSize(size);
+    placeWindow();
+}
+
+void ToolWindow::placeWindow()
+{
+    const int x = intOption("LastX"), y = intOption("LastY");
+    if (boolOption("RememberWindowPosition") && x != kNoPosition && y != kNoPosition) {
+        m_inCorner = false;
+        move(x, y);
+        return;
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        qCWarning(lcWidgets, "no screen to place the window %s on", qUtf8Printable(objectName()));
+        return;
+    }
+    m_placedWithFrame = frameMargins();
+    const QSize frame = size().grownBy(m_placedWithFrame);
+    m_placedAt = cornerPosition(screen->availableGeometry(), frame);
+    m_inCorner = true;
+    move(m_placedAt);
+}
+
+void ToolWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!m_inCorner)
+        return;
+    // The window manager tells the frame's size only once the window is mapped: place it
+    // again with the frame counted. A move with the frame unchanged is the user's.
+    if (frameMargins() != m_placedWithFrame)
+        placeWindow();
+    else if (pos() != m_placedAt)
+        m_inCorner = false;
+}
+
+void ToolWindow::applyStayOnTop()
+{
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, boolOption("StayOnTop"));
+    if (flags == windowFlags())
+        return;
+    // QWidget::setWindowFlags would hide and re-create a shown window; the window system
+    // can change this flag on the mapped window.
+    overrideWindowFlags(flags);
+    if (windowHandle())
+        windowHandle()->setFlags(flags);
+}
+
+void ToolWindow::saveWindowOptions()
+{
+    const options::SaveResult saved = m_windowOptions->Save();
+    if (!saved.ok())
+        qCWarning(lcWidgets, "the window state of %s was not saved: %s", qUtf8Printable(objectName()),
+                  qUtf8Printable(saved.message));
+}
+
+QAction *ToolWindow::addOptionItem(QMenu *menu, const char *objectName, const char *property, int textId,
+                                   std::function<void(bool)> then, QAction *before)
+{
+    auto *item = new QAction(strings::GetLocalizedString(textId), menu);
+    menu->insertAction(before, item);
+    item->setObjectName(QLatin1String(objectName));
+    item->setCheckable(true);
+    item->setChecked(boolOption(property));
+    // Connected after the check mark is set, so that setting it stores nothing.
+    connect(item, &QAction::toggled, this, [this, property, then = std::move(then)](bool checked) {
+        m_windowOptions->setProperty(property, checked);
+        saveWindowOptions();
+        if (then)
+            then(checked);
+    });
+    return item;
+}
+
+QAction *ToolWindow::addWindowItems(QMenu *menu, int stayOnTopId, int rememberPositionId, int closeWhenNotActiveId)
+{
+    addOptionItem(menu, "miStayOnTop", "StayOnTop", stayOnTopId, [this](bool) { applyStayOnTop(); });
+    addOptionItem(menu, "miRememberWindowPosition", "RememberWindowPosition", rememberPositionId, [this](bool on) {
+        if (!on)
+            reapplyOptions();
+    });
+    return addOptionItem(menu, "miCloseWhenNotActive", "CloseWhenNotActive", closeWhenNotActiveId);
+}
+
+bool ToolWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate && boolOption("CloseWhenNotActive"))
+        close();
+    return QWidget::event(event);
+}
+
+void ToolWindow::closeEvent(QCloseEvent *event)
+{
+    if (boolOption("RememberWindowPosition")) {
+        m_windowOptions->setProperty("LastX", pos().x());
+        m_windowOptions->setProperty("LastY", pos().y());
+        saveWindowOptions();
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace quorvel::widgets
