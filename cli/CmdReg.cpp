@@ -1,5 +1,6 @@
 // quorvelctl reg export [KEY] | import FILE | delete KEY: the registry as ".reg" text.
 #include "cli/Commands.h"
+#include "cli/RunningProgram.h"
 
 #include "platform/RegFile.h"
 #include "settings/SettingsRoot.h"
@@ -11,8 +12,6 @@
 #include <cstdio>
 
 namespace quorvel::cli {
-
-void tellRunningProgram(const platform::RegFileDocument &document); // CmdAction.cpp
 
 namespace {
 
@@ -94,13 +93,14 @@ int importFile(const QStringList &args)
         return 2;
     }
     RegFileReader reader(in);
+    TouchedSettings touched;
     int line = 0;
     Registry &store = Registry::current();
     // Secrets in the file arrive protected: the import and their sealing are one transaction.
     Registry::Transaction tx(store, Registry::Transaction::Write);
     RegStatus st = tx.status();
     if (st.ok())
-        st = importRegFile(store, reader, &line);
+        st = importRegFile(store, reader, &line, [&touched](const RegFileKey &key) { touched.add(key); });
     if (!st.ok()) {
         err(QStringLiteral("quorvelctl: %1:%2: %3; nothing was imported\n").arg(name).arg(line).arg(st.message));
         return reader.error() || st.code == RegError::InvalidArgument ? 2 : 1;
@@ -111,7 +111,7 @@ int importFile(const QStringList &args)
         err(QStringLiteral("quorvelctl: %1: %2; nothing was imported\n").arg(name, st.message));
         return 1;
     }
-    tellRunningProgram(*parsed);
+    touched.tell();
     return 0;
 }
 

@@ -759,15 +759,19 @@ RegStatus importRegFile(Registry &store, const RegFileDocument &document, int *f
     return tx.commit();
 }
 
-RegStatus importRegFile(Registry &store, RegFileReader &reader, int *failedLine)
+RegStatus importRegFile(Registry &store, RegFileReader &reader, int *failedLine,
+                        const std::function<void(const RegFileKey &)> &applied)
 {
     Registry::Transaction tx(store, Registry::Transaction::Write);
     if (!tx.status().ok())
         return tx.status();
     Importer importer(store);
-    while (const std::optional<RegFileEntry> e = reader.next())
+    while (const std::optional<RegFileEntry> e = reader.next()) {
         if (RegStatus st = std::visit([&](const auto &entry) { return importer.apply(entry); }, *e); !st.ok())
             return failedAt(failedLine, lineOf(*e), std::move(st));
+        if (const RegFileKey *key = std::get_if<RegFileKey>(&*e); key && applied)
+            applied(*key);
+    }
     if (const std::optional<RegFileError> &e = reader.error())
         return failedAt(failedLine, e->line, {RegError::InvalidArgument, e->message});
     return tx.commit();

@@ -86,8 +86,10 @@ QByteArray formatRegFile(const RegFileDocument &document);
 RegStatus importRegFile(Registry &store, const RegFileDocument &document, int *failedLine = nullptr);
 // Applies each entry as the reader yields it, all in one transaction: all of it or, on an
 // error of the store or of the text, nothing. A text error returns InvalidArgument with the
-// reader's message (reader.error() has it too).
-RegStatus importRegFile(Registry &store, RegFileReader &reader, int *failedLine = nullptr);
+// reader's message (reader.error() has it too). applied, when given, sees each key line once
+// it is applied.
+RegStatus importRegFile(Registry &store, RegFileReader &reader, int *failedLine = nullptr,
+                        const std::function<void(const RegFileKey &)> &applied = {});
 
 // The key at hive/path and every key below it, values in creation order (hive roots
 // appear only when they hold values). NotFound when the key does not exist.
