@@ -14,7 +14,24 @@ using namespace quorvel::platform;
 using quorvel::test::ScopedRuntimeDir;
 using quorvel::test::SessionPeer;
 
+namespace quorvel::platform {
+// Failed comparisons name the codes.
+void PrintTo(KernelObjectError code, std::ostream *os)
+{
+    static const char *const names[] = {"None", "AlreadyExists", "NotFound", "Failed"};
+    *os << names[static_cast<int>(code)];
+}
+} // namespace quorvel::platform
+
 namespace {
+
+// The code of a result, None when it holds a handle: an unexpected success then fails the
+// comparison with both codes shown, where status() would throw.
+template <typename T>
+KernelObjectError codeOf(const Result<T, KernelStatus> &result)
+{
+    return result ? KernelObjectError::None : result.status().code;
+}
 
 class KernelObjectsTest : public ::testing::Test {
 protected:
@@ -48,7 +65,7 @@ TEST_F(KernelObjectsTest, OfTwentySimultaneousCreatorsOneOwnsTheMutexWhileOthers
     EXPECT_EQ(owners, 1);
     EXPECT_EQ(refused, kPeers - 1);
     EXPECT_EQ(OpenMutexA(QStringLiteral("QuorvelMutex")).code, KernelObjectError::None);
-    EXPECT_EQ(CreateMutexA(QStringLiteral("QuorvelMutex")).status().code, KernelObjectError::AlreadyExists);
+    EXPECT_EQ(codeOf(CreateMutexA(QStringLiteral("QuorvelMutex"))), KernelObjectError::AlreadyExists);
 }
 
 TEST_F(KernelObjectsTest, AMutexOfAKilledOrFinishedHolderIsFreeAtOnce)
@@ -73,8 +90,8 @@ TEST_F(KernelObjectsTest, AMutexOfAKilledOrFinishedHolderIsFreeAtOnce)
 TEST_F(KernelObjectsTest, BadNamesAreRefused)
 {
     for (const QString &name : {QString(), QString(201, QLatin1Char('x'))}) {
-        EXPECT_EQ(CreateMutexA(name).status().code, KernelObjectError::Failed);
-        EXPECT_EQ(CreateFileMappingA(name, 17).status().code, KernelObjectError::Failed);
+        EXPECT_EQ(codeOf(CreateMutexA(name)), KernelObjectError::Failed);
+        EXPECT_EQ(codeOf(CreateFileMappingA(name, 17)), KernelObjectError::Failed);
     }
     // Path characters stay inside the runtime folder.
     ASSERT_TRUE(CreateMutexA(QStringLiteral("../../escape")).ok());
@@ -86,7 +103,7 @@ TEST_F(KernelObjectsTest, AMappingExistsWhileAnyHolderLivesAndItsRecordReachesAn
     {
         SessionPeer holder;
         ASSERT_EQ(holder.command(QStringLiteral("mapping QuorvelMMF 17"), QStringLiteral("mapping")), QStringLiteral("ok"));
-        EXPECT_EQ(CreateFileMappingA(QStringLiteral("QuorvelMMF"), 17).status().code, KernelObjectError::AlreadyExists);
+        EXPECT_EQ(codeOf(CreateFileMappingA(QStringLiteral("QuorvelMMF"), 17)), KernelObjectError::AlreadyExists);
         holder.kill();
     }
     // The file the killed holder left is reclaimed, and reads zeros.
@@ -104,7 +121,7 @@ TEST_F(KernelObjectsTest, AMappingExistsWhileAnyHolderLivesAndItsRecordReachesAn
     SessionPeer reader;
     EXPECT_EQ(reader.command(QStringLiteral("read-mapping QuorvelMMF"), QStringLiteral("bytes")), QString::fromLatin1(record.toHex()));
     mapping->reset();
-    EXPECT_EQ(OpenFileMappingA(QStringLiteral("QuorvelMMF")).status().code, KernelObjectError::NotFound);
+    EXPECT_EQ(codeOf(OpenFileMappingA(QStringLiteral("QuorvelMMF"))), KernelObjectError::NotFound);
     EXPECT_TRUE(reader.command(QStringLiteral("read-mapping QuorvelMMF"), QStringLiteral("failed")).has_value());
 }
 

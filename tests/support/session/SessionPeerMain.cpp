@@ -61,6 +61,7 @@ private:
     }
     void makeWindow(const QStringList &w, bool onEndedThread = false);
     void heldObject(const QString &kind, const KernelStatus &status);
+    QString readMapping(const QString &name);
     bool rawPost(const QString &path, HWND hwnd, UINT message);
     void rawListen(const QString &path);
 
@@ -152,6 +153,18 @@ void Peer::makeWindow(const QStringList &w, bool onEndedThread)
     say(QStringLiteral("window %1").arg(hwnd));
 }
 
+QString Peer::readMapping(const QString &name)
+{
+    // The handle is closed before the answer goes out: a test that goes on at the answer
+    // must find this peer no longer holding the mapping.
+    auto m = OpenFileMappingA(name);
+    auto view = m ? MapViewOfFile(**m, false) : Result<std::unique_ptr<MappedView>, KernelStatus>(m.status());
+    if (!view)
+        return QStringLiteral("failed ") + view.status().message;
+    const auto *bytes = static_cast<const char *>((*view)->data());
+    return QStringLiteral("bytes ") + QString::fromLatin1(QByteArray(bytes, static_cast<qsizetype>((*view)->size())).toHex());
+}
+
 void Peer::heldObject(const QString &kind, const KernelStatus &status)
 {
     const char *word = status.code == KernelObjectError::None ? "ok"
@@ -182,12 +195,7 @@ void Peer::run(const QStringList &w)
             m_mappings.push_back(std::move(*m));
         heldObject(QStringLiteral("mapping"), m ? KernelStatus{} : m.status());
     } else if (cmd == QLatin1String("read-mapping")) {
-        auto m = OpenFileMappingA(w.value(1));
-        auto view = m ? MapViewOfFile(**m, false) : Result<std::unique_ptr<MappedView>, KernelStatus>(m.status());
-        if (!view)
-            say(QStringLiteral("failed ") + view.status().message);
-        else
-            say(QStringLiteral("bytes ") + QString::fromLatin1(QByteArray(static_cast<const char *>((*view)->data()), static_cast<qsizetype>((*view)->size())).toHex()));
+        say(readMapping(w.value(1)));
     } else if (cmd == QLatin1String("hookhost")) {
         m_host = std::make_unique<HookHost>();
         QObject::connect(m_host.get(), &HookHost::hookInstalled, [this](quint32 h) { say(QStringLiteral("host-hook installed %1").arg(h)); });
