@@ -135,14 +135,21 @@ int run(int rounds, int idleSecs)
     if (!peer.waitForStarted() || !program.waitForStarted())
         return 1;
     QTest::qWait(3000);  // both past their start
+    // quorvel itself has no timer left once started (the interval timer and the dial-up watcher
+    // are off by default), so its figure is near zero; the clock's per-second work runs in
+    // quorvel-tray, in the hook library it loaded: shown beside it.
+    const qint64 trayPid = host.trayPid();
     const auto q0 = test::usageOf(program.processId()), m0 = test::usageOf(peer.processId());
+    const auto t0 = test::usageOf(trayPid);
     QTest::qWait(idleSecs * 1000);
     const auto q1 = test::usageOf(program.processId()), m1 = test::usageOf(peer.processId());
+    const auto t1 = test::usageOf(trayPid);
     const double perMinute = 60.0 / idleSecs;
     const double qCpu = (q1.cpuMs - q0.cpuMs) * perMinute, mCpu = (m1.cpuMs - m0.cpuMs) * perMinute;
+    const double tCpu = (t1.cpuMs - t0.cpuMs) * perMinute;
     std::printf("idle over %d s: quorvel %6.2f ms/min %5.1f MB | minimal Qt window %6.2f ms/min %5.1f MB"
-                " | cpu ratio %5.2f (goal: quorvel <= 20 ms/min)\n",
-                idleSecs, qCpu, q1.rssMb, mCpu, m1.rssMb, mCpu > 0 ? qCpu / mCpu : 0.0);
+                " | cpu ratio %5.2f (goal: quorvel <= 20 ms/min) | quorvel-tray with the hook %6.2f ms/min\n",
+                idleSecs, qCpu, q1.rssMb, mCpu, m1.rssMb, mCpu > 0 ? qCpu / mCpu : 0.0, tCpu);
     stop(program);
     stop(peer);
     return 0;

@@ -1,17 +1,20 @@
 // Copy-to-clipboard on X11: the text goes on the clipboard and the primary selection, and
-// this process keeps serving it for a bounded time, since an X selection dies with its
-// owner. A clipboard manager that polls (parcellite) reads it meanwhile and restores it
-// once we are gone; one that speaks the SAVE_TARGETS protocol gets the clipboard from
-// Qt as the application ends. Without a manager the text lives until another client takes
-// the selections or the hold ends.
+// this process keeps serving it until each selection has been handed over, since an X
+// selection dies with its owner. A selection counts as handed over when another client
+// owns it now, when another client has fetched our text (a polling clipboard manager such as
+// parcellite does so and restores the text once we are gone), or, for the clipboard, when a
+// clipboard manager owns CLIPBOARD_MANAGER (Qt converts SAVE_TARGETS for it as the
+// application ends). The hold is bounded.
 #pragma once
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 namespace quorvel::platform {
 
@@ -20,32 +23,43 @@ class SelectionKeeper : public QObject {
 public:
     // How long a copied text is held at most while nobody takes it.
     static constexpr std::chrono::milliseconds kHoldLimit{60000};
-    // Before an exit: long enough for a polling clipboard manager to have read the text.
-    static constexpr std::chrono::milliseconds kHandOverTime{1500};
+    // A fetch counts only once this long has passed since the copy: a paste right after the
+    // copy must not end the hold before a polling manager (parcellite: every half second)
+    // has read the text too.
+    static constexpr std::chrono::milliseconds kSettleTime{1500};
+    // Before an exit: how long at most to wait for what is not handed over yet.
+    static constexpr std::chrono::milliseconds kHandOverTime{3000};
 
     explicit SelectionKeeper(QObject *parent = nullptr, std::chrono::milliseconds holdLimit = kHoldLimit);
+    ~SelectionKeeper() override;
 
     // Puts text on the clipboard and, where the system has one, the primary selection.
     void setText(const QString &text);
-    // Whether this process still owns a selection it was asked to keep, within the hold.
+    // Whether a copied text still waits to be handed over, within the hold.
     bool holds() const { return m_holding; }
 
-    // Before the process ends: keeps serving, with the event loop running, until nothing
-    // is held or the hand-over time since the copy has passed. Returns at once when
-    // nothing is held.
+    // Before the process ends: keeps serving, with the event loop running, until everything
+    // is handed over or kHandOverTime has passed. Returns at once when nothing is held.
     void handOver();
 
 signals:
-    // The hold ended: another client took both selections, or the limit passed.
+    // The hold ended: every selection was handed over, or the limit passed.
     void released();
 
 private:
-    void ownershipChanged();
-    bool ownsAny() const;
+    class X11Watch;
+
+    void fetched(QClipboard::Mode mode);
+    bool handedOver(QClipboard::Mode mode) const;
+    bool owns(QClipboard::Mode mode) const;
+    void update();
     void end();
 
+    std::unique_ptr<X11Watch> m_x11;  // null off X11: only a change of owner ends the hold
     QTimer m_limit;
+    QTimer m_settle;
     QElapsedTimer m_since;
+    bool m_fetched[2] = {false, false};  // by QClipboard::Clipboard and Selection
     bool m_holding = false;
 };
 

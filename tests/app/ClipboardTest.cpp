@@ -98,16 +98,17 @@ TEST_P(ClipboardTest, TheComposedTextIsOnTheClipboardAndThePrimarySelection)
     EXPECT_EQ(selection("primary"), kCopied);
 }
 
-// Not passing yet: with parcellite on the test desktop both selections are empty once the
-// program has ended (neither the hand-over time nor the loader's hold gets the text kept).
-TEST_P(ClipboardTest, DISABLED_TheCopiedTextOutlivesTheProgram)
+// parcellite fetches the text while the program holds it and restores it once the program has
+// gone; in loader mode the program ends by itself soon after, well before its hold limit.
+TEST_P(ClipboardTest, TheCopiedTextOutlivesTheProgram)
 {
     QProcess &quorvel = copy();
     if (!GetParam().loaderMode)
         program.quorvelctl({QStringLiteral("action"), QStringLiteral("EXIT")});
-    // In loader mode the program ends by itself once another client has taken the text or
-    // its hold has passed.
-    ASSERT_TRUE(quorvel.waitForFinished(int(platform::SelectionKeeper::kHoldLimit.count()) + 20000))
+    // In loader mode the program ends by itself once the clipboard manager has fetched the
+    // text: far sooner than its hold limit, which is the bound when nobody fetches it.
+    static_assert(platform::SelectionKeeper::kHoldLimit > std::chrono::seconds(20));
+    ASSERT_TRUE(quorvel.waitForFinished(20000))
         << program.output(quorvel).toStdString();
     EXPECT_EQ(quorvel.exitCode(), 0);
     QTest::qWait(1000);  // the clipboard manager restores what it kept

@@ -34,6 +34,9 @@ systray_icon_size = 22
 systray_sort = ascending
 )";
 
+// parcellite's preferences: poll and restore both the clipboard and the primary selection.
+constexpr char kClipboardManagerConfig[] = "[rc]\nuse_copy=true\nuse_primary=true\n";
+
 bool displayFree(int n)
 {
     return !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
@@ -149,6 +152,13 @@ bool DesktopSession::startClipboardManager()
     QStringList env = environment();
     env << QStringLiteral("HOME=") + m_dir.path() << QStringLiteral("XDG_CONFIG_HOME=") + m_dir.filePath("config")
         << QStringLiteral("XDG_DATA_HOME=") + m_dir.filePath("data");
+    // Its defaults keep the clipboard only; a user who wants the primary selection kept too
+    // ticks "use primary", as here.
+    QDir().mkpath(m_dir.filePath(QStringLiteral("config/parcellite")));
+    QFile config(m_dir.filePath(QStringLiteral("config/parcellite/parcelliterc")));
+    if (!config.open(QIODevice::WriteOnly) || config.write(kClipboardManagerConfig) < 0)
+        return fail(QStringLiteral("cannot write ") + config.fileName());
+    config.close();
     if (!m_clipboard.start({QStringLiteral("parcellite"), QStringLiteral("-n")}, env, log, &error))
         return fail(QStringLiteral("parcellite: ") + error);
     std::this_thread::sleep_for(300ms);  // it shows nothing to wait for; give it time to connect
