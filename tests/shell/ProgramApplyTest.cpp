@@ -74,12 +74,8 @@ protected:
 
 TEST_F(ProgramApplyTest, WithAutoApplyALayoutEditChangesTheClockOnScreenWithinASecond)
 {
-    QImage before;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        before = trayClockShot();
-        QTest::qWait(300);
-        return !before.isNull() && differingPixels(before, trayClockShot()) == 0;
-    }, 15000)) << "the hooked clock settles";
+    const QImage before = settledTrayClockShot();
+    ASSERT_FALSE(before.isNull()) << "the hooked clock settles";
     preferences::TForm_Preferences *window = preferencesWindow();
     ASSERT_NE(window, nullptr);
     window->selectPage(PageId::TrayClock);

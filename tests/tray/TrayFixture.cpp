@@ -105,6 +105,17 @@ QImage trayClockShot()
     return QImage(file).copy(where).convertToFormat(QImage::Format_ARGB32);
 }
 
+QImage settledTrayClockShot(int timeoutMs)
+{
+    QImage shot;
+    const bool settled = QTest::qWaitFor([&] {
+        shot = trayClockShot();
+        QTest::qWait(300);
+        return !shot.isNull() && differingPixels(shot, trayClockShot()) == 0;
+    }, timeoutMs);
+    return settled ? shot : QImage();
+}
+
 QColor TrayHost::clockColour() const
 {
     const QImage shot = clockShot();

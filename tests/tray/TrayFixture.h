@@ -106,6 +106,9 @@ ProcessUsage usageOf(qint64 pid);
 // The taskbar clock window on the test desktop, and a screenshot cut to it.
 QRect trayClockGeometry();
 QImage trayClockShot();
+// A shot of the clock once two shots a moment apart agree (nothing is still being painted);
+// a null image when it does not settle within timeoutMs.
+QImage settledTrayClockShot(int timeoutMs = 15000);
 
 // Pixels that differ between two pictures of the same size (-1 for another size).
 int differingPixels(const QImage &a, const QImage &b);

@@ -105,7 +105,8 @@ TEST_F(TrayHookTest, AfterUninstallingThePlainClockIsBack)
     store();
     ASSERT_TRUE(f.startTray());
     const QRect plainPlace = f.clockGeometry();
-    const QImage plain = f.clockShot();
+    const QImage plain = settledTrayClockShot();
+    ASSERT_FALSE(plain.isNull()) << "the plain clock settles";
     ASSERT_EQ(f.install(), trayclock::HookResult::Done);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() != plainPlace; }, 5000));
     ASSERT_EQ(f.uninstall(), trayclock::HookResult::Done);
