@@ -83,6 +83,19 @@ QImage TrayFixture::clockShot() const
     return QImage(file).copy(where).convertToFormat(QImage::Format_ARGB32);
 }
 
+QRect TrayFixture::trayIconGeometry() const
+{
+    const QRect panel(0, desktop().workArea().bottom() + 1, desktop().screenSize().width(),
+                      desktop().screenSize().height() - desktop().workArea().height());
+    // The icon is a window of quorvel-tray's own class, embedded in the panel's tray.
+    QString out;
+    desktop().xdotool({"search", "--onlyvisible", "--class", "^quorvel-tray$"}, &out);
+    for (const QString &id : out.split('\n', Qt::SkipEmptyParts))
+        if (const auto g = desktop().windowGeometry(id.toULongLong()); g && panel.contains(*g))
+            return *g;
+    return {};
+}
+
 HWND TrayFixture::taskbarWindow() const { return trayclock::FindTaskbar(); }
 
 HWND TrayFixture::clockWindow() const { return trayclock::FindClockWindow(); }

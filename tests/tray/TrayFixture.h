@@ -40,6 +40,9 @@ public:
     // The clock window on screen.
     QRect clockGeometry() const;
     QImage clockShot() const;  // a screenshot cut to the clock window
+    // quorvel-tray's tray icon embedded in the panel at the bottom of the screen; empty
+    // while there is none.
+    QRect trayIconGeometry() const;
 
     // The program's steps around the hook, by its hook manager, with this main window.
     trayclock::HookResult install();
