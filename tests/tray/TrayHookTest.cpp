@@ -1,8 +1,9 @@
 // quorvel-tray with the hook library installed by the test, which plays the program's main
 // window, on a private desktop (Xvfb, openbox, tint2): the clock on screen is what quorvelctl
 // renders for the same moment, a stored change and 0x0415 repaint it, clicks on the clock and
-// on its tray icon reach the main window, uninstalling brings the plain clock back, twenty cycles leave the host as it was,
-// and libraries that fail or paint badly never take the host down.
+// on its tray icon reach the main window, uninstalling brings the plain clock back, twenty
+// cycles leave the host as it was, and libraries that fail or paint badly never take the
+// host down.
 #include "options/MessageCodes.h"
 #include "options/SettingsKeys.h"
 #include "options/TrayClockOptions.h"
