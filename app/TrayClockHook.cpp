@@ -29,8 +29,9 @@ void startTaskbarWhenMissing()
 
 } // namespace
 
-TrayClockHook::TrayClockHook()
-    : m_manager(std::make_unique<trayclock::HookManager>(QCoreApplication::applicationDirPath()))
+TrayClockHook::TrayClockHook(const QString &libraryFolder)
+    : m_manager(std::make_unique<trayclock::HookManager>(libraryFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                                 : libraryFolder))
 {
 }
 

@@ -4,6 +4,8 @@
 
 #include "shell/TaskbarHook.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace quorvel::trayclock {
@@ -14,7 +16,8 @@ namespace quorvel::app {
 
 class TrayClockHook : public shell::TaskbarHook {
 public:
-    TrayClockHook();
+    // The hook library is looked for in libraryFolder; empty: the program's own folder.
+    explicit TrayClockHook(const QString &libraryFolder = {});
     ~TrayClockHook() override;
 
     int loadHookLibrary() override;

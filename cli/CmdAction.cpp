@@ -1,6 +1,7 @@
 // quorvelctl action WORD [--start]: the request of a command word, posted to the running
 // program; and what an import tells the running program about the settings it changed.
 #include "cli/Commands.h"
+#include "cli/RunningProgram.h"
 
 #include "options/ProgramRequests.h"
 #include "options/SettingsKeys.h"
@@ -75,24 +76,23 @@ int runAction(const QStringList &args)
     return 1;
 }
 
-// After a committed import: the running program reads the objects the import touched again
-// and tells the tray clock and the engine, as after a save in the preferences. Nothing
-// when the program does not run.
-void tellRunningProgram(const platform::RegFileDocument &document)
+TouchedSettings::TouchedSettings() : m_names(settings::SettingsObjectNames()) {}
+
+void TouchedSettings::add(const platform::RegFileKey &key)
 {
-    const QStringList names = settings::SettingsObjectNames();
-    quint32 mask = 0;
-    for (const platform::RegFileKey &key : document.keys) {
-        if (key.hive != platform::HKEY_CURRENT_USER)
-            continue;
-        for (int i = 0; i < names.size() && i < 32; ++i)
-            if (overlaps(key.path, options::kRootKey + names[i]))
-                mask |= 1u << i;
-    }
-    if (!mask)
+    if (key.hive != platform::HKEY_CURRENT_USER)
+        return;
+    for (int i = 0; i < m_names.size() && i < 32; ++i)
+        if (overlaps(key.path, options::kRootKey + m_names[i]))
+            m_mask |= 1u << i;
+}
+
+void TouchedSettings::tell() const
+{
+    if (!m_mask)
         return;
     if (const platform::HWND window = platform::FindWindowA(actions::kMainWindowClass))
-        platform::PostMessage(window, actions::UM_SETTINGSCHANGED, mask, 0);
+        platform::PostMessage(window, actions::UM_SETTINGSCHANGED, m_mask, 0);
 }
 
 } // namespace quorvel::cli

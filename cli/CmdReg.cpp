@@ -1,5 +1,6 @@
 // quorvelctl reg export [KEY] | import FILE | delete KEY: the registry as ".reg" text.
 #include "cli/Commands.h"
+#include "cli/RunningProgram.h"
 
 #include "platform/RegFile.h"
 #include "settings/SettingsRoot.h"
@@ -7,11 +8,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 
 namespace quorvel::cli {
-
-void tellRunningProgram(const platform::RegFileDocument &document); // CmdAction.cpp
 
 namespace {
 
@@ -34,73 +34,84 @@ std::optional<std::pair<HKEY, QString>> keyArgument(const QString &arg, int &sta
     return key;
 }
 
+// Text handed to stdout as the store is read; a failed write stops the export, and is
+// reported as any failed output is once the store is left.
+class StdoutSink {
+public:
+    RegTextSink sink()
+    {
+        return [this](const QByteArray &text) {
+            try {
+                outBytes(text);
+                return true;
+            } catch (const OutputError &e) {
+                m_failure = e;
+                return false;
+            }
+        };
+    }
+    void rethrow() const
+    {
+        if (m_failure)
+            throw *m_failure;
+    }
+
+private:
+    std::optional<OutputError> m_failure;
+};
+
 int exportKeys(const QStringList &args)
 {
     if (args.size() > 1)
         return usageError(kUsage);
+    std::optional<std::pair<HKEY, QString>> key;
+    if (!args.isEmpty()) {
+        int status = 0;
+        if (key = keyArgument(args.first(), status); !key)
+            return status;
+    }
     Registry &store = Registry::current();
-    RegFileDocument doc;
     // A secret that an earlier version left in plain text is protected before it is shown.
     RegStatus st = settings::SealSettingsSecrets();
     if (!st.ok())
         return storeError(st);
-    if (args.isEmpty()) {
-        st = exportRegFile(store, doc);
-    } else {
-        int status = 0;
-        const auto key = keyArgument(args.first(), status);
-        if (!key)
-            return status;
-        st = exportRegFile(store, key->first, key->second, doc);
-    }
-    if (!st.ok())
-        return storeError(st);
-    outBytes(formatRegFile(doc));
-    return 0;
-}
-
-platform::Result<QByteArray> readInput(const QString &name)
-{
-    QFile f(name);
-    const bool opened = name == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : f.open(QIODevice::ReadOnly);
-    if (!opened)
-        return platform::Status<>::failure(QStringLiteral("cannot read '%1': %2").arg(name, f.errorString()));
-    return f.readAll();
+    StdoutSink out;
+    st = key ? exportRegFile(store, key->first, key->second, out.sink()) : exportRegFile(store, out.sink());
+    out.rethrow();
+    return st.ok() ? 0 : storeError(st);
 }
 
 int importFile(const QStringList &args)
 {
     if (args.size() != 1)
         return usageError(kUsage);
-    const platform::Result<QByteArray> bytes = readInput(args.first());
-    if (!bytes) {  // a file error, as a malformed file is
-        err(QStringLiteral("quorvelctl: %1\n").arg(bytes.status().message));
+    const QString &name = args.first();
+    QFile in(name);
+    const bool opened = name == QLatin1String("-") ? in.open(stdin, QIODevice::ReadOnly) : in.open(QIODevice::ReadOnly);
+    if (!opened) {  // a file error, as a malformed file is
+        err(QStringLiteral("quorvelctl: cannot read '%1': %2\n").arg(name, in.errorString()));
         return 2;
     }
-    const RegFileParse parsed = parseRegFile(*bytes);
-    if (!parsed) {
-        const platform::RegFileError &e = parsed.status();
-        err(QStringLiteral("quorvelctl: %1:%2: %3\n").arg(args.first()).arg(e.line).arg(e.message));
-        return 2;
-    }
+    RegFileReader reader(in);
+    TouchedSettings touched;
     int line = 0;
     Registry &store = Registry::current();
     // Secrets in the file arrive protected: the import and their sealing are one transaction.
     Registry::Transaction tx(store, Registry::Transaction::Write);
     RegStatus st = tx.status();
     if (st.ok())
-        st = importRegFile(store, *parsed, &line);
+        st = importRegFile(store, reader, &line, [&touched](const RegFileKey &key) { touched.add(key); });
     if (!st.ok()) {
-        err(QStringLiteral("quorvelctl: %1:%2: %3; nothing was imported\n").arg(args.first()).arg(line).arg(st.message));
-        return st.code == RegError::InvalidArgument ? 2 : 1;
+        err(QStringLiteral("quorvelctl: %1:%2: %3; nothing was imported\n").arg(name).arg(line).arg(st.message));
+        return reader.error() || st.code == RegError::InvalidArgument ? 2 : 1;
     }
     if (st = settings::SealSettingsSecrets(); st.ok())
         st = tx.commit();
     if (!st.ok()) {
-        err(QStringLiteral("quorvelctl: %1: %2; nothing was imported\n").arg(args.first(), st.message));
+        err(QStringLiteral("quorvelctl: %1: %2; nothing was imported\n").arg(name, st.message));
         return 1;
     }
-    tellRunningProgram(*parsed);
+    touched.tell();
     return 0;
 }
 

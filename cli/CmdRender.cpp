@@ -2,6 +2,7 @@
 // moment and writes it as a PNG. Each target is one function in the table below.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Pictures.h"
 #include "cli/StoredSettings.h"
 
 #include "calendar/CalendarPage.h"
@@ -14,23 +15,15 @@
 #include "options/TrayClockOptions.h"
 #include "platform/Registry.h"
 #include "platform/desktop/ImageFile.h"
-#include "trayclock/ClockPreview.h"
-#include "trayclock/TrayClockDrawer.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
-#include <QBuffer>
-#include <QImageWriter>
-#include <QSaveFile>
 #include <QSet>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 using namespace quorvel::core;
 
 using namespace quorvel::deskclock;
-using namespace quorvel::trayclock;
 
 namespace quorvel::cli {
 
@@ -45,9 +38,6 @@ struct Request {
     QString value(const QString &name) const { return values.value(name); }
     bool has(const QString &name) const { return flags.contains(name) || values.contains(name); }
 };
-
-// A picture, or a message saying why there is none (a usage error: status 2).
-using Picture = platform::Result<QImage>;
 
 Picture noPicture(const QString &why) { return platform::Status<>::failure(why); }
 
@@ -92,34 +82,12 @@ Picture drawTray(const Request &r)
     QString error;
     const std::optional<int> width = pixels(r, QStringLiteral("--width"), error);
     const std::optional<int> height = pixels(r, QStringLiteral("--height"), error);
-    const auto schema = loadSchema<options::TTrayClockLayoutSchema>(
-        QStringLiteral("TrayClock\\LayoutSchema"), error);
-    const QString defaultsName = QStringLiteral("TrayClock\\Defaults");
-    auto defaults = options::TZintOptions::CreateAt<options::TTrayClockDefaultOptions>(
-        options::HKEY_CURRENT_USER, options::SettingsKey(defaultsName));
-    loadStored(*defaults, defaultsName, error);
     if (!error.isEmpty())
         return noPicture(error);
-
-    TTrayClockDrawer drawer;
-    drawer.SetTextSource({r.at, nullptr});
-    drawer.Prepare(schema->CurrentAs<options::TTrayClockLayoutOptions>(), defaults->DefaultFont);
-    if (const QString e = MissingBackgroundPicture(drawer); !e.isEmpty())
-        return noPicture(e);
-    const QSize required = drawer.GetRequiredSize();
-    const QSize box(std::max(width.value_or(0), required.width()), std::max(height.value_or(0), required.height()));
-    if (box.isEmpty())
-        return noPicture(QStringLiteral("the tray clock layout has nothing to draw (its size is %1 x %2)")
-                             .arg(required.width()).arg(required.height()));
-    if (qint64(box.width()) * box.height() > platform::kMaxImagePixels)
-        return noPicture(QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
-                             .arg(box.width()).arg(box.height()));
-    const QImage themed = LoadThemedClockImage(*defaults);
-    if (defaults->TrayClockThemed && themed.isNull())
-        return noPicture(QStringLiteral("cannot read the themed clock picture \"%1\"").arg(defaults->ThemedImageFullFilename));
-    QImage image(box, QImage::Format_ARGB32);
-    PaintTrayClockPreview(image, drawer, height.value_or(required.height()), themed);
-    return image;
+    const platform::Result<StoredTrayClock> tray = loadStoredTrayClock();
+    if (!tray)
+        return tray.status();
+    return drawTrayClock(*tray, r.at, width, height);
 }
 
 Picture drawDeskClock(const Request &r)
@@ -234,39 +202,6 @@ QString parseArguments(const Target &t, const QStringList &args, Request &r)
         r.at = currentUtcTime();
     }
     return {};
-}
-
-// Encoded in memory, then written beside the target and renamed into place, so that a
-// failed write (a full disk) never leaves a cut picture where a good one was. "-" is
-// standard output, whose failures end the command as every output's do.
-platform::Status<> writePng(const QImage &image, const QString &file)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return platform::Status<>::failure(QStringLiteral("cannot encode the picture: %1").arg(writer.errorString()));
-    if (file == QLatin1String("-")) {
-        outBytes(png);
-        return platform::Status<>::success();
-    }
-    const auto cannotWrite = [&](const QString &why) {
-        return platform::Status<>::failure(QStringLiteral("cannot write \"%1\": %2").arg(file, why));
-    };
-    QSaveFile save(file);
-    if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return cannotWrite(save.errorString());
-    errno = 0;
-    if (save.write(png) != png.size()) {
-        // QSaveFile reports a refused write as "Unknown error"; the system says why.
-        const QString why = errno ? QString::fromLocal8Bit(std::strerror(errno)) : save.errorString();
-        save.cancelWriting();
-        return cannotWrite(why);
-    }
-    if (!save.commit())
-        return cannotWrite(save.errorString());
-    return platform::Status<>::success();
 }
 
 // Failures of the inputs or the output are messages and status 2, like usage errors,

@@ -23,6 +23,8 @@ int runSync(const QStringList &args);
 int runSettings(const QStringList &args);
 int runAction(const QStringList &args);
 int runUpdate(const QStringList &args);
+int runGenmon(const QStringList &args);
+int runGenmonDraw(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -41,6 +43,9 @@ const Command *commands(int &count)
          Needs::Helper},
         {"action", "ask the running program for an action (start it with --start)", HELPER_RUN(runAction), Needs::Helper},
         {"update", "ask the update server whether a newer version exists", HELPER_RUN(runUpdate), Needs::Helper},
+        // A poll prints the XML kept from the one before while it holds; drawing anew takes the helper.
+        {"genmon", "print xfce's Generic Monitor XML: the tray clock's picture, tooltip and click", runGenmon,
+         Needs::Core, nullptr, HELPER_RUN(runGenmonDraw), Needs::Drawing},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;

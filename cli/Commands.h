@@ -24,10 +24,17 @@ struct Command {
     int (*run)(const QStringList &args);
     Needs needs = Needs::Core;
     // An option that hands a command quorvelctl runs over to the helper, which runs
-    // helperRun for it instead (format --json reads the stored tooltip).
+    // helperRun for it instead (format --json reads the stored tooltip). A command with a
+    // helperRun and no such option is handed over when its run throws HandToHelper (genmon
+    // draws anew), and the helper always runs helperRun for it.
     const char *helperOption = nullptr;
     int (*helperRun)(const QStringList &args) = nullptr;
+    Needs helperNeeds = Needs::Helper;  // what helperRun needs
 };
+
+// Thrown by a command's run in quorvelctl, before it prints anything, when this run needs
+// the helper after all: quorvelctl then execs quorvelctl-helper with the same arguments.
+struct HandToHelper {};
 
 // Every subcommand, in the order of the usage text: the one list both executables read.
 const Command *commands(int &count);

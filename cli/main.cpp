@@ -143,10 +143,10 @@ int runInHelper(char **argv)
 }
 #endif
 
-std::unique_ptr<QCoreApplication> makeApplication(const Command *cmd, int &argc, char **argv)
+std::unique_ptr<QCoreApplication> makeApplication(Needs needs, int &argc, char **argv)
 {
 #ifdef QUORVELCTL_HELPER
-    if (cmd && cmd->needs == Needs::Drawing) {
+    if (needs == Needs::Drawing) {
         // Drawing never needs a display: a dead DISPLAY or a desktop's platform choice
         // must not stop a picture.
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -154,6 +154,8 @@ std::unique_ptr<QCoreApplication> makeApplication(const Command *cmd, int &argc,
         quorvel::platform::installDesktopPlatform();
         return app;
     }
+#else
+    Q_UNUSED(needs);
 #endif
     return std::make_unique<QCoreApplication>(argc, argv);
 }
@@ -172,8 +174,12 @@ int main(int argc, char **argv)
     if (cmd && (!cmd->run || helperOption))
         return runInHelper(argv);
 #endif
-    int (*const run)(const QStringList &) = cmd && helperOption ? cmd->helperRun : cmd ? cmd->run : nullptr;
-    const std::unique_ptr<QCoreApplication> app = makeApplication(cmd, argc, argv);
+    // quorvelctl has no helperRun; the helper runs it for a command handed over by its option,
+    // or at run time when the command has no such option.
+    const bool useHelperRun = cmd && cmd->helperRun && (helperOption || !cmd->helperOption);
+    int (*const run)(const QStringList &) = useHelperRun ? cmd->helperRun : cmd ? cmd->run : nullptr;
+    const std::unique_ptr<QCoreApplication> app =
+        makeApplication(useHelperRun ? cmd->helperNeeds : cmd ? cmd->needs : Needs::Core, argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         err(usageText());
@@ -189,5 +195,13 @@ int main(int argc, char **argv)
     const QString name = args.takeFirst();
     if (!cmd)
         return usageError(QStringLiteral("unknown command '%1'").arg(quorvel::platform::visibleText(name)));
+#ifndef QUORVELCTL_HELPER
+    try {
+        return guarded([&] { return run(args); });
+    } catch (const HandToHelper &) {
+        return runInHelper(argv);
+    }
+#else
     return guarded([&] { return run(args); });
+#endif
 }

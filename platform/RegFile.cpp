@@ -1,9 +1,13 @@
 // ".reg" reader and writer. The reader is strict about what it cannot represent and
-// names the line of the first problem; the writer produces what the reader reads back.
+// names the line of the first problem; the writer produces what the reader reads back. Both
+// stream: the reader decodes one line at a time from a chunk of its device, and the writer
+// hands out one key's text at a time.
 #include "platform/RegFile.h"
 
 #include "platform/VisibleText.h"
 
+#include <QBuffer>
+#include <QIODevice>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -34,87 +38,153 @@ struct ParseFailure {
     failAt(line, message.arg(visibleText(offending)));
 }
 
-// Splits decoded text into lines, dropping "\r" before "\n".
-std::vector<Line> splitLines(const QString &text)
-{
-    std::vector<Line> lines;
-    int number = 1;
-    for (const QStringView l : QStringView(text).split(QLatin1Char('\n'))) {
-        QString s = l.toString();
-        if (s.endsWith(QLatin1Char('\r')))
-            s.chop(1);
-        lines.push_back({s, number++});
-    }
-    return lines;
-}
+// The lines of a device, decoded one at a time: a byte-order mark picks UTF-16LE/BE or
+// UTF-8, else UTF-8; "\r" before "\n" is dropped. Line breaks are found in the bytes (a
+// "\n" byte never occurs inside a UTF-8 sequence, and is found at code-unit boundaries in
+// UTF-16), so that a character split between two chunks is decoded whole and every
+// decoding error names its line.
+class LineSource {
+public:
+    LineSource(QIODevice &in, qint64 chunkBytes) : m_in(in), m_chunkBytes(std::max<qint64>(chunkBytes, 1)) {}
 
-// Decodes the file: a byte-order mark picks UTF-16LE/BE or UTF-8, else UTF-8.
-QString decode(const QByteArray &bytes)
-{
-    QStringDecoder::Encoding enc = QStringDecoder::Utf8;
-    qsizetype skip = 0;
-    if (bytes.startsWith("\xFF\xFE")) {
-        enc = QStringDecoder::Utf16LE;
-        skip = 2;
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        enc = QStringDecoder::Utf16BE;
-        skip = 2;
-    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-        skip = 3;
-    }
-    const QByteArray body = bytes.mid(skip);
-    if (enc != QStringDecoder::Utf8 && body.size() % 2)
-        failAt(1, QStringLiteral("the file is not whole UTF-16 text (odd length)"));
-    // The mark is skipped above; a second one is text.
-    QStringDecoder dec(enc, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = dec.decode(body);
-    if (dec.hasError()) {
-        // Name the first line that does not decode.
-        if (enc == QStringDecoder::Utf8) {
-            int number = 1;
-            for (const QByteArray &l : body.split('\n')) {
-                QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                const QString decoded = d.decode(l);
-                if (d.hasError())
-                    failAt(number, QStringLiteral("text is neither UTF-8 nor UTF-16 with a byte-order mark"));
-                ++number;
+    // The next line; nothing at the end of the text.
+    std::optional<Line> next()
+    {
+        if (!m_started)
+            start();
+        for (;;) {
+            if (const qsizetype brk = findBreak(); brk >= 0) {
+                const QByteArrayView bytes(m_buf.constData() + m_pos, brk - m_pos);
+                m_pos = m_scan = brk + m_unit;
+                return decodeLine(bytes);
             }
+            if (!m_end) {
+                fill();
+                continue;
+            }
+            if (m_pos >= m_buf.size())
+                return std::nullopt;
+            if ((m_buf.size() - m_pos) % m_unit)
+                failAt(m_number + 1, QStringLiteral("the file is not whole UTF-16 text (odd length)"));
+            const QByteArrayView rest(m_buf.constData() + m_pos, m_buf.size() - m_pos);
+            m_pos = m_scan = m_buf.size();
+            return decodeLine(rest);
         }
-        failAt(1, QStringLiteral("the file is not valid UTF-16 text"));
     }
-    // Qt's UTF-16 decoder lets an unpaired surrogate through; stored, it could not be
-    // written back as the same text.
-    if (enc != QStringDecoder::Utf8 && !QStringView(text).isValidUtf16()) {
-        int number = 1;
-        for (const QStringView l : QStringView(text).split(QLatin1Char('\n'))) {
-            if (!l.isValidUtf16())
-                failAt(number, QStringLiteral("the line is not valid UTF-16 text (an unpaired surrogate)"));
-            ++number;
-        }
-    }
-    return text;
-}
 
-// A quoted string starting at text[pos] == '"'; pos ends after the closing quote.
+    // The number of the last line read.
+    int number() const { return m_number; }
+
+private:
+    void start()
+    {
+        m_started = true;
+        while (m_buf.size() < 3 && !m_end)
+            fill();
+        QStringDecoder::Encoding enc = QStringDecoder::Utf8;
+        if (m_buf.startsWith("\xFF\xFE")) {
+            enc = QStringDecoder::Utf16LE;
+            m_pos = 2;
+        } else if (m_buf.startsWith("\xFE\xFF")) {
+            enc = QStringDecoder::Utf16BE;
+            m_pos = 2;
+        } else if (m_buf.startsWith("\xEF\xBB\xBF")) {
+            m_pos = 3;
+        }
+        m_scan = m_pos;
+        m_unit = enc == QStringDecoder::Utf8 ? 1 : 2;
+        m_bigEndian = enc == QStringDecoder::Utf16BE;
+        // The mark is skipped above; a second one is text.
+        m_decoder = QStringDecoder(enc, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    }
+
+    // Appends one chunk of the device, first dropping the lines already read.
+    void fill()
+    {
+        if (m_pos > 0 && m_pos >= m_buf.size() / 2) {
+            m_buf.remove(0, m_pos);
+            m_scan -= m_pos;
+            m_pos = 0;
+        }
+        const qsizetype old = m_buf.size();
+        m_buf.resize(old + m_chunkBytes);
+        const qint64 n = m_in.read(m_buf.data() + old, m_chunkBytes);
+        m_buf.resize(old + std::max<qint64>(n, 0));
+        if (n < 0)
+            failAt(m_number + 1, QStringLiteral("cannot read the file further: %1").arg(m_in.errorString()));
+        m_end = n == 0;
+    }
+
+    // The offset of the next line break, or -1 when the bytes read so far hold none; the
+    // search goes on from where it stopped.
+    qsizetype findBreak()
+    {
+        if (m_unit == 1) {
+            const qsizetype at = m_buf.indexOf('\n', m_scan);
+            m_scan = at < 0 ? m_buf.size() : at;
+            return at;
+        }
+        const char *b = m_buf.constData();
+        const char lo = m_bigEndian ? '\0' : '\n';
+        const char hi = m_bigEndian ? '\n' : '\0';
+        for (; m_scan + 1 < m_buf.size(); m_scan += 2)
+            if (b[m_scan] == lo && b[m_scan + 1] == hi)
+                return m_scan;
+        return -1;
+    }
+
+    Line decodeLine(QByteArrayView bytes)
+    {
+        const int number = ++m_number;
+        m_decoder.resetState();
+        QString text = m_decoder.decode(bytes);
+        if (m_decoder.hasError())
+            failAt(number, m_unit == 1 ? QStringLiteral("text is neither UTF-8 nor UTF-16 with a byte-order mark")
+                                       : QStringLiteral("the line is not valid UTF-16 text"));
+        // Qt's UTF-16 decoder lets an unpaired surrogate through; stored, it could not be
+        // written back as the same text.
+        if (m_unit == 2 && !QStringView(text).isValidUtf16())
+            failAt(number, QStringLiteral("the line is not valid UTF-16 text (an unpaired surrogate)"));
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        return {std::move(text), number};
+    }
+
+    QIODevice &m_in;
+    qint64 m_chunkBytes;
+    QByteArray m_buf;
+    qsizetype m_pos = 0;   // where the next line starts
+    qsizetype m_scan = 0;  // where the search for its end goes on
+    qsizetype m_unit = 1;  // bytes of a code unit
+    bool m_bigEndian = false;
+    bool m_started = false;
+    bool m_end = false;
+    QStringDecoder m_decoder;
+    int m_number = 0;
+};
+
+// A quoted string starting at text[pos] == '"'; pos ends after the closing quote. The text
+// between escapes is taken in runs.
 QString quoted(const QString &text, qsizetype &pos, int line)
 {
     QString out;
-    for (++pos; pos < text.size(); ++pos) {
+    qsizetype run = ++pos;
+    for (; pos < text.size(); ++pos) {
         const QChar c = text.at(pos);
         if (c == QLatin1Char('"')) {
+            out += QStringView(text).sliced(run, pos - run);
             ++pos;
             return out;
         }
         if (c == QLatin1Char('\\')) {
+            out += QStringView(text).sliced(run, pos - run);
             if (++pos >= text.size())
                 break;
             const QChar e = text.at(pos);
             if (e != QLatin1Char('\\') && e != QLatin1Char('"'))
                 failAt(line, QStringLiteral("unknown escape \"\\%1\" in a quoted string"), QString(e));
-            out += e;
-            continue;
+            run = pos;  // the escaped character starts the next run
         }
-        out += c;
     }
     failAt(line, QStringLiteral("a quoted string is not closed"));
 }
@@ -132,15 +202,27 @@ void expectEnd(const QString &text, qsizetype pos, int line)
         failAt(line, QStringLiteral("unexpected text after the value: \"%1\""), text.mid(pos));
 }
 
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
 // 1 to maxDigits hex digits and nothing else: no sign, no "0x", no blanks inside, which
 // QString::toUInt would let through.
-std::optional<quint32> hexNumber(const QString &digits, qsizetype maxDigits)
+std::optional<quint32> hexNumber(QStringView digits, qsizetype maxDigits)
 {
     if (digits.isEmpty() || digits.size() > maxDigits)
         return std::nullopt;
     quint32 value = 0;
     for (const QChar c : digits) {
-        const int d = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
+        const int d = hexDigit(c);
         if (d < 0)
             return std::nullopt;
         value = value << 4 | quint32(d);
@@ -148,21 +230,45 @@ std::optional<quint32> hexNumber(const QString &digits, qsizetype maxDigits)
     return value;
 }
 
-QByteArray hexBytes(const QString &list, int line)
-{
-    QByteArray out;
-    const QStringList tokens = list.split(QLatin1Char(','));
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const QString t = tokens.at(i).trimmed();
-        if (t.isEmpty() && (i == tokens.size() - 1))
-            break;  // "hex:" with no bytes, or a trailing comma
+// The comma-separated bytes of hex data, taken a line at a time: the lines read as if joined
+// (a byte's digits may even run on over a continuation), but only the bytes are kept, a
+// third of the text's size, however long the value.
+class HexList {
+public:
+    explicit HexList(int line) : m_line(line) {}
+
+    void add(QStringView piece)
+    {
+        m_carry += piece;
+        qsizetype from = 0;
+        for (qsizetype comma; (comma = m_carry.indexOf(QLatin1Char(','), from)) >= 0; from = comma + 1)
+            addByte(QStringView(m_carry).sliced(from, comma - from));
+        m_carry.remove(0, from);
+    }
+
+    // The bytes, once the last piece is in: an empty last token is "hex:" with no bytes, or a
+    // trailing comma.
+    QByteArray finish()
+    {
+        if (!QStringView(m_carry).trimmed().isEmpty())
+            addByte(m_carry);
+        return std::move(m_bytes);
+    }
+
+private:
+    void addByte(QStringView token)
+    {
+        const QStringView t = token.trimmed();
         const std::optional<quint32> b = hexNumber(t, 2);
         if (!b)
-            failAt(line, QStringLiteral("\"%1\" is not a hex byte"), t);
-        out.append(char(*b));
+            failAt(m_line, QStringLiteral("\"%1\" is not a hex byte"), t.toString());
+        m_bytes.append(char(*b));
     }
-    return out;
-}
+
+    int m_line;
+    QString m_carry;  // the text after the last comma
+    QByteArray m_bytes;
+};
 
 // UTF-16LE bytes of a string value (hex(1), hex(2)), one terminating NUL allowed.
 QString utf16Text(QByteArray bytes, int line)
@@ -199,58 +305,6 @@ RegValue typedValue(const QString &name, quint32 type, const QByteArray &bytes, 
     return RegValue::binary(name, bytes, type);
 }
 
-// The data after "name=", starting at pos; may take continuation lines.
-RegFileValue valueData(const QString &name, const std::vector<Line> &lines, size_t &index, qsizetype pos)
-{
-    const Line &first = lines[index];
-    const int line = first.number;
-    QString text = first.text;
-    RegFileValue v;
-    v.line = line;
-    v.value.name = name;
-    if (text.mid(pos).trimmed() == QLatin1String("-")) {
-        v.remove = true;
-        return v;
-    }
-    if (pos < text.size() && text.at(pos) == QLatin1Char('"')) {
-        v.value = RegValue::string(name, quoted(text, pos, line));
-        expectEnd(text, pos, line);
-        return v;
-    }
-    const QString rest = text.mid(pos);
-    if (rest.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
-        const QString digits = rest.mid(6).trimmed();
-        const std::optional<quint32> d = hexNumber(digits, 8);
-        if (!d)
-            failAt(line, QStringLiteral("\"%1\" is not a dword (up to 8 hex digits)"), digits);
-        v.value = RegValue::dword(name, *d);
-        return v;
-    }
-    if (!rest.startsWith(QLatin1String("hex"), Qt::CaseInsensitive))
-        failAt(line, QStringLiteral("unknown value data \"%1\""), rest);
-    quint32 type = REG_BINARY;
-    qsizetype p = 3;
-    if (p < rest.size() && rest.at(p) == QLatin1Char('(')) {
-        const qsizetype close = rest.indexOf(QLatin1Char(')'), p);
-        const std::optional<quint32> t = close < 0 ? std::nullopt : hexNumber(rest.mid(p + 1, close - p - 1), 8);
-        if (!t)
-            failAt(line, QStringLiteral("bad value type in \"%1\""), rest.left(close < 0 ? 8 : close + 1));
-        type = *t;
-        p = close + 1;
-    }
-    if (p >= rest.size() || rest.at(p) != QLatin1Char(':'))
-        failAt(line, QStringLiteral("expected \":\" after \"%1\""), rest.left(p));
-    QString list = rest.mid(p + 1).trimmed();
-    while (list.endsWith(QLatin1Char('\\'))) {
-        list.chop(1);
-        if (++index >= lines.size() || lines[index].text.trimmed().isEmpty())
-            failAt(line, QStringLiteral("the file ends inside a continued value"));
-        list += lines[index].text.trimmed();
-    }
-    v.value = typedValue(name, type, hexBytes(list, line), line);
-    return v;
-}
-
 RegFileKey keyLine(const Line &l)
 {
     const QString t = l.text.trimmed();
@@ -272,103 +326,121 @@ RegFileKey keyLine(const Line &l)
     return key;
 }
 
-RegFileDocument parseLines(const std::vector<Line> &lines)
+// The writer appends UTF-8 bytes to one buffer: stored strings are UTF-8 already, and an
+// export of many keys spends its time here.
+void appendQuoted(QByteArray &out, QByteArrayView utf8)
 {
-    RegFileDocument doc;
-    size_t i = 0;
-    while (i < lines.size() && lines[i].text.trimmed().isEmpty())
-        ++i;
-    if (i >= lines.size() || lines[i].text.trimmed() != kHeader)
-        failAt(i < lines.size() ? lines[i].number : 1,
-               QStringLiteral("not a registry file: expected \"%1\"").arg(kHeader));
-    for (++i; i < lines.size(); ++i) {
-        const Line &l = lines[i];
-        QString t = l.text;
-        if (t.contains(QChar(0)))
-            failAt(l.number, QStringLiteral("a NUL character in the text"));
-        qsizetype pos = 0;
-        skipBlanks(t, pos);
-        if (pos >= t.size() || t.at(pos) == QLatin1Char(';'))
-            continue;
-        if (t.at(pos) == QLatin1Char('[')) {
-            doc.keys.push_back(keyLine(l));
-            continue;
+    out += '"';
+    if (!utf8.contains('\\') && !utf8.contains('"')) {
+        out += utf8;
+    } else {
+        for (const char c : utf8) {
+            if (c == '\\' || c == '"')
+                out += '\\';
+            out += c;
         }
-        QString name;
-        if (t.at(pos) == QLatin1Char('@'))
-            ++pos;
-        else if (t.at(pos) == QLatin1Char('"'))
-            name = quoted(t, pos, l.number);
-        else
-            failAt(l.number, QStringLiteral("expected a key \"[...]\" or a value \"name\"=..."));
-        skipBlanks(t, pos);
-        if (pos >= t.size() || t.at(pos) != QLatin1Char('='))
-            failAt(l.number, QStringLiteral("expected \"=\" after the value name"));
-        ++pos;
-        skipBlanks(t, pos);
-        if (doc.keys.empty())
-            failAt(l.number, QStringLiteral("a value before any key"));
-        if (doc.keys.back().remove)
-            failAt(l.number, QStringLiteral("a value under a key that is being removed"));
-        doc.keys.back().values.push_back(valueData(name, lines, i, pos));
     }
-    return doc;
-}
-
-QString quote(const QString &s)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : s) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out + QLatin1Char('"');
+    out += '"';
 }
 
 // A string the quoted form can hold: no line breaks, no NUL.
-bool quotable(const QString &s)
+bool quotable(QByteArrayView utf8)
 {
-    return !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r')) && !s.contains(QChar(0));
+    return !utf8.contains('\n') && !utf8.contains('\r') && !utf8.contains('\0');
 }
 
-void appendHex(QString &out, const QString &prefix, const QByteArray &bytes)
+// The UTF-16 length of UTF-8 text: the column a line has reached, as the reader counts it.
+qsizetype utf16Length(QByteArrayView utf8)
 {
-    QString line = prefix;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        QString tok = QStringLiteral("%1").arg(uchar(bytes.at(i)), 2, 16, QLatin1Char('0'));
-        if (i + 1 < bytes.size())
-            tok += QLatin1Char(',');
-        if (line.size() + tok.size() + 1 > kWrapColumn) {
-            out += line + QStringLiteral("\\\n");
-            line = QStringLiteral("  ");
-        }
-        line += tok;
+    qsizetype n = 0;
+    for (const char c : utf8) {
+        const auto u = uchar(c);
+        n += (u & 0xC0) != 0x80;  // a character starts
+        n += u >= 0xF0;           // and takes a surrogate pair
     }
-    out += line + QLatin1Char('\n');
+    return n;
 }
 
-void appendValue(QString &out, const RegFileValue &v)
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void appendHexDigits(QByteArray &out, quint32 value, int digits)
 {
-    const QString name = v.value.name.isEmpty() ? QStringLiteral("@") : quote(v.value.name);
+    char text[8];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[i] = kHexDigits[value & 15];
+    out.append(text, digits);
+}
+
+// Hex data after the value's "name=hex...:", which starts the line at lineStart.
+void appendHex(QByteArray &out, qsizetype lineStart, QByteArrayView bytes)
+{
+    qsizetype column = utf16Length(QByteArrayView(out).sliced(lineStart));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const bool last = i + 1 == bytes.size();
+        const qsizetype width = last ? 2 : 3;
+        if (column + width + 1 > kWrapColumn) {
+            out += "\\\n  ";
+            column = 2;
+        }
+        const auto b = uchar(bytes[i]);
+        const char token[3] = {kHexDigits[b >> 4], kHexDigits[b & 15], ','};
+        out.append(token, width);
+        column += width;
+    }
+    out += '\n';
+}
+
+void appendValue(QByteArray &out, const RegFileValue &v)
+{
+    const qsizetype lineStart = out.size();
+    if (v.value.name.isEmpty())
+        out += '@';
+    else
+        appendQuoted(out, v.value.name.toUtf8());
     if (v.remove) {
-        out += name + QStringLiteral("=-\n");
+        out += "=-\n";
         return;
     }
     const RegValue &r = v.value;
-    if (r.type == REG_SZ && quotable(r.text()))
-        out += name + QLatin1Char('=') + quote(r.text()) + QLatin1Char('\n');
-    else if (r.isString())
-        appendHex(out, name + QStringLiteral("=hex(%1):").arg(r.type, 0, 16), utf16Bytes(r.text()));
-    else if (const auto d = r.dwordValue())
-        out += name + QStringLiteral("=dword:%1\n").arg(*d, 8, 16, QLatin1Char('0'));
-    else if (r.type == REG_BINARY)
-        appendHex(out, name + QStringLiteral("=hex:"), r.data);
-    else
-        appendHex(out, name + QStringLiteral("=hex(%1):").arg(r.type, 0, 16), r.data);
+    // Text that is not valid UTF-8 goes as it reads back (with replacement characters).
+    const QByteArray text = !r.isString() || QByteArrayView(r.data).isValidUtf8() ? r.data : r.text().toUtf8();
+    if (r.type == REG_SZ && quotable(text)) {
+        out += '=';
+        appendQuoted(out, text);
+        out += '\n';
+    } else if (const auto d = r.dwordValue()) {
+        out += "=dword:";
+        appendHexDigits(out, *d, 8);
+        out += '\n';
+    } else {
+        out += r.type == REG_BINARY ? QByteArray("=hex:") : "=hex(" + QByteArray::number(r.type, 16) + "):";
+        appendHex(out, lineStart, r.isString() ? QByteArrayView(utf16Bytes(fromUtf8(text))) : QByteArrayView(r.data));
+    }
 }
 
-RegStatus exportTree(Registry &store, HKEY hive, const QString &path, RegFileDocument &doc)
+// One key's text: its line, its values and the blank line after them.
+void appendKey(QByteArray &out, const RegFileKey &k)
+{
+    out += k.remove ? "[-" : "[";
+    out += hiveName(k.hive).toUtf8();
+    if (!k.path.isEmpty()) {
+        out += '\\';
+        out += k.path.toUtf8();
+    }
+    out += "]\n";
+    for (const RegFileValue &v : k.values)
+        appendValue(out, v);
+    out += '\n';
+}
+
+QByteArray headerText()
+{
+    return (kHeader + QStringLiteral("\n\n")).toUtf8();
+}
+
+using KeyTaker = std::function<RegStatus(RegFileKey &&)>;
+
+RegStatus exportTree(Registry &store, HKEY hive, const QString &path, const KeyTaker &take)
 {
     return store.visitTree(hive, path, KEY_READ, [&](const RegKey &key) {
         RegStatus st;
@@ -378,12 +450,259 @@ RegStatus exportTree(Registry &store, HKEY hive, const QString &path, RegFileDoc
         for (RegValue &v : key.values(&st))
             k.values.push_back({std::move(v), false, 0});
         if (st.ok() && (!k.path.isEmpty() || !k.values.empty()))
-            doc.keys.push_back(std::move(k));
+            st = take(std::move(k));
         return st;
     });
 }
 
+// Exports the trees that run() walks inside one read transaction: a single state of the file.
+RegStatus exportInOneState(Registry &store, const std::function<RegStatus()> &run)
+{
+    Registry::Transaction tx(store, Registry::Transaction::Read);
+    if (!tx.status().ok())
+        return tx.status();
+    const RegStatus st = run();
+    const RegStatus ended = tx.commit();
+    return st.ok() ? ended : st;
+}
+
+// The text of an export on its way to a sink, in pieces of about kPieceBytes; the header
+// goes out with the first key, or at the end of an export that found no key with anything
+// to show.
+class TextExport {
+public:
+    explicit TextExport(const RegTextSink &sink) : m_sink(sink) {}
+
+    KeyTaker taker()
+    {
+        return [this](RegFileKey &&k) {
+            if (m_text.isNull())
+                m_text = headerText();
+            appendKey(m_text, k);
+            return m_text.size() >= kPieceBytes ? send() : RegStatus::success();
+        };
+    }
+    RegStatus finish(const RegStatus &st)
+    {
+        if (!st.ok())
+            return st;
+        if (m_text.isNull())
+            m_text = headerText();
+        return send();
+    }
+
+private:
+    static constexpr qsizetype kPieceBytes = 64 * 1024;
+
+    RegStatus send()
+    {
+        if (!m_sink(m_text))
+            return {RegError::Io, QStringLiteral("the exported text could not be written")};
+        m_text.resize(0);  // keeps the buffer for the next piece
+        return RegStatus::success();
+    }
+
+    const RegTextSink &m_sink;
+    QByteArray m_text;  // null until the header is in
+};
+
+RegStatus exportBothHives(Registry &store, const KeyTaker &take)
+{
+    return exportInOneState(store, [&] {
+        for (const HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+            if (RegStatus st = exportTree(store, hive, QString(), take); !st.ok())
+                return st;
+        return RegStatus::success();
+    });
+}
+
+KeyTaker intoDocument(RegFileDocument &document)
+{
+    return [&document](RegFileKey &&k) {
+        document.keys.push_back(std::move(k));
+        return RegStatus::success();
+    };
+}
+
+// Applies entries one at a time; the caller holds the transaction.
+class Importer {
+public:
+    explicit Importer(Registry &store) : m_store(store) {}
+
+    RegStatus apply(const RegFileKey &k)
+    {
+        m_key.reset();
+        m_removed = k.remove;
+        if (k.remove) {
+            const RegStatus st = m_store.deleteTree(k.hive, k.path);
+            return st.ok() || st.code == RegError::NotFound ? RegStatus::success() : st;
+        }
+        RegStatus st;
+        m_key = m_store.createKey(k.hive, k.path, KEY_ALL_ACCESS, &st);
+        return st;
+    }
+
+    RegStatus apply(const RegFileValue &v)
+    {
+        if (!m_key)
+            return {RegError::InvalidArgument, m_removed ? QStringLiteral("a value under a key that is being removed")
+                                                         : QStringLiteral("a value before any key")};
+        const RegStatus st = v.remove ? m_key->deleteValue(v.value.name) : m_key->setValue(v.value);
+        return st.ok() || (v.remove && st.code == RegError::NotFound) ? RegStatus::success() : st;
+    }
+
+private:
+    Registry &m_store;
+    std::optional<RegKey> m_key;
+    bool m_removed = false;
+};
+
+int lineOf(const RegFileEntry &entry)
+{
+    return std::visit([](const auto &e) { return e.line; }, entry);
+}
+
+RegStatus failedAt(int *failedLine, int line, RegStatus st)
+{
+    if (failedLine)
+        *failedLine = line;
+    return st;
+}
+
 } // namespace
+
+// Turns lines into entries; a failure is thrown as ParseFailure.
+class RegFileReader::Parser {
+public:
+    Parser(QIODevice &in, qint64 chunkBytes) : m_lines(in, chunkBytes) {}
+
+    std::optional<RegFileEntry> next()
+    {
+        if (!m_headerRead)
+            readHeader();
+        while (const std::optional<Line> l = m_lines.next()) {
+            const QString &t = l->text;
+            if (t.contains(QChar(0)))
+                failAt(l->number, QStringLiteral("a NUL character in the text"));
+            qsizetype pos = 0;
+            skipBlanks(t, pos);
+            if (pos >= t.size() || t.at(pos) == QLatin1Char(';'))
+                continue;
+            if (t.at(pos) == QLatin1Char('[')) {
+                RegFileKey key = keyLine(*l);
+                m_keyState = key.remove ? KeyState::Removed : KeyState::Open;
+                return key;
+            }
+            QString name;
+            if (t.at(pos) == QLatin1Char('@'))
+                ++pos;
+            else if (t.at(pos) == QLatin1Char('"'))
+                name = quoted(t, pos, l->number);
+            else
+                failAt(l->number, QStringLiteral("expected a key \"[...]\" or a value \"name\"=..."));
+            skipBlanks(t, pos);
+            if (pos >= t.size() || t.at(pos) != QLatin1Char('='))
+                failAt(l->number, QStringLiteral("expected \"=\" after the value name"));
+            ++pos;
+            skipBlanks(t, pos);
+            if (m_keyState == KeyState::None)
+                failAt(l->number, QStringLiteral("a value before any key"));
+            if (m_keyState == KeyState::Removed)
+                failAt(l->number, QStringLiteral("a value under a key that is being removed"));
+            return valueData(name, *l, pos);
+        }
+        return std::nullopt;
+    }
+
+private:
+    void readHeader()
+    {
+        m_headerRead = true;
+        std::optional<Line> l;
+        do
+            l = m_lines.next();
+        while (l && l->text.trimmed().isEmpty());
+        if (!l || l->text.trimmed() != kHeader)
+            failAt(l ? l->number : 1, QStringLiteral("not a registry file: expected \"%1\"").arg(kHeader));
+    }
+
+    // The data after "name=", starting at pos; may take continuation lines.
+    RegFileValue valueData(const QString &name, const Line &first, qsizetype pos)
+    {
+        const int line = first.number;
+        const QString &text = first.text;
+        RegFileValue v;
+        v.line = line;
+        v.value.name = name;
+        if (QStringView(text).sliced(pos).trimmed() == QLatin1String("-")) {
+            v.remove = true;
+            return v;
+        }
+        if (pos < text.size() && text.at(pos) == QLatin1Char('"')) {
+            v.value = RegValue::string(name, quoted(text, pos, line));
+            expectEnd(text, pos, line);
+            return v;
+        }
+        const QStringView rest = QStringView(text).sliced(pos);
+        if (rest.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+            const QStringView digits = rest.sliced(6).trimmed();
+            const std::optional<quint32> d = hexNumber(digits, 8);
+            if (!d)
+                failAt(line, QStringLiteral("\"%1\" is not a dword (up to 8 hex digits)"), digits.toString());
+            v.value = RegValue::dword(name, *d);
+            return v;
+        }
+        if (!rest.startsWith(QLatin1String("hex"), Qt::CaseInsensitive))
+            failAt(line, QStringLiteral("unknown value data \"%1\""), rest.toString());
+        quint32 type = REG_BINARY;
+        qsizetype p = 3;
+        if (p < rest.size() && rest.at(p) == QLatin1Char('(')) {
+            const qsizetype close = rest.indexOf(QLatin1Char(')'), p);
+            const std::optional<quint32> t = close < 0 ? std::nullopt : hexNumber(rest.sliced(p + 1, close - p - 1), 8);
+            if (!t)
+                failAt(line, QStringLiteral("bad value type in \"%1\""), rest.left(close < 0 ? 8 : close + 1).toString());
+            type = *t;
+            p = close + 1;
+        }
+        if (p >= rest.size() || rest.at(p) != QLatin1Char(':'))
+            failAt(line, QStringLiteral("expected \":\" after \"%1\""), rest.left(p).toString());
+        HexList list(line);
+        QStringView piece = rest.sliced(p + 1).trimmed();
+        std::optional<Line> more;
+        while (piece.endsWith(QLatin1Char('\\'))) {
+            list.add(piece.chopped(1));
+            more = m_lines.next();
+            if (!more || more->text.trimmed().isEmpty())
+                failAt(line, QStringLiteral("the file ends inside a continued value"));
+            piece = QStringView(more->text).trimmed();
+        }
+        list.add(piece);
+        v.value = typedValue(name, type, list.finish(), line);
+        return v;
+    }
+
+    enum class KeyState { None, Open, Removed };
+
+    LineSource m_lines;
+    bool m_headerRead = false;
+    KeyState m_keyState = KeyState::None;
+};
+
+RegFileReader::RegFileReader(QIODevice &in, qint64 chunkBytes) : m_parser(std::make_unique<Parser>(in, chunkBytes)) {}
+
+RegFileReader::~RegFileReader() = default;
+
+std::optional<RegFileEntry> RegFileReader::next()
+{
+    if (m_error)
+        return std::nullopt;
+    try {
+        return m_parser->next();
+    } catch (const ParseFailure &f) {
+        m_error = f.error;
+        return std::nullopt;
+    }
+}
 
 std::optional<std::pair<HKEY, QString>> parseKeyName(const QString &fullName)
 {
@@ -398,26 +717,29 @@ std::optional<std::pair<HKEY, QString>> parseKeyName(const QString &fullName)
 
 RegFileParse parseRegFile(const QByteArray &bytes)
 {
-    try {
-        return parseLines(splitLines(decode(bytes)));
-    } catch (const ParseFailure &f) {
-        return f.error;
+    QBuffer in;
+    in.setData(bytes);  // shared, not copied
+    in.open(QIODevice::ReadOnly);
+    RegFileReader reader(in);
+    RegFileDocument doc;
+    while (std::optional<RegFileEntry> e = reader.next()) {
+        if (RegFileKey *k = std::get_if<RegFileKey>(&*e))
+            doc.keys.push_back(std::move(*k));
+        else
+            doc.keys.back().values.push_back(std::get<RegFileValue>(std::move(*e)));
     }
+    if (reader.error())
+        return *reader.error();
+    return doc;
 }
 
 QByteArray formatRegFile(const RegFileDocument &document)
 {
     // Encoded key by key: the text of a deep tree (every line names the whole path) would
     // otherwise be held twice over.
-    QByteArray bytes = (kHeader + QStringLiteral("\n\n")).toUtf8();
-    for (const RegFileKey &k : document.keys) {
-        const QString name = k.path.isEmpty() ? hiveName(k.hive) : hiveName(k.hive) + QLatin1Char('\\') + k.path;
-        QString out = (k.remove ? QStringLiteral("[-") : QStringLiteral("[")) + name + QStringLiteral("]\n");
-        for (const RegFileValue &v : k.values)
-            appendValue(out, v);
-        out += QLatin1Char('\n');
-        bytes += out.toUtf8();
-    }
+    QByteArray bytes = headerText();
+    for (const RegFileKey &k : document.keys)
+        appendKey(bytes, k);
     return bytes;
 }
 
@@ -426,50 +748,55 @@ RegStatus importRegFile(Registry &store, const RegFileDocument &document, int *f
     Registry::Transaction tx(store, Registry::Transaction::Write);
     if (!tx.status().ok())
         return tx.status();
-    auto failed = [failedLine](int line, RegStatus st) {
-        if (failedLine)
-            *failedLine = line;
-        return st;
-    };
+    Importer importer(store);
     for (const RegFileKey &k : document.keys) {
-        if (k.remove) {
-            if (RegStatus st = store.deleteTree(k.hive, k.path); !st.ok() && st.code != RegError::NotFound)
-                return failed(k.line, st);
-            continue;
-        }
-        RegStatus st;
-        const auto key = store.createKey(k.hive, k.path, KEY_ALL_ACCESS, &st);
-        if (!key)
-            return failed(k.line, st);
-        for (const RegFileValue &v : k.values) {
-            st = v.remove ? key->deleteValue(v.value.name) : key->setValue(v.value);
-            if (!st.ok() && !(v.remove && st.code == RegError::NotFound))
-                return failed(v.line, st);
-        }
+        if (RegStatus st = importer.apply(k); !st.ok())
+            return failedAt(failedLine, k.line, std::move(st));
+        for (const RegFileValue &v : k.values)
+            if (RegStatus st = importer.apply(v); !st.ok())
+                return failedAt(failedLine, v.line, std::move(st));
     }
+    return tx.commit();
+}
+
+RegStatus importRegFile(Registry &store, RegFileReader &reader, int *failedLine,
+                        const std::function<void(const RegFileKey &)> &applied)
+{
+    Registry::Transaction tx(store, Registry::Transaction::Write);
+    if (!tx.status().ok())
+        return tx.status();
+    Importer importer(store);
+    while (const std::optional<RegFileEntry> e = reader.next()) {
+        if (RegStatus st = std::visit([&](const auto &entry) { return importer.apply(entry); }, *e); !st.ok())
+            return failedAt(failedLine, lineOf(*e), std::move(st));
+        if (const RegFileKey *key = std::get_if<RegFileKey>(&*e); key && applied)
+            applied(*key);
+    }
+    if (const std::optional<RegFileError> &e = reader.error())
+        return failedAt(failedLine, e->line, {RegError::InvalidArgument, e->message});
     return tx.commit();
 }
 
 RegStatus exportRegFile(Registry &store, HKEY hive, const QString &path, RegFileDocument &document)
 {
-    Registry::Transaction tx(store, Registry::Transaction::Read);
-    if (!tx.status().ok())
-        return tx.status();
-    RegStatus st = exportTree(store, hive, path, document);
-    tx.commit();
-    return st;
+    return exportInOneState(store, [&] { return exportTree(store, hive, path, intoDocument(document)); });
 }
 
 RegStatus exportRegFile(Registry &store, RegFileDocument &document)
 {
-    Registry::Transaction tx(store, Registry::Transaction::Read);
-    if (!tx.status().ok())
-        return tx.status();
-    for (const HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
-        if (RegStatus st = exportTree(store, hive, QString(), document); !st.ok())
-            return st;
-    tx.commit();
-    return RegStatus::success();
+    return exportBothHives(store, intoDocument(document));
+}
+
+RegStatus exportRegFile(Registry &store, HKEY hive, const QString &path, const RegTextSink &sink)
+{
+    TextExport text(sink);
+    return text.finish(exportInOneState(store, [&] { return exportTree(store, hive, path, text.taker()); }));
+}
+
+RegStatus exportRegFile(Registry &store, const RegTextSink &sink)
+{
+    TextExport text(sink);
+    return text.finish(exportBothHives(store, text.taker()));
 }
 
 } // namespace quorvel::platform

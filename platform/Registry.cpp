@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,7 +26,24 @@ namespace {
 
 constexpr int kApplicationId = 0x51524731;  // "QRG1": marks a file as ours
 
-QString fold(const QString &name) { return name.toCaseFolded(); }
+// Names are mostly ASCII, where folding is lowering A-Z, at a fraction of the cost of
+// Unicode's full folding.
+QString fold(const QString &name)
+{
+    bool upper = false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return name.toCaseFolded();
+        upper = upper || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    }
+    if (!upper)
+        return name;
+    QString folded = name;
+    for (QChar &c : folded)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return folded;
+}
 
 // A key's full name for messages, shortened: a path may run to thousands of levels.
 QString shownKey(HKEY hive, const QString &path)
@@ -64,6 +82,10 @@ QString hiveName(HKEY hive)
 
 QString fromUtf8(QByteArrayView bytes)
 {
+    // A decoder costs more to make than most names and values take to decode: only text
+    // that starts with a mark needs one.
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return dec.decode(bytes);
 }
@@ -432,6 +454,9 @@ std::optional<qint64> Registry::childId(qint64 parent, const QString &name, QStr
             stored = it->second;
             return it->first;
         }
+        // Made in this transaction: every subkey it has went through addChild, so the cache knows it.
+        if (m_fresh.contains(parent))
+            return std::nullopt;
     }
     Stmt q(*this, "SELECT id, name FROM regkey WHERE parent = ?1 AND folded = ?2", status);
     if (!q)
@@ -455,13 +480,16 @@ std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, Reg
     Stmt q(*this, "INSERT INTO regkey(parent, name, folded) VALUES(?1, ?2, ?3)", status);
     if (!q)
         return std::nullopt;
-    q.bind(1, parent).bind(2, name).bind(3, fold(name));
+    const QString folded = fold(name);
+    q.bind(1, parent).bind(2, name).bind(3, folded);
     q.step("creating a key");
     if (!status.ok())
         return std::nullopt;
     const qint64 id = sqlite3_last_insert_rowid(m_db);
-    if (m_depth > 0)
-        m_keys.insert({parent, fold(name)}, {id, name});
+    if (m_depth > 0) {
+        m_keys.insert({parent, folded}, {id, name});
+        m_fresh.insert(id);
+    }
     return id;
 }
 
@@ -543,7 +571,7 @@ RegStatus Registry::deleteTree(HKEY hive, const QString &path)
         return status;
     }
     status = deleteSubtree(key->m_id);
-    m_keys.clear();  // the subtree's ids are gone
+    forgetKeys();  // the subtree's ids are gone
     if (!status.ok())
         return status;
     return tx.commit();
@@ -604,15 +632,24 @@ RegStatus Registry::visitTree(HKEY hive, const QString &path, quint32 access, co
     return tx.commit();
 }
 
+void Registry::forgetKeys()
+{
+    m_keys.clear();
+    m_fresh.clear();
+}
+
 std::vector<QPair<qint64, QString>> Registry::children(qint64 parent, RegStatus &status)
 {
     std::vector<QPair<qint64, QString>> result;
-    Stmt q(*this, "SELECT id, name FROM regkey WHERE parent = ?1 ORDER BY id", status);
+    // Sorted here: SQLite would build a temporary tree for each call, the larger part of
+    // what a walk over many keys costs.
+    Stmt q(*this, "SELECT id, name FROM regkey WHERE parent = ?1", status);
     if (!q)
         return result;
     q.bind(1, parent);
     while (q.step("listing subkeys"))
         result.emplace_back(q.integer(0), q.text(1));
+    std::sort(result.begin(), result.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     return result;
 }
 
@@ -627,7 +664,7 @@ Registry::Transaction::Transaction(Registry &store, Mode mode) : m_store(store),
         if (!m_status.ok())
             return;
         store.m_rollbackOnly = false;
-        store.m_keys.clear();  // other processes may have changed the tree since
+        store.forgetKeys();  // other processes may have changed the tree since
     }
     ++store.m_depth;
     m_active = true;
@@ -639,7 +676,7 @@ Registry::Transaction::~Transaction()
         return;
     if (--m_store.m_depth == 0) {
         m_store.exec("ROLLBACK");
-        m_store.m_keys.clear();
+        m_store.forgetKeys();
     }
     else if (m_mode == Write)
         m_store.m_rollbackOnly = true;  // a read that stops early has nothing to undo
@@ -654,7 +691,7 @@ RegStatus Registry::Transaction::commit()
                                               .arg(m_store.m_file)};
     if (--m_store.m_depth > 0)
         return m_store.m_rollbackOnly ? aborted : RegStatus::success();
-    m_store.m_keys.clear();
+    m_store.forgetKeys();
     if (m_store.m_rollbackOnly) {
         m_store.exec("ROLLBACK");
         return aborted;
@@ -698,12 +735,18 @@ std::vector<RegValue> RegKey::values(RegStatus *out) const
     status = require(KEY_QUERY_VALUE);
     if (!status.ok())
         return result;
-    Registry::Stmt q(*m_store, "SELECT name, type, data FROM regvalue WHERE key = ?1 ORDER BY id", status);
+    // Sorted here, as children() sorts.
+    Registry::Stmt q(*m_store, "SELECT id, name, type, data FROM regvalue WHERE key = ?1", status);
     if (!q)
         return result;
     q.bind(1, m_id);
+    std::vector<std::pair<qint64, RegValue>> rows;
     while (q.step("reading values"))
-        result.push_back({q.text(0), quint32(q.integer(1)), q.blob(2)});
+        rows.emplace_back(q.integer(0), RegValue{q.text(1), quint32(q.integer(2)), q.blob(3)});
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    result.reserve(rows.size());
+    for (auto &row : rows)
+        result.push_back(std::move(row.second));
     return result;
 }
 

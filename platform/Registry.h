@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -221,6 +222,7 @@ private:
     // The direct subkeys as (id, stored name), in creation order.
     std::vector<QPair<qint64, QString>> children(qint64 parent, RegStatus &status);
     RegStatus deleteSubtree(qint64 top);
+    void forgetKeys();
     std::optional<RegKey> walk(HKEY hive, const QString &path, quint32 access, bool create, RegStatus *status);
 
     QString m_file;
@@ -232,6 +234,8 @@ private:
     // (parent id, folded name) -> (id, stored name), trusted only inside a transaction,
     // where no other process can change the tree under us.
     QHash<QPair<qint64, QString>, QPair<qint64, QString>> m_keys;
+    // Keys made in the current transaction: all their subkeys are in m_keys.
+    QSet<qint64> m_fresh;
     int m_depth = 0;
     bool m_rollbackOnly = false;
 };

@@ -32,7 +32,7 @@ public:
     explicit TFrame_CalendarOptions(const PreferencesContext &context, QWidget *parent = nullptr);
     ~TFrame_CalendarOptions() override;
 
-    // The spec's names for binding, applying and reverting the page.
+    // The published names for binding, applying and reverting the page.
     void LoadFromSchema(options::TCalendarSchema *schema) { SetSchema(schema); }
     ApplyOutcome ApplyToSchema() { return ApplyChanges(); }
     void RevertFromSchema() { DiscardChanges(); }

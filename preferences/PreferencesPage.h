@@ -73,7 +73,7 @@ public:
 
     // Fills the working copy from the live object and shows it; nothing is pending after.
     virtual void load() = 0;
-    // Copies pending edits into the live object and saves it (Save of Part 2.1); with none
+    // Copies pending edits into the live object and saves it (the option object's Save); with none
     // pending, does nothing. A failed save leaves the edits pending, so Apply may retry.
     virtual ApplyOutcome apply() = 0;
     // Drops pending edits: the working copy is made from the live object again.

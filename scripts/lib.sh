@@ -3,7 +3,7 @@
 set -euo pipefail
 
 QUORVEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # ensure_packages GROUP...: installs the missing Debian packages of the groups in scripts/packages.txt.
 ensure_packages() {

@@ -6,9 +6,15 @@
 
 namespace quorvel::shell {
 
+class TQuorvelMainDlg;
+
 class OnDemandWindows {
 public:
     virtual ~OnDemandWindows();
+
+    // The main window that uses these windows, from its construction (the settings root is
+    // initialised by then) until its destruction, when it passes null.
+    virtual void attach(TQuorvelMainDlg *mainWindow);
 
     // Creates and shows the window unless it exists; an existing one is left as it is.
     virtual void showPreferences();
@@ -17,6 +23,9 @@ public:
     virtual void showManualAdjust();
     // The update check: silent at start-up (only news is shown), interactive otherwise.
     virtual void checkForUpdates(bool silent);
+    // Work without a window still under way (an update check): a loader-mode process
+    // waits for it, and CloseIfIdle is called again once it is done.
+    virtual bool busy() const;
 
     // The tray clock defaults were read again: the preferences' layout page takes them.
     virtual void trayClockDefaultsChanged();

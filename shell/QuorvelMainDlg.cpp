@@ -119,13 +119,17 @@ TQuorvelMainDlg::TQuorvelMainDlg(TaskbarHook &hook, OnDemandWindows &windows, QW
                 if (Handle() && window == Handle())
                     HandleMessage(WM_HOTKEY, WPARAM(id), 0);
             });
-    strings::SetCloseMainWindow([this] { closeWhenIdle(); });
+    // Queued: the last part often goes from inside a window's destructor, which closing
+    // (freeing every window) must not re-enter.
+    strings::SetCloseMainWindow([this] { QMetaObject::invokeMethod(this, [this] { closeWhenIdle(); }, Qt::QueuedConnection); });
     widgets::LocalizeComponent(this, kFormResource);
+    m_windows.attach(this);
 }
 
 TQuorvelMainDlg::~TQuorvelMainDlg()
 {
     CloseMainDlg();
+    m_windows.attach(nullptr);
     strings::SetCloseMainWindow({});
 }
 
@@ -368,8 +372,11 @@ void TQuorvelMainDlg::endSession(bool ending)
 
 void TQuorvelMainDlg::closeWhenIdle()
 {
-    if (m_selections->holds())
-        return; // released() asks again
+    // A window may have opened since the request was queued.
+    if (!strings::ActiveParts().isEmpty())
+        return;
+    if (m_selections->holds() || m_windows.busy())
+        return; // released() and the end of the check ask again
     CloseMainDlg();
 }
 
@@ -396,11 +403,11 @@ options::SaveResult TQuorvelMainDlg::ApplyOptions(AppliedOptions what)
     options::TZintOptions *object = settings::SettingsObject(QString::fromLatin1(kAppliedObjects[int(what)].name));
     const options::SaveResult saved = object->Save();
     if (saved.ok())
-        notifyApplied(what);
+        OptionsSaved(what);
     return saved;
 }
 
-void TQuorvelMainDlg::notifyApplied(AppliedOptions what)
+void TQuorvelMainDlg::OptionsSaved(AppliedOptions what)
 {
     switch (what) {
     case AppliedOptions::TrayClockLayout:
@@ -437,7 +444,7 @@ void TQuorvelMainDlg::SettingsChanged(quint32 objectMask)
             m_windows.trayClockDefaultsChanged();
         for (const AppliedObject &applied : kAppliedObjects)
             if (names[i] == QLatin1String(applied.name))
-                notifyApplied(applied.what);
+                OptionsSaved(applied.what);
     }
 }
 

@@ -90,6 +90,9 @@ public:
 
     // An apply of the preferences: saves the object, then tells whoever shows it.
     [[nodiscard]] options::SaveResult ApplyOptions(AppliedOptions what);
+    // The second half of an apply, for a caller that saved the object itself (the
+    // preferences pages): the messages and refreshes of what was saved.
+    void OptionsSaved(AppliedOptions what);
     // The store changed under the program (quorvelctl reg import): objectMask has bit i
     // for object i of settings::SettingsObjectTable(). Each is read again, then whoever
     // shows it is told, as after an apply.
@@ -133,8 +136,7 @@ private:
     void exitChosen();
     void endSession(bool ending);
     void registerHotkeys();
-    void notifyApplied(AppliedOptions what);
-    // Loader mode: not idle while the copied text is still held.
+    // Loader mode: not idle while the copied text is still held or an update check runs.
     void closeWhenIdle();
 
     TaskbarHook &m_hook;

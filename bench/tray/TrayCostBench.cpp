@@ -14,8 +14,6 @@
 #include "trayclock/hooklib/HookMessages.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
@@ -30,28 +28,7 @@ using namespace quorvel::options;
 
 std::unique_ptr<test::DesktopSession> g_session;
 
-struct Usage {
-    double cpuMs = 0;  // on a processor since the process started, all its threads
-    double rssMb = 0;
-};
-
-Usage usageOf(qint64 pid)
-{
-    Usage u;
-    // schedstat's first field counts nanoseconds, where stat's times count 10 ms ticks.
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (stat.open(QIODevice::ReadOnly))
-            u.cpuMs += stat.readAll().split(' ').first().toDouble() / 1e6;
-    }
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                u.rssMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return u;
-}
+using test::usageOf;
 
 void whiteText(TClockLayoutOptions &clock)
 {
@@ -101,9 +78,9 @@ void round(bool seconds, int secs, int index, const QString &shot)
         return;
     }
     QTest::qWait(3000);  // both past their start
-    const Usage tray0 = usageOf(tray.trayPid()), label0 = usageOf(label.processId());
+    const test::ProcessUsage tray0 = usageOf(tray.trayPid()), label0 = usageOf(label.processId());
     QTest::qWait(secs * 1000);
-    const Usage tray1 = usageOf(tray.trayPid()), label1 = usageOf(label.processId());
+    const test::ProcessUsage tray1 = usageOf(tray.trayPid()), label1 = usageOf(label.processId());
     const double perMinute = 60.0 / secs;
     const double trayCpu = (tray1.cpuMs - tray0.cpuMs) * perMinute, labelCpu = (label1.cpuMs - label0.cpuMs) * perMinute;
     std::printf("%-16s round %d: quorvel-tray %7.1f ms/min %6.1f MB | label %7.1f ms/min %6.1f MB | cpu ratio %5.3f"

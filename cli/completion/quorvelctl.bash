@@ -29,7 +29,7 @@ _quorvelctl()
     local IFS=$'\n'
 
     if ((COMP_CWORD == 1)); then
-        _quorvelctl_offer "$cur" format zones version strings reg render sync settings update --help
+        _quorvelctl_offer "$cur" format zones version strings reg render sync settings update genmon --help
         return
     fi
     case $prev in
@@ -49,6 +49,7 @@ _quorvelctl()
     case $command in
         format) _quorvelctl_offer "$cur" --zone --at --locale --help ;;
         strings) _quorvelctl_offer "$cur" --language --help ;;
+        genmon) _quorvelctl_offer "$cur" --height --at --help ;;
         reg)
             if ((COMP_CWORD == 2)); then
                 _quorvelctl_offer "$cur" export import delete --help

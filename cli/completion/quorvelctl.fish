@@ -1,6 +1,6 @@
 # fish completion for quorvelctl: its commands, their words and options.
 
-set -l commands format zones version strings reg render sync settings update
+set -l commands format zones version strings reg render sync settings update genmon
 
 # True when the command line has exactly N words before the cursor.
 function __quorvelctl_words
@@ -24,6 +24,9 @@ complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a render 
 complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a sync -d 'ask time servers for the time difference, or set the clock'
 complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a settings -d 'set the settings up as at start, or print one settings object'
 complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a update -d 'ask the update server whether a newer version exists'
+complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a genmon -d "print xfce's Generic Monitor XML: the tray clock's picture, tooltip and click"
+complete -c quorvelctl -n '__fish_seen_subcommand_from genmon' -l height -x -d 'the panel height in pixels'
+complete -c quorvelctl -n '__fish_seen_subcommand_from genmon' -l at -x -d 'moment, ISO 8601 in UTC'
 
 complete -c quorvelctl -n '__fish_seen_subcommand_from format' -l zone -x -d 'zone key name' \
     -a '(__quorvelctl_zones)'

@@ -88,6 +88,49 @@ TEST(RegCli, ImportErrorNamesTheLineAndChangesNothing)
     }
 }
 
+// A text of many chunks in the form export writes, so that its export is the same text.
+QByteArray manyKeys(int count)
+{
+    QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n\n"
+                      "[HKEY_CURRENT_USER\\Software\\Quorvel]\n\n[HKEY_CURRENT_USER\\Software\\Quorvel\\Big]\n\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "[HKEY_CURRENT_USER\\Software\\Quorvel\\Big\\K" + n + "]\n\"Text\"=\"v\xC3\xA4lue " + n +
+                "\"\n\"Count\"=dword:" + QByteArray::number(i, 16).rightJustified(8, '0') +
+                "\n\"Data\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\n"
+                "  16,17,18,19,1a,1b,1c,1d,1e,1f\n\n";
+    }
+    return text;
+}
+
+// Files of many read chunks, as the registry editor writes them (UTF-16, CR LF) and as
+// export writes them (UTF-8 from standard input), import whole; a fault at the end of one
+// leaves the store as it was.
+TEST(RegCli, LargeFilesImportWholeOrNotAtAll)
+{
+    ScopedUserDirs dirs;
+    const QByteArray text = manyKeys(2000);
+    ASSERT_GT(text.size(), 4 * 64 * 1024);
+    QStringEncoder enc(QStringEncoder::Utf16LE);
+    const QString editor = writeFile(dirs, "editor.reg", "\xFF\xFE" + QByteArray(enc.encode(QString::fromUtf8(text).replace("\n", "\r\n"))));
+    const auto imp = runProgram("quorvelctl", {"reg", "import", editor});
+    ASSERT_EQ(imp.exitCode, 0) << imp.err.toStdString();
+    const auto all = runProgram("quorvelctl", {"reg", "export"});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_TRUE(all.out.toUtf8() == text) << "export differs from the file imported";
+
+    const QString plain = writeFile(dirs, "plain.reg", text);
+    ASSERT_EQ(runProgramUnder("exec <'" + plain + "'", "quorvelctl", {"reg", "import", "-"}).exitCode, 0);
+    EXPECT_TRUE(runProgram("quorvelctl", {"reg", "export"}).out.toUtf8() == text);
+
+    const QString bad = writeFile(dirs, "bad.reg", manyKeys(2100) + "\"late\"=hex:zz\n");
+    const auto r = runProgram("quorvelctl", {"reg", "import", bad});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(bad + ":" + QString::number(manyKeys(2100).count('\n') + 1) + ":")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("nothing was imported")) << r.err.toStdString();
+    EXPECT_TRUE(runProgram("quorvelctl", {"reg", "export"}).out.toUtf8() == text) << "the store changed";
+}
+
 // A proxy password in plain text, below this program's root and the earlier product's.
 const QByteArray kPlainPasswords = "Windows Registry Editor Version 5.00\n"
                                    "[HKEY_CURRENT_USER\\Software\\Quorvel\\SyncEngine\\ProxyOptions]\n"

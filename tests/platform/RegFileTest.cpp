@@ -2,6 +2,7 @@
 // and import/export round trips through a real store.
 #include "platform/RegFile.h"
 
+#include <QBuffer>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -278,6 +279,155 @@ TEST_F(RegFileStore, KeysAndValuesBeyondTheLimitsFailAtTheirLine)
         EXPECT_EQ(st.code, c.line ? RegError::InvalidArgument : RegError::None) << st.message.toStdString();
         EXPECT_EQ(reg.keyExists(HKEY_CURRENT_USER, "Before"), c.line == 0) << "all or nothing";
     }
+}
+
+// The reader takes its device a chunk at a time: whatever falls on a chunk boundary (a
+// character of two to four bytes, a surrogate pair, CR LF, a hex value's continuation, the
+// byte-order mark itself) must read as it does in one piece.
+TEST(RegFileReader, ReadsTheSameAtEveryChunkBoundary)
+{
+    QString text = kEditorFile;
+    text.replace("\"Grüße\"=\"ünïcode\"", QString::fromUtf8("\"Grüße\"=\"ünïcode € \U0001F600\""));
+    QString lf = text;
+    lf.replace("\r\n", "\n");
+    QStringEncoder be(QStringEncoder::Utf16BE);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"UTF-8, LF", lf.toUtf8()},
+        {"UTF-8, CR LF", text.toUtf8()},
+        {"UTF-8 with mark, CR LF", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16LE, CR LF", utf16leWithBom(text)},
+        {"UTF-16BE, LF", "\xFE\xFF" + QByteArray(be.encode(lf))},
+    };
+    const RegFileParse whole = parseRegFile(lf.toUtf8());
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->keys.at(0).values.at(9).value.text(), QString::fromUtf8("ünïcode € \U0001F600"));
+    for (const auto &f : files)
+        for (const qint64 chunk : {1, 2, 3, 5, 7, 64}) {
+            QBuffer in;
+            in.setData(f.bytes);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            RegFileReader reader(in, chunk);
+            std::vector<RegFileEntry> entries;
+            while (std::optional<RegFileEntry> e = reader.next())
+                entries.push_back(std::move(*e));
+            ASSERT_FALSE(reader.error()) << f.name << " in chunks of " << chunk << ": " << reader.error()->line << ": "
+                                         << reader.error()->message.toStdString();
+            size_t i = 0;
+            for (const RegFileKey &k : whole->keys) {
+                ASSERT_LT(i, entries.size());
+                const RegFileKey *key = std::get_if<RegFileKey>(&entries[i++]);
+                ASSERT_TRUE(key) << f.name;
+                EXPECT_EQ(key->path, k.path) << f.name << " in chunks of " << chunk;
+                EXPECT_EQ(key->line, k.line) << f.name << " in chunks of " << chunk;
+                for (const RegFileValue &v : k.values) {
+                    ASSERT_LT(i, entries.size());
+                    const RegFileValue *value = std::get_if<RegFileValue>(&entries[i++]);
+                    ASSERT_TRUE(value) << f.name;
+                    EXPECT_EQ(value->value, v.value) << f.name << " in chunks of " << chunk << ", line " << v.line;
+                }
+            }
+            EXPECT_EQ(i, entries.size()) << f.name;
+        }
+}
+
+// A device that serves its bytes and then fails, as a disk or a network file system can.
+class FailingDevice : public QIODevice {
+public:
+    FailingDevice(QByteArray bytes, qint64 failAt) : m_bytes(std::move(bytes)), m_failAt(failAt) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        if (m_pos >= m_failAt) {
+            setErrorString("Input/output error");
+            return -1;
+        }
+        const qint64 n = std::min({max, m_failAt - m_pos, qint64(m_bytes.size()) - m_pos});
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_failAt;
+    qint64 m_pos = 0;
+};
+
+// A failure far into a file, after many chunks' worth of entries were written, leaves the
+// store as it was: the text's own fault, and a device that stops serving.
+TEST_F(RegFileStore, AFailureAfterManyChunksLeavesTheStoreAsItWas)
+{
+    import("Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Old]\n\"v\"=\"1\"\n");
+    QByteArray big = "Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER\\Old]\n";
+    int lines = 3;
+    for (int i = 0; big.size() < 4 * RegFileReader::kChunkBytes; ++i, lines += 3)
+        big += "[HKEY_CURRENT_USER\\New\\K" + QByteArray::number(i) + "]\n\"v\"=hex:01,02,\\\n  03\n";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qint64 failAt;  // the byte where the device fails; past the end: it never does
+        int line;
+        const char *says;
+    } cases[] = {
+        {"a bad last line", big + "\"w\"=dword:xyz\n", 1 << 30, lines + 1, "dword"},
+        {"a read error", big, big.size() - 100, 0, "Input/output error"},
+    };
+    for (const auto &c : cases) {
+        FailingDevice in(c.bytes, c.failAt);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        RegFileReader reader(in);
+        int line = 0;
+        const RegStatus st = importRegFile(reg, reader, &line);
+        EXPECT_EQ(st.code, RegError::InvalidArgument) << c.name;
+        EXPECT_TRUE(st.message.contains(c.says)) << c.name << ": " << st.message.toStdString();
+        ASSERT_TRUE(reader.error()) << c.name;
+        if (c.line) {
+            EXPECT_EQ(line, c.line) << c.name;
+        }
+        EXPECT_GT(line, 3) << c.name;
+        EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, "Old")) << c.name;
+        EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "New")) << c.name;
+    }
+}
+
+// Export hands its text out in pieces while the store is read: the pieces make the same
+// text as the document, none holds more than a small part of a large export, a missing key
+// writes nothing, and a sink that fails stops it.
+TEST_F(RegFileStore, ExportToASinkWritesPieceByPiece)
+{
+    QString text = "Windows Registry Editor Version 5.00\n";
+    for (int i = 0; i < 4000; ++i)
+        text += QString("[HKEY_CURRENT_USER\\Big\\K%1]\n\"v\"=\"value %1\"\n\"d\"=hex:00,01,02,03,04,05,06,07\n").arg(i);
+    import(text);
+    RegFileDocument doc;
+    ASSERT_TRUE(exportRegFile(reg, doc));
+    const QByteArray whole = formatRegFile(doc);
+    ASSERT_GT(whole.size(), 4 * 64 * 1024);
+    QByteArray joined;
+    qsizetype largest = 0;
+    ASSERT_TRUE(exportRegFile(reg, [&](const QByteArray &b) {
+        largest = std::max(largest, b.size());
+        joined += b;
+        return true;
+    }));
+    EXPECT_TRUE(joined == whole);
+    EXPECT_LT(largest, whole.size() / 2);
+
+    QByteArray none;
+    EXPECT_EQ(exportRegFile(reg, HKEY_CURRENT_USER, "Nope", [&](const QByteArray &b) { return none += b, true; }).code,
+              RegError::NotFound);
+    EXPECT_EQ(none, "");
+
+    int calls = 0;
+    const RegStatus st = exportRegFile(reg, [&](const QByteArray &) { return ++calls < 2; });
+    EXPECT_EQ(st.code, RegError::Io);
+    EXPECT_EQ(calls, 2);
 }
 
 } // namespace

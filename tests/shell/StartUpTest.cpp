@@ -3,9 +3,11 @@
 // bus reaching the same dispatcher, and the ends of a process (SIGTERM, SIGKILL).
 #include "options/ProgramRequests.h"
 #include "platform/desktop/SessionWindow.h"
+#include "tests/app/ProgramRunner.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/desktop/DesktopSession.h"
+#include "tests/support/peers/TimeService.h"
 
 #include <QFile>
 #include <QProcess>
@@ -45,6 +47,8 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         env.insert(QStringLiteral("QUORVEL_PROBE_LOG"), m_log);
+        if (m_bus)
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
         return env;
     }
     QProcess &start(const QStringList &arguments = {})
@@ -96,6 +100,7 @@ protected:
     QTemporaryDir m_runtime;
     QString m_log = m_dirs.path() + QStringLiteral("/probe.log");
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    std::unique_ptr<test::TimeServicePeer> m_bus;  // a session bus of the test's own, when one is asked for
 };
 
 TEST_F(StartUpTest, SecondStartActivatesTheFirstAndEndsWithoutAWindow)
@@ -148,11 +153,17 @@ TEST_F(StartUpTest, CommandLineActionsRunOnceEachInOrdinalOrder)
 
 TEST_F(StartUpTest, QuorvelctlAndTheBusReachTheSameDispatcher)
 {
+    m_bus = std::make_unique<test::TimeServicePeer>();
+    ASSERT_TRUE(m_bus->start(test::TimeServicePeer::Service::None)) << m_bus->error().toStdString();
     QProcess &p = start();
     ASSERT_TRUE(waitForEvent(p, QStringLiteral("install")));
     const test::ProcessResult posted = quorvelctl({QStringLiteral("action"), QStringLiteral("showcalendar")});
     EXPECT_EQ(posted.exitCode, 0) << posted.err.toStdString();
     EXPECT_TRUE(waitForEvent(p, QStringLiteral("calendar")));
+    const test::ProcessResult called = test::busAction(m_bus->address(), QStringLiteral("SHOWCALENDAR"));
+    EXPECT_EQ(called.exitCode, 0) << called.out.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events(p).count(QStringLiteral("calendar")) == 2; }, 5000))
+        << events(p).join(' ').toStdString();
     const test::ProcessResult exited = quorvelctl({QStringLiteral("action"), QStringLiteral("EXIT")});
     EXPECT_EQ(exited.exitCode, 0);
     ASSERT_TRUE(p.waitForFinished(5000));

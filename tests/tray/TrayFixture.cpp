@@ -5,9 +5,15 @@
 #include "tests/support/desktop/DesktopSession.h"
 #include "trayclock/hooklib/HookMessages.h"
 #include "trayclock/SharedData.h"
+#include "tests/support/RunProcess.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimeZone>
+#include <gtest/gtest.h>
 
 namespace quorvel::test {
 
@@ -19,9 +25,25 @@ constexpr int kStartMs = 15000;  // quorvel-tray under the sanitizers
 
 } // namespace
 
+TrayHost::TrayHost() { m_runtimeEnv.emplace("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit().constData()); }
+
+TrayHost::~TrayHost() { stopTray(); }
+
+QStringList TrayHost::environmentEntries() const
+{
+    return desktop().environment() << m_fonts.env() << QStringLiteral("XDG_RUNTIME_DIR=") + m_runtime.path();
+}
+
+QProcessEnvironment TrayHost::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &entry : environmentEntries())
+        env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    return env;
+}
+
 TrayFixture::TrayFixture()
 {
-    m_runtimeEnv.emplace("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit().constData());
     m_main.create(QStringLiteral("TQuorvelMainDlg"), QStringLiteral("Quorvel"));
     m_main.setHandler([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         m_received.push_back({message, wParam, lParam});
@@ -35,13 +57,9 @@ TrayFixture::~TrayFixture()
     stopTray();
 }
 
-bool TrayFixture::startTray()
+bool TrayHost::startTray()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QStringList extra = desktop().environment() << m_fonts.env();
-    for (const QString &entry : extra)
-        env.insert(entry.section('=', 0, 0), entry.section('=', 1));
-    m_tray.setProcessEnvironment(env);
+    m_tray.setProcessEnvironment(environment());
     m_tray.setProcessChannelMode(QProcess::MergedChannels);
     m_tray.start(binDir() + QStringLiteral("/quorvel-tray"), {});
     if (!m_tray.waitForStarted(kStartMs))
@@ -50,7 +68,7 @@ bool TrayFixture::startTray()
            desktop().waitForWindow(QStringLiteral("TrayClockWClass"), std::chrono::milliseconds(kStartMs)).has_value();
 }
 
-void TrayFixture::stopTray()
+void TrayHost::stopTray()
 {
     if (m_tray.state() == QProcess::NotRunning)
         return;
@@ -61,21 +79,25 @@ void TrayFixture::stopTray()
     }
 }
 
-QString TrayFixture::trayOutput()
+QString TrayHost::trayOutput()
 {
     m_output += QString::fromLocal8Bit(m_tray.readAll());
     return m_output;
 }
 
-QRect TrayFixture::clockGeometry() const
+QRect TrayHost::clockGeometry() const { return trayClockGeometry(); }
+
+QImage TrayHost::clockShot() const { return trayClockShot(); }
+
+QRect trayClockGeometry()
 {
     const auto window = desktop().waitForWindow(QStringLiteral("TrayClockWClass"));
     return window ? desktop().windowGeometry(*window).value_or(QRect()) : QRect();
 }
 
-QImage TrayFixture::clockShot() const
+QImage trayClockShot()
 {
-    const QRect where = clockGeometry();
+    const QRect where = trayClockGeometry();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("shot.png"));
     if (where.isEmpty() || !desktop().screenshot(file))
@@ -83,7 +105,7 @@ QImage TrayFixture::clockShot() const
     return QImage(file).copy(where).convertToFormat(QImage::Format_ARGB32);
 }
 
-QRect TrayFixture::trayIconGeometry() const
+QRect TrayHost::trayIconGeometry() const
 {
     const QRect panel(0, desktop().workArea().bottom() + 1, desktop().screenSize().width(),
                       desktop().screenSize().height() - desktop().workArea().height());
@@ -96,9 +118,42 @@ QRect TrayFixture::trayIconGeometry() const
     return {};
 }
 
-HWND TrayFixture::taskbarWindow() const { return trayclock::FindTaskbar(); }
+QColor TrayHost::clockColour() const
+{
+    const QImage shot = clockShot();
+    return shot.isNull() ? QColor() : shot.pixelColor(1, shot.height() / 2);
+}
 
-HWND TrayFixture::clockWindow() const { return trayclock::FindClockWindow(); }
+QImage TrayHost::rendered(QSize size, qint64 secs) const
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("tray.png"));
+    const ProcessResult r = runProgram(
+        QStringLiteral("quorvelctl"),
+        QStringList{"render", "tray", "--width", QString::number(size.width()), "--height",
+                    QString::number(size.height()), "--at",
+                    QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()).toString(Qt::ISODate), "--out", png},
+        desktop().environment() << fontsEnv());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QImage(png).convertToFormat(QImage::Format_ARGB32);
+}
+
+bool TrayHost::showsStoredLayout() const
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        const QImage shot = clockShot();
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+        for (qint64 s = before - 1; s <= after; ++s)
+            if (differingPixels(shot, rendered(shot.size(), s)) == 0)
+                return true;
+    }
+    return false;
+}
+
+HWND TrayHost::taskbarWindow() const { return trayclock::FindTaskbar(); }
+
+HWND TrayHost::clockWindow() const { return trayclock::FindClockWindow(); }
 
 QString TrayFixture::libraryPath() const { return binDir() + QLatin1Char('/') + trayclock::kHookLibraryFileName; }
 
@@ -141,6 +196,24 @@ std::optional<Message> TrayFixture::waitFor(UINT message, int timeoutMs)
         return false;
     }, timeoutMs);
     return found;
+}
+
+ProcessUsage usageOf(qint64 pid)
+{
+    ProcessUsage u;
+    // schedstat's first field counts nanoseconds, where stat's times count 10 ms ticks.
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            u.cpuMs += stat.readAll().split(' ').first().toDouble() / 1e6;
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                u.rssMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return u;
 }
 
 int differingPixels(const QImage &a, const QImage &b)

@@ -9,14 +9,11 @@
 #include "options/TrayClockOptions.h"
 #include "platform/desktop/Hooks.h"
 #include "platform/desktop/SystemAppearance.h"
-#include "tests/support/RunProcess.h"
 #include "tests/support/desktop/DesktopSession.h"
 #include "tests/support/session/SessionPeer.h"
 #include "tests/tray/TrayFixture.h"
 #include "trayclock/hooklib/HookMessages.h"
 
-#include <QDateTime>
-#include <QTimeZone>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,38 +48,8 @@ protected:
         ASSERT_EQ(f.install(), trayclock::HookResult::Done);
         ASSERT_TRUE(f.waitFor(UM_POSITIONCHANGED));
     }
-    // quorvelctl's picture of the stored layout at a moment, placed as in a clock of size.
-    QImage rendered(QSize size, qint64 secs)
-    {
-        QTemporaryDir dir;
-        const QString png = dir.filePath(QStringLiteral("tray.png"));
-        const ProcessResult r = runProgram(
-            QStringLiteral("quorvelctl"),
-            QStringList{"render", "tray", "--width", QString::number(size.width()), "--height",
-                        QString::number(size.height()), "--at",
-                        QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()).toString(Qt::ISODate), "--out", png},
-            desktop().environment() << f.fontsEnv());
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QImage(png).convertToFormat(QImage::Format_ARGB32);
-    }
-    // The clock on screen equals quorvelctl's picture of one of the seconds around the shot.
-    bool showsStoredLayout()
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const qint64 before = QDateTime::currentSecsSinceEpoch();
-            const QImage shot = f.clockShot();
-            const qint64 after = QDateTime::currentSecsSinceEpoch();
-            for (qint64 s = before - 1; s <= after; ++s)
-                if (differingPixels(shot, rendered(shot.size(), s)) == 0)
-                    return true;
-        }
-        return false;
-    }
-    QColor clockColour()
-    {
-        const QImage shot = f.clockShot();
-        return shot.isNull() ? QColor() : shot.pixelColor(1, shot.height() / 2);
-    }
+    bool showsStoredLayout() { return f.showsStoredLayout(); }
+    QColor clockColour() { return f.clockColour(); }
 
     TrayFixture f;
     std::unique_ptr<TTrayClockLayoutSchema> layout = TZintOptions::CreateAt<TTrayClockLayoutSchema>(

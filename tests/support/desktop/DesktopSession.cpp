@@ -206,18 +206,22 @@ std::optional<qulonglong> DesktopSession::waitForWindow(const QString &wmClass, 
 
 std::optional<QRect> DesktopSession::windowGeometry(qulonglong window) const
 {
+    // xwininfo, not xdotool's getwindowgeometry: that one counts the offset inside a window
+    // manager's frame twice.
     QString out;
-    if (xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)}, &out) != 0)
+    if (run({QStringLiteral("xwininfo"), QStringLiteral("-id"), QString::number(window)}, &out) != 0)
         return std::nullopt;
-    QRect r;
-    for (const QString &line : out.split('\n', Qt::SkipEmptyParts)) {
-        const QString key = line.section('=', 0, 0), value = line.section('=', 1);
-        if (key == QLatin1String("X")) r.moveLeft(value.toInt());
-        else if (key == QLatin1String("Y")) r.moveTop(value.toInt());
-        else if (key == QLatin1String("WIDTH")) r.setWidth(value.toInt());
-        else if (key == QLatin1String("HEIGHT")) r.setHeight(value.toInt());
-    }
-    return r;
+    const auto field = [&](const char *name) {
+        static const QString pattern = QStringLiteral("^\\s*%1:\\s*(-?\\d+)");
+        const QRegularExpression re(pattern.arg(QLatin1String(name)), QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = re.match(out);
+        return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+    };
+    const auto x = field("Absolute upper-left X"), y = field("Absolute upper-left Y");
+    const auto width = field("Width"), height = field("Height");
+    if (!x || !y || !width || !height)
+        return std::nullopt;
+    return QRect(*x, *y, *width, *height);
 }
 
 } // namespace quorvel::test

@@ -52,7 +52,7 @@ public:
     // The X id of the first visible window whose WM_CLASS matches, waiting up to timeout.
     std::optional<qulonglong> waitForWindow(const QString &wmClass,
                                             std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
-    // The outer geometry of an X window in root coordinates.
+    // Where an X window's own area lies in root coordinates (inside any frame).
     std::optional<QRect> windowGeometry(qulonglong window) const;
 
 private:

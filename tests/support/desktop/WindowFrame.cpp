@@ -27,20 +27,7 @@ std::optional<QMargins> frameExtents(const DesktopSession &session, qulonglong w
 
 std::optional<QRect> clientGeometry(const DesktopSession &session, qulonglong window)
 {
-    QString out;
-    if (session.run({QStringLiteral("xwininfo"), QStringLiteral("-id"), QString::number(window)}, &out) != 0)
-        return std::nullopt;
-    const auto field = [&](const char *name) {
-        static const QString pattern = QStringLiteral("^\\s*%1:\\s*(-?\\d+)");
-        const QRegularExpression re(pattern.arg(QLatin1String(name)), QRegularExpression::MultilineOption);
-        const QRegularExpressionMatch m = re.match(out);
-        return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
-    };
-    const auto x = field("Absolute upper-left X"), y = field("Absolute upper-left Y");
-    const auto width = field("Width"), height = field("Height");
-    if (!x || !y || !width || !height)
-        return std::nullopt;
-    return QRect(*x, *y, *width, *height);
+    return session.windowGeometry(window);
 }
 
 std::optional<QRect> frameGeometry(const DesktopSession &session, qulonglong window)

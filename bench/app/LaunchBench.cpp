@@ -1,0 +1,174 @@
+// What the program costs a user: from launch to the first custom clock painted on screen by
+// quorvel (with quorvel-tray and the hook library already running), beside a minimal Qt 6
+// window's launch to its first paint, paired in rounds on a private desktop (Xvfb, openbox,
+// tint2); then quorvel's processor time per minute while idle, beside the minimal window's
+// for the same span. The screen is read in this process (a grab of the X root every few
+// milliseconds), so the figures include the X server's work, as a user's eye would.
+// Goals: launch at most 2 times the minimal window's; idle at most 20 ms per minute.
+// Usage: bench_app [ROUNDS, default 10] [IDLE SECONDS, default 60]
+#include "options/SettingsKeys.h"
+#include "options/TrayClockOptions.h"
+#include "platform/desktop/SystemAppearance.h"
+#include "tests/support/desktop/DesktopSession.h"
+#include "tests/tray/TrayFixture.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace quorvel;
+using namespace quorvel::options;
+
+std::unique_ptr<test::DesktopSession> g_session;
+
+const QColor kLayoutColour(30, 90, 200);
+const QColor kMinimalColour(0xC0, 0x20, 0x80);
+const QRect kMinimalPlace(100, 100, 200, 100);
+constexpr int kTimeoutMs = 20000;
+
+void storeLayout()
+{
+    auto schema = TZintOptions::CreateAt<TTrayClockLayoutSchema>(platform::HKEY_CURRENT_USER,
+                                                                SettingsKey(QStringLiteral("TrayClock\\LayoutSchema")));
+    auto &clock = *schema->CurrentAs<TTrayClockLayoutOptions>()->DefaultClock;
+    clock.FormatString = QStringLiteral("HH:mm:ss");
+    clock.Background->BackgroundStyle = TTrayClockBackgroundOptions::bgsSolidColorFill;
+    clock.Background->SolidColor = platform::colorValue(kLayoutColour);
+    schema->MarkUnsaved();
+    if (const auto saved = schema->Save(); !saved.ok())
+        std::fprintf(stderr, "cannot store the layout: %s\n", qPrintable(saved.message));
+}
+
+bool shows(const QRect &area, const QColor &colour)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .toImage();
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            if (shot.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+// Milliseconds from the start of the program until the colour shows in the area; -1 when it
+// never does.
+double launchToPaint(QProcess &process, const QString &program, const QStringList &args, const QRect &area,
+                     const QColor &colour)
+{
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, args);
+    while (clock.elapsed() < kTimeoutMs) {
+        if (shows(area, colour))
+            return double(clock.nsecsElapsed()) / 1e6;
+        QTest::qWait(2);
+    }
+    return -1;
+}
+
+void stop(QProcess &process)
+{
+    process.terminate();
+    if (!process.waitForFinished(10000))
+        process.kill();
+    process.waitForFinished(3000);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int run(int rounds, int idleSecs)
+{
+    test::TrayHost host;  // its own registry and runtime folder
+    storeLayout();
+    if (!host.startTray()) {
+        std::fprintf(stderr, "quorvel-tray did not start: %s\n", qPrintable(host.trayOutput()));
+        return 1;
+    }
+    // The custom clock grows leftwards from the plain one's corner at the panel's bottom right.
+    const QRect plain = host.clockGeometry();
+    const QRect clockArea = plain.adjusted(-300, -40, 0, 0);
+    const QString minimal = QStringLiteral(QUORVEL_BENCH_BIN_DIR "/bench_app_minimal");
+    const QString quorvel = test::binDir() + QStringLiteral("/quorvel");
+    std::vector<double> quorvelMs, minimalMs;
+    std::printf("launch to first paint, %d paired rounds (ms)\n", rounds);
+    for (int r = 1; r <= rounds; ++r) {
+        QProcess peer, program;
+        peer.setProcessEnvironment(host.environment());
+        program.setProcessEnvironment(host.environment());
+        const double m = launchToPaint(peer, minimal, {}, kMinimalPlace, kMinimalColour);
+        stop(peer);
+        const double q = launchToPaint(program, quorvel, {}, clockArea, kLayoutColour);
+        stop(program);  // SIGTERM: the program unhooks and the plain clock returns
+        if (m < 0 || q < 0) {
+            std::fprintf(stderr, "round %d: no first paint (minimal %.0f, quorvel %.0f)\n", r, m, q);
+            return 1;
+        }
+        (void)QTest::qWaitFor([&] { return !shows(clockArea, kLayoutColour); }, 5000);
+        minimalMs.push_back(m);
+        quorvelMs.push_back(q);
+        std::printf("round %2d: quorvel %7.1f | minimal Qt window %7.1f | ratio %5.2f\n", r, q, m, q / m);
+        std::fflush(stdout);
+    }
+    const double qm = median(quorvelMs), mm = median(minimalMs);
+    std::printf("median:   quorvel %7.1f | minimal Qt window %7.1f | ratio %5.2f (goal <= 2)\n", qm, mm, qm / mm);
+
+    QProcess peer, program;
+    peer.setProcessEnvironment(host.environment());
+    program.setProcessEnvironment(host.environment());
+    peer.start(minimal, {});
+    program.start(quorvel, {});
+    if (!peer.waitForStarted() || !program.waitForStarted())
+        return 1;
+    QTest::qWait(3000);  // both past their start
+    const auto q0 = test::usageOf(program.processId()), m0 = test::usageOf(peer.processId());
+    QTest::qWait(idleSecs * 1000);
+    const auto q1 = test::usageOf(program.processId()), m1 = test::usageOf(peer.processId());
+    const double perMinute = 60.0 / idleSecs;
+    const double qCpu = (q1.cpuMs - q0.cpuMs) * perMinute, mCpu = (m1.cpuMs - m0.cpuMs) * perMinute;
+    std::printf("idle over %d s: quorvel %6.2f ms/min %5.1f MB | minimal Qt window %6.2f ms/min %5.1f MB"
+                " | cpu ratio %5.2f (goal: quorvel <= 20 ms/min)\n",
+                idleSecs, qCpu, q1.rssMb, mCpu, m1.rssMb, mCpu > 0 ? qCpu / mCpu : 0.0);
+    stop(program);
+    stop(peer);
+    return 0;
+}
+
+} // namespace
+
+quorvel::test::DesktopSession &quorvel::test::desktop() { return *g_session; }
+
+int main(int argc, char **argv)
+{
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int idleSecs = argc > 2 ? std::max(1, atoi(argv[2])) : 60;
+    g_session = std::make_unique<test::DesktopSession>();
+    if (!g_session->ok()) {
+        std::fprintf(stderr, "no desktop: %s\n", qPrintable(g_session->error()));
+        return 1;
+    }
+    // This process reads the private desktop's screen.
+    qputenv("DISPLAY", g_session->display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int status = 0;
+    {
+        QGuiApplication app(argc, argv);
+        status = run(rounds, idleSecs);
+    }
+    g_session.reset();
+    return status;
+}
