@@ -30,16 +30,14 @@ QIcon clockFace()
     return QIcon(pixmap);
 }
 
-void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButtons buttons)
-{
-    const QPointF local = QRectF(target->rect()).center();
-    QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
-
 } // namespace
 
-ClockTrayIcon::ClockTrayIcon(QWidget *clock) : m_clock(clock), m_icon(clockFace())
+ClockTrayIcon::ClockTrayIcon(QWidget *clock)
+    : m_clock(clock), m_icon(clockFace()),
+      // The forwarded clicks come from a device of their own: made on the mouse, they would
+      // count as its last press, and the icon's next real press would make no double click.
+      m_device(QStringLiteral("quorvel-tray icon clicks"), 1, QInputDevice::DeviceType::Mouse,
+               QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3)
 {
     m_icon.setToolTip(clock->toolTip());
     clock->installEventFilter(this);
@@ -54,16 +52,23 @@ bool ClockTrayIcon::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+void ClockTrayIcon::sendMouse(QEvent::Type type, Qt::MouseButtons buttons)
+{
+    const QPointF local = QRectF(m_clock->rect()).center();
+    QMouseEvent event(type, local, m_clock->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier, &m_device);
+    QCoreApplication::sendEvent(m_clock, &event);
+}
+
 void ClockTrayIcon::forward(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        sendMouse(m_clock, QEvent::MouseButtonPress, Qt::LeftButton);
-        sendMouse(m_clock, QEvent::MouseButtonRelease, Qt::NoButton);
+        sendMouse(QEvent::MouseButtonPress, Qt::LeftButton);
+        sendMouse(QEvent::MouseButtonRelease, Qt::NoButton);
         break;
     case QSystemTrayIcon::DoubleClick:
-        sendMouse(m_clock, QEvent::MouseButtonDblClick, Qt::LeftButton);
-        sendMouse(m_clock, QEvent::MouseButtonRelease, Qt::NoButton);
+        sendMouse(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        sendMouse(QEvent::MouseButtonRelease, Qt::NoButton);
         break;
     case QSystemTrayIcon::Context: {
         const QPoint global = QCursor::pos();

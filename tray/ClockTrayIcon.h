@@ -3,7 +3,9 @@
 // clicks (the plain clock, or a hook library) handles these too.
 #pragma once
 
+#include <QEvent>
 #include <QObject>
+#include <QPointingDevice>
 #include <QSystemTrayIcon>
 
 namespace quorvel::tray {
@@ -21,9 +23,11 @@ protected:
 
 private:
     void forward(QSystemTrayIcon::ActivationReason reason);
+    void sendMouse(QEvent::Type type, Qt::MouseButtons buttons);
 
     QWidget *m_clock;
     QSystemTrayIcon m_icon;
+    QPointingDevice m_device;
 };
 
 } // namespace quorvel::tray

@@ -49,6 +49,9 @@ TrayClockWidget::TrayClockWidget(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TrayClock"));
     makeNative(this);
+    // Its own clock and a hook library's both paint every pixel: nothing below is painted
+    // first, each second.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_minute.setSingleShot(true);
     m_minute.setTimerType(Qt::PreciseTimer);
     connect(&m_minute, &QTimer::timeout, this, &TrayClockWidget::tick);

@@ -1,6 +1,8 @@
 #include "trayclock/ClockDrawer.h"
 
+#include "core/FormatElements.h"
 #include "options/TextElementOptions.h"
+#include "platform/SystemFigures.h"
 #include "platform/desktop/SystemAppearance.h"
 
 #include <QFontMetrics>
@@ -43,6 +45,19 @@ int clampedSize(double v)
 {
     return int(std::clamp(v, -double(kMaxRequiredSize), double(kMaxRequiredSize)));
 }
+
+// Every element that is not of the second turns at most on a whole minute in any zone.
+qint64 turnPeriodMs(const QString &format)
+{
+    return core::FormatChangeInterval(format) == core::ChangeInterval::EverySecond ? 1000 : 60000;
+}
+
+// Days count from a midnight, so whole periods of the count are whole seconds and minutes.
+qint64 turnOf(core::UtcTime t, qint64 periodMs)
+{
+    const qint64 ms = std::llround(t.days() * 86400000.0);
+    return ms >= 0 ? ms / periodMs : (ms + 1) / periodMs - 1;
+}
 } // namespace
 
 int clampedFontPoints(int stored, int fallback)
@@ -62,18 +77,36 @@ void TClockDrawer::FreeResources()
     m_font = QFont();
     m_alignment = Qt::AlignHCenter;
     m_textColor = QColor();
+    m_turnText = {};
+}
+
+void TClockDrawer::SetTextSource(const TextSource &source)
+{
+    if (source.engine != GetTextSource().engine)
+        m_turnText = {};  // another engine may word the same moment otherwise
+    TAbstractClockDrawer::SetTextSource(source);
 }
 
 QString TClockDrawer::GetText() const
 {
-    return options::FormatClockTextForZoneKey(m_options->FormatString, m_options->EnableTimeZone,
-                                              m_options->TimeZoneName, Now(), GetTextSource().engine);
+    const qint64 turn = turnOf(Now(), m_turnMs);
+    if (m_turnText.turn != turn) {
+        // A failure is not kept: the next call asks the engine again.
+        QString text = options::FormatClockTextForZoneKey(m_options->FormatString, m_options->EnableTimeZone,
+                                                          m_options->TimeZoneName, Now(), GetTextSource().engine);
+        m_turnText = {turn, text, layoutText(text)};
+    }
+    return m_turnText.text;
 }
 
 QString TClockDrawer::textForPainting() const
 {
-    return options::FormatClockTextForDisplay(m_options->FormatString, m_options->EnableTimeZone,
-                                              m_options->TimeZoneName, Now(), GetTextSource().engine);
+    try {
+        GetText();
+        return m_turnText.layout;
+    } catch (const platform::CpuUsageError &e) {
+        return layoutText(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 bool TClockDrawer::Prepare(const TClockLayoutOptions *clockOptions, const TFontOptions *defaultFont)
@@ -84,6 +117,7 @@ bool TClockDrawer::Prepare(const TClockLayoutOptions *clockOptions, const TFontO
     if (!clockOptions || !defaultFont)
         return false;
     m_options->CopyFrom(*clockOptions);
+    m_turnMs = turnPeriodMs(m_options->FormatString);
     TFontOptions &font = *m_options->Text->Font;
     if (!m_options->Text->CustomizeFont)
         font.CopyFrom(*defaultFont);
@@ -102,7 +136,7 @@ bool TClockDrawer::Prepare(const TClockLayoutOptions *clockOptions, const TFontO
     m_font.setItalic(font.Italic);
     m_alignment = alignmentOf(font.Alignment);
 
-    const QSizeF box = QFontMetricsF(m_font).size(0, layoutText(textForPainting()));
+    const QSizeF box = QFontMetricsF(m_font).size(0, textForPainting());
     const int extraWidth = 2 * QFontMetrics(m_font).averageCharWidth();
     m_requiredHeight = clampedSize(std::ceil(box.height()) + m_marginTop + m_marginBottom);
     m_requiredWidth = clampedSize(std::ceil(box.width()) + m_marginLeft + m_marginRight + extraWidth);
@@ -118,7 +152,7 @@ bool TClockDrawer::Draw(QPainter &g, int x, int y, int width, int height)
         return false;
     const int w = std::max(m_requiredWidth, width);
     const int h = std::max(m_requiredHeight, height);
-    const QString text = layoutText(textForPainting());
+    const QString text = textForPainting();
     DrawBackground(m_options->Background, g, x, y, w, h);
     const QRect layout(x + m_marginLeft, y + m_marginTop, w - m_marginLeft - m_marginRight,
                        h - m_marginTop - m_marginBottom);

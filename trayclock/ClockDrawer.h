@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <memory>
+#include <optional>
 
 namespace quorvel::trayclock {
 
@@ -20,9 +21,12 @@ public:
     // makes the font and measures the text now. False, not ready, when either is null.
     bool Prepare(const options::TClockLayoutOptions *clockOptions, const options::TFontOptions *defaultFont);
     bool Draw(QPainter &g, int x, int y, int width, int height) override;
+    void SetTextSource(const TextSource &source) override;
 
     // The clock's text at Now(): for its zone when enabled and known, else local time.
-    // Throws platform::CpuUsageError as the clock text engine does.
+    // Formatted once per turn of its finest element (a second, else a minute), however
+    // often it is asked for and painted in between. Throws platform::CpuUsageError as the
+    // clock text engine does.
     QString GetText() const;
     bool IsVisible() const { return m_options->Visible; }
 
@@ -35,10 +39,21 @@ protected:
     void FreeResources() override;
 
 private:
-    // GetText for painting: an error of the processor sampler becomes its message.
+    // GetText for painting, lines broken as Qt breaks them: an error of the processor
+    // sampler becomes its message.
     QString textForPainting() const;
 
+    // The text of one turn: which turn (a count of periods since the epoch), the text as
+    // formatted and as laid out.
+    struct TurnText {
+        std::optional<qint64> turn;
+        QString text;
+        QString layout;
+    };
+
     std::unique_ptr<options::TClockLayoutOptions> m_options;
+    qint64 m_turnMs = 60000;
+    mutable TurnText m_turnText;
     QFont m_font;
     Qt::Alignment m_alignment = Qt::AlignHCenter;
     QColor m_textColor;

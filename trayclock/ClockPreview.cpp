@@ -9,19 +9,38 @@
 
 namespace quorvel::trayclock {
 
-void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage)
+namespace {
+
+void paintCentred(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage)
 {
-    box.fill(platform::systemColor(platform::SystemColor::ButtonFace));
     const QSize required = drawer.GetRequiredSize();
     const int x = int(std::lrint((box.width() - required.width()) / 2.0));
     const int y = int(std::lrint((box.height() - std::max(trayClockHeight, required.height())) / 2.0));
-    QPainter g(&box);
     g.setRenderHint(QPainter::Antialiasing);
     if (!themedImage.isNull() && trayClockHeight > 0) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);
         g.drawImage(QRect(x, y, required.width(), trayClockHeight), themedImage);
     }
     drawer.Draw(g, x, y, required.width(), trayClockHeight);
+}
+
+} // namespace
+
+void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage)
+{
+    box.fill(platform::systemColor(platform::SystemColor::ButtonFace));
+    QPainter g(&box);
+    paintCentred(g, box.size(), drawer, trayClockHeight, themedImage);
+}
+
+void PaintTrayClockPreview(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight,
+                           const QImage &themedImage)
+{
+    g.save();
+    g.setCompositionMode(QPainter::CompositionMode_Source);
+    g.fillRect(QRect(QPoint(0, 0), box), platform::systemColor(platform::SystemColor::ButtonFace));
+    g.restore();
+    paintCentred(g, box, drawer, trayClockHeight, themedImage);
 }
 
 namespace {

@@ -13,6 +13,10 @@ namespace quorvel::trayclock {
 // height; the drawer keeps its required height when that is larger). themedImage, when
 // not null, is drawn scaled under the clock to (x, y, required width, trayClockHeight).
 void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage);
+// The same on a painter whose device is box large (a widget paints the clock on its own
+// backing store, with no picture in between); every pixel of box is painted.
+void PaintTrayClockPreview(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight,
+                           const QImage &themedImage);
 
 // A message naming the first picture background (the layout's, then each clock's) whose
 // file names a picture that could not be decoded; empty when every one was.

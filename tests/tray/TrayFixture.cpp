@@ -116,6 +116,19 @@ QImage settledTrayClockShot(int timeoutMs)
     return settled ? shot : QImage();
 }
 
+QRect TrayHost::trayIconGeometry() const
+{
+    const QRect panel(0, desktop().workArea().bottom() + 1, desktop().screenSize().width(),
+                      desktop().screenSize().height() - desktop().workArea().height());
+    // The icon is a window of quorvel-tray's own class, embedded in the panel's tray.
+    QString out;
+    desktop().xdotool({"search", "--onlyvisible", "--class", "^quorvel-tray$"}, &out);
+    for (const QString &id : out.split('\n', Qt::SkipEmptyParts))
+        if (const auto g = desktop().windowGeometry(id.toULongLong()); g && panel.contains(*g))
+            return *g;
+    return {};
+}
+
 QColor TrayHost::clockColour() const
 {
     const QImage shot = clockShot();

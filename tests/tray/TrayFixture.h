@@ -51,6 +51,9 @@ public:
     // The clock window on screen.
     QRect clockGeometry() const;
     QImage clockShot() const;  // a screenshot cut to the clock window
+    // quorvel-tray's tray icon embedded in the panel at the bottom of the screen; empty
+    // while there is none.
+    QRect trayIconGeometry() const;
     QColor clockColour() const;  // at its left edge, halfway down
     // quorvelctl's picture of the stored layout at a moment, placed as in a clock of size.
     QImage rendered(QSize size, qint64 secs) const;

@@ -1,8 +1,9 @@
 // quorvel-tray with the hook library installed by the test, which plays the program's main
 // window, on a private desktop (Xvfb, openbox, tint2): the clock on screen is what quorvelctl
-// renders for the same moment, a stored change and 0x0415 repaint it, clicks reach the main
-// window, uninstalling brings the plain clock back, twenty cycles leave the host as it was,
-// and libraries that fail or paint badly never take the host down.
+// renders for the same moment, a stored change and 0x0415 repaint it, clicks on the clock and
+// on its tray icon reach the main window, uninstalling brings the plain clock back, twenty
+// cycles leave the host as it was, and libraries that fail or paint badly never take the
+// host down.
 #include "options/MessageCodes.h"
 #include "options/SettingsKeys.h"
 #include "options/TrayClockOptions.h"
@@ -81,23 +82,29 @@ TEST_F(TrayHookTest, AStoredChangeShowsAfter0x0415)
 TEST_F(TrayHookTest, ClicksDoubleClicksAndTheContextClickReachTheMainWindow)
 {
     startInstalled();
-    const QRect c = f.clockGeometry();
-    const QPoint at = c.center();
-    ASSERT_EQ(desktop().xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}), 0);
-    ASSERT_EQ(desktop().xdotool({"click", "1"}), 0);
-    EXPECT_TRUE(f.waitFor(actions::UM_CLICK));
-    QTest::qWait(600);  // a press sooner would make a double click with the click before
-    f.received().clear();
-    ASSERT_EQ(desktop().xdotool({"click", "--repeat", "2", "--delay", "60", "1"}), 0);
-    EXPECT_TRUE(f.waitFor(actions::UM_DBLCLICK));
-    QTest::qWait(800);
-    for (const Message &m : f.received())
-        EXPECT_NE(m.message, actions::UM_CLICK) << "a double click is not also a click";
-    ASSERT_EQ(desktop().xdotool({"click", "3"}), 0);
-    const auto popup = f.waitFor(UM_POPUPMENU);
-    ASSERT_TRUE(popup);
-    EXPECT_EQ(int(popup->wParam), at.x());
-    EXPECT_EQ(int(popup->lParam), at.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.trayIconGeometry().isEmpty(); }, 5000)) << "no tray icon";
+    // On the clock itself, and on its icon in the panel's tray, whose clicks are the clock's.
+    for (const QRect &target : {f.clockGeometry(), f.trayIconGeometry()}) {
+        const QPoint at = target.center();
+        SCOPED_TRACE(testing::Message() << "at " << at.x() << "," << at.y());
+        f.received().clear();
+        ASSERT_EQ(desktop().xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}), 0);
+        ASSERT_EQ(desktop().xdotool({"click", "1"}), 0);
+        EXPECT_TRUE(f.waitFor(actions::UM_CLICK));
+        QTest::qWait(600);  // a press sooner would make a double click with the click before
+        f.received().clear();
+        ASSERT_EQ(desktop().xdotool({"click", "--repeat", "2", "--delay", "60", "1"}), 0);
+        EXPECT_TRUE(f.waitFor(actions::UM_DBLCLICK));
+        QTest::qWait(800);
+        for (const Message &m : f.received())
+            EXPECT_NE(m.message, actions::UM_CLICK) << "a double click is not also a click";
+        ASSERT_EQ(desktop().xdotool({"click", "3"}), 0);
+        const auto popup = f.waitFor(UM_POPUPMENU);
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(int(popup->wParam), at.x());
+        EXPECT_EQ(int(popup->lParam), at.y());
+        QTest::qWait(600);  // the next target's first click is no double click with this one
+    }
 }
 
 TEST_F(TrayHookTest, AfterUninstallingThePlainClockIsBack)

@@ -1,7 +1,7 @@
 // The taskbar stand-in on a desktop with openbox and a tint2 panel: where it goes (the place
 // rules as a table, then on screen), what the window manager is told, the middle-button
-// drag remembered across a restart, a remembered place off every screen, the tray icon, and
-// every workspace.
+// drag and the window manager's move remembered across a restart, a remembered place off
+// every screen, a work area that changes while it runs, the tray icon, and every workspace.
 #include "options/SettingsKeys.h"
 #include "platform/Registry.h"
 #include "tests/support/desktop/DesktopSession.h"
@@ -9,6 +9,7 @@
 #include "tray/WindowPlace.h"
 
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace quorvel::test {
@@ -74,26 +75,48 @@ TEST(TrayWindow, SitsAtTheBottomRightOfTheWorkAreaAsAPanelClock)
     EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("TrayClockWClass"), std::chrono::milliseconds(2000)));
 }
 
-TEST(TrayWindow, AMiddleButtonDragMovesItAndTheNextStartKeepsThePlace)
+// A drag with a mouse button, a key held through it (empty: none), in four steps.
+void drag(QPoint from, QPoint to, const QString &button, const QString &key)
 {
-    TrayFixture f;
-    ASSERT_TRUE(f.startTray());
-    const QRect before = f.clockGeometry();
-    const QPoint grab = before.center();
-    const QPoint drop = grab - QPoint(400, 300);
-    ASSERT_EQ(desktop().xdotool({"mousemove", QString::number(grab.x()), QString::number(grab.y()), "mousedown", "2"}), 0);
+    if (!key.isEmpty())
+        ASSERT_EQ(desktop().xdotool({"keydown", key}), 0);
+    ASSERT_EQ(desktop().xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", button}),
+              0);
     for (int step = 1; step <= 4; ++step) {
-        const QPoint p = grab + (drop - grab) * step / 4;
+        const QPoint p = from + (to - from) * step / 4;
         desktop().xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
     }
-    ASSERT_EQ(desktop().xdotool({"mouseup", "2"}), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry().topLeft() == before.topLeft() - QPoint(400, 300); }, 3000))
-        << f.clockGeometry().x() << "," << f.clockGeometry().y();
-    QTest::qWait(800);  // the place is kept once the drag has settled
-    const QRect moved = f.clockGeometry();
-    f.stopTray();
-    ASSERT_TRUE(f.startTray());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == moved; }, 3000));
+    ASSERT_EQ(desktop().xdotool({"mouseup", button}), 0);
+    if (!key.isEmpty())
+        ASSERT_EQ(desktop().xdotool({"keyup", key}), 0);
+}
+
+TEST(TrayWindow, ItsOwnDragAndTheWindowManagersMoveAreKeptForTheNextStart)
+{
+    const struct {
+        const char *how;
+        const char *button;
+        const char *key;
+    } cases[] = {
+        {"a middle-button drag", "2", ""},
+        {"openbox's Alt+drag", "1", "alt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        TrayFixture f;
+        ASSERT_TRUE(f.startTray());
+        const QRect before = f.clockGeometry();
+        const QPoint grab = before.center();
+        drag(grab, grab - QPoint(400, 300), QString::fromLatin1(c.button), QString::fromLatin1(c.key));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return f.clockGeometry().topLeft() == before.topLeft() - QPoint(400, 300); }, 3000))
+            << f.clockGeometry().x() << "," << f.clockGeometry().y();
+        QTest::qWait(800);  // the place is kept once the drag has settled
+        const QRect moved = f.clockGeometry();
+        f.stopTray();
+        ASSERT_TRUE(f.startTray());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == moved; }, 3000));
+    }
 }
 
 TEST(TrayWindow, APlaceRememberedOffEveryScreenComesBackOnScreen)
@@ -111,21 +134,76 @@ TEST(TrayWindow, APlaceRememberedOffEveryScreenComesBackOnScreen)
     EXPECT_EQ(g.top(), desktop().workArea().top());
 }
 
+// A window that reserves a strip along one edge of the screen, as a panel does, so that the
+// window manager's work area changes while quorvel-tray runs. (Xvfb cannot resize its
+// screen; the work area is the part of the screen layout that a desktop changes most.)
+class ReservedStrip {
+public:
+    enum Edge { Right = 1, Bottom = 3 };  // their places in _NET_WM_STRUT
+    ReservedStrip(Edge edge, int thickness)
+    {
+        m_window.setFlags(Qt::Window | Qt::FramelessWindowHint);
+        m_window.setGeometry(0, 0, 8, 8);
+        m_window.show();
+        QStringList strut(12, QStringLiteral("0"));
+        strut[edge] = QString::number(thickness);
+        strut[edge == Right ? 7 : 11] = QString::number((edge == Right ? desktop().screenSize().height()
+                                                                       : desktop().screenSize().width()) - 1);
+        m_ok = QTest::qWaitForWindowExposed(&m_window) &&
+               desktop().run({"xprop", "-id", QString::number(m_window.winId()), "-f", "_NET_WM_STRUT_PARTIAL", "32c",
+                              "-set", "_NET_WM_STRUT_PARTIAL", strut.join(',')}) == 0;
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QWindow m_window;
+    bool m_ok = false;
+};
+
+TEST(TrayWindow, AChangedWorkAreaKeepsTheClockInItAndItsPlaceComesBackWithTheRoom)
+{
+    const QRect screen(QPoint(0, 0), desktop().screenSize());
+    const struct {
+        const char *how;
+        ReservedStrip::Edge edge;
+        std::optional<QPoint> remembered;  // from an earlier run; none: the default corner
+    } cases[] = {
+        {"the default corner, a taller panel below", ReservedStrip::Bottom, std::nullopt},
+        {"a place near the right edge, a panel on the right", ReservedStrip::Right, QPoint(screen.width() - 90, 400)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        TrayFixture f;
+        if (c.remembered)
+            ASSERT_TRUE(tray::StoredPlace().save(*c.remembered).ok());
+        ASSERT_TRUE(f.startTray());
+        const QRect work = desktop().workArea();
+        const QRect before = f.clockGeometry();
+        ASSERT_TRUE(work.contains(before));
+        {
+            ReservedStrip strip(c.edge, 200);
+            ASSERT_TRUE(strip.ok());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return desktop().workArea() != work; }, 5000)) << "no new work area";
+            const QRect narrower = desktop().workArea();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return narrower.contains(f.clockGeometry()); }, 5000))
+                << f.clockGeometry().x() << "," << f.clockGeometry().y();
+            const QRect g = f.clockGeometry();
+            if (c.edge == ReservedStrip::Bottom)
+                EXPECT_EQ(g.bottomRight(), narrower.bottomRight()) << "still in the corner";
+            else
+                EXPECT_EQ(g.right(), narrower.right()) << "pulled in by the least";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop().workArea() == work; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == before; }, 5000))
+            << "back where it was: " << f.clockGeometry().x() << "," << f.clockGeometry().y();
+    }
+}
+
 TEST(TrayWindow, ItsTrayIconSitsInThePanelsTray)
 {
     TrayFixture f;
     ASSERT_TRUE(f.startTray());
-    const QRect panel(0, desktop().workArea().bottom() + 1, desktop().screenSize().width(),
-                      desktop().screenSize().height() - desktop().workArea().height());
-    // The icon is a window of quorvel-tray's own class, embedded in tint2's tray.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        QString out;
-        desktop().xdotool({"search", "--onlyvisible", "--class", "^quorvel-tray$"}, &out);
-        for (const QString &id : out.split('\n', Qt::SkipEmptyParts))
-            if (const auto g = desktop().windowGeometry(id.toULongLong()); g && panel.contains(*g))
-                return true;
-        return false;
-    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.trayIconGeometry().isEmpty(); }, 5000));
 }
 
 } // namespace

@@ -510,6 +510,7 @@ TEST_F(TrayClockDrawerTest, ProcessorErrorIsShownInPlaceOfTheText)
     drawer.SetTextSource({kAt, &engine});
     ASSERT_TRUE(drawer.Prepare(layout.get(), font.get()));
     EXPECT_THROW(drawer.DefaultClockDrawer().GetText(), platform::CpuUsageError);
+    EXPECT_THROW(drawer.DefaultClockDrawer().GetText(), platform::CpuUsageError) << "a failure is not kept as the text";
     EXPECT_EQ(drawer.GetRequiredSize(), textBox("Unable to read performance data"));
     QImage img(300, 20, QImage::Format_ARGB32);
     img.fill(Qt::white);
@@ -517,6 +518,31 @@ TEST_F(TrayClockDrawerTest, ProcessorErrorIsShownInPlaceOfTheText)
     EXPECT_TRUE(drawer.Draw(g, 0, 0, 300, 20));
     g.end();
     EXPECT_NE(inkRows(img).first, -1);
+}
+
+// A text is formatted once per turn of its finest element and kept until the next turn:
+// it must still turn on the boundary, never later.
+TEST_F(TrayClockDrawerTest, ATextTurnsOnItsBoundaryAndNotBefore)
+{
+    const struct {
+        const char *format;
+        qint64 laterMs;  // after kAt, 09:05:07.000
+        const char *text;
+    } cases[] = {
+        {"HH:mm:ss", 999, "09:05:07"},
+        {"HH:mm:ss", 1000, "09:05:08"},
+        {"HH:mm:ss", 60000, "09:06:07"},
+        {"HH:mm", 52999, "09:05"},
+        {"HH:mm", 53000, "09:06"},
+        {"ddd HH:mm", 14 * 3600000 + 54 * 60000 + 53000, "Thu 00:00"},
+    };
+    for (const auto &c : cases) {
+        layout->DefaultClock->FormatString = QString::fromLatin1(c.format);
+        TClockDrawer &clock = prepared().DefaultClockDrawer();
+        const QString first = clock.GetText();
+        drawer.SetTextSource({UtcTime(kAt.days() + c.laterMs / 86400000.0), nullptr});
+        EXPECT_EQ(clock.GetText().toStdString(), c.text) << c.format << " +" << c.laterMs << " ms after " << first.toStdString();
+    }
 }
 
 TEST_F(TrayClockDrawerTest, ClockDrawerList)

@@ -34,6 +34,13 @@ template <class T> std::unique_ptr<T> createStored(const char *name)
     return TZintOptions::CreateAt<T>(options::HKEY_CURRENT_USER, options::SettingsKey(QString::fromLatin1(name)));
 }
 
+// Texts are formatted on the second when they show one, else on the minute, on which every
+// coarser element turns in any zone.
+int periodOf(ChangeInterval change)
+{
+    return change == ChangeInterval::EverySecond ? 1000 : 60000;
+}
+
 ChangeInterval finer(ChangeInterval a, const QString &format)
 {
     return std::min(a, core::FormatChangeInterval(format));
@@ -142,10 +149,13 @@ void TrayClockPainter::prepare()
     if (paint)
         for (const TClockDrawer *clock : m_drawer.shownClocks())
             change = finer(change, clock->Options().FormatString);
+    ChangeInterval tooltipChange = ChangeInterval::Never;
     if (const auto *tooltip = m_tooltip->CurrentAs<options::TTextElementOptions>())
         for (const options::TTextItemOptions *item : tooltip->ShownItems())
-            change = finer(change, item->FormatString);
-    m_periodMs = change == ChangeInterval::EverySecond ? 1000 : 60000;
+            tooltipChange = finer(tooltipChange, item->FormatString);
+    m_tooltipPeriodMs = periodOf(tooltipChange);
+    m_tooltipTurn.reset();
+    m_periodMs = periodOf(std::min(change, tooltipChange));
     showPlainClock(!paint);
 }
 
@@ -191,7 +201,7 @@ void TrayClockPainter::tick()
             m_clock->update();
         }
     }
-    updateToolTip(now);
+    updateToolTip(ms, now);
     m_tick.start(int(msecsToNextBoundary(ms, m_periodMs)) + kTickLagMs);
 }
 
@@ -209,11 +219,13 @@ QStringList TrayClockPainter::clockTexts()
     return texts;
 }
 
-void TrayClockPainter::updateToolTip(core::UtcTime now)
+void TrayClockPainter::updateToolTip(qint64 ms, core::UtcTime now)
 {
     const auto *tooltip = m_tooltip->CurrentAs<options::TTextElementOptions>();
-    if (!tooltip || !m_clock)
-        return;
+    const qint64 turn = ms / m_tooltipPeriodMs;
+    if (!tooltip || !m_clock || m_tooltipTurn == turn)
+        return;  // a tooltip of the minute is not formatted again every second
+    m_tooltipTurn = turn;
     QString text;
     try {
         text = options::ComposeTextElement(*tooltip, now);
@@ -229,17 +241,15 @@ bool TrayClockPainter::paint()
 {
     if (!m_painting)
         return false;
-    if (m_frame.size() != m_clock->size())
-        m_frame = QImage(m_clock->size(), QImage::Format_ARGB32);
     try {
-        PaintTrayClockPreview(m_frame, m_drawer, m_clock->height(), QImage());
+        QPainter g(m_clock);
+        PaintTrayClockPreview(g, m_clock->size(), m_drawer, m_clock->height(), QImage());
     } catch (const std::exception &e) {
         report(HookError::Paint, QString::fromLocal8Bit(e.what()));
         // Not inside the paint event: the plain clock changes the widget's size.
         QMetaObject::invokeMethod(this, [this] { showPlainClock(true); }, Qt::QueuedConnection);
         return false;
     }
-    QPainter(m_clock).drawImage(0, 0, m_frame);
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include "trayclock/TrayClockDrawer.h"
 #include "trayclock/hooklib/HookMessages.h"
 
-#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -17,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorvel::trayclock::hooklib {
 
@@ -55,7 +55,7 @@ private:
     void tick();
     void schedule();
     QStringList clockTexts();
-    void updateToolTip(core::UtcTime now);
+    void updateToolTip(qint64 ms, core::UtcTime now);
     bool paint();
     void showPlainClock(bool plain);
 
@@ -79,12 +79,12 @@ private:
     TTrayClockDrawer m_drawer;
     core::ClockTextEngine *m_engine;
     bool m_painting = false;
-    QImage m_frame;
 
     QTimer m_tick;
     int m_periodMs = 60000;
     QStringList m_texts;  // the shown clocks' texts as last painted
-    QString m_tooltipText;
+    int m_tooltipPeriodMs = 60000;
+    std::optional<qint64> m_tooltipTurn;  // the tooltip's period last formatted
 
     QTimer m_click;          // a click waits this long for a second one
     bool m_releaseEndsDoubleClick = false;
