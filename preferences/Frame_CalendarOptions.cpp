@@ -34,7 +34,6 @@ namespace {
 
 const QString kFormName = QStringLiteral("Frame_CalendarOptions");
 constexpr int kElementColorId = 14018;
-constexpr int kFontSizes[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36};
 constexpr const char *kDayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 QByteArray dayItemName(const char *prefix, int day) { return QByteArray(prefix) + kDayNames[day]; }
@@ -55,8 +54,6 @@ TFrame_CalendarOptions::TFrame_CalendarOptions(const PreferencesContext &context
                                     | trayclock::ffNoVerticalFonts,
                                 &faces);
     m_face->addItems(faces);
-    for (int size : kFontSizes)
-        m_size->addItem(QString::number(size));
     connectControls();
     m_preview->setPainter([this](QImage &box) { paintPreview(box, QDate::currentDate()); });
     SetSchema(context.calendar);
@@ -124,8 +121,7 @@ void TFrame_CalendarOptions::buildControls()
     auto *faceLabel = named<QLabel>("lblFontface", this);
     m_face = named<QComboBox>("cbFontface", this);
     m_size = named<QComboBox>("cbFontSize", this);
-    m_size->setEditable(true);
-    m_size->setInsertPolicy(QComboBox::NoInsert);
+    fillFontSizes(m_size);
     faceLabel->setBuddy(m_face);
     m_bold = named<QToolButton>("btnBold", this);
     m_italic = named<QToolButton>("btnItalic", this);

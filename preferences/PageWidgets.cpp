@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,14 @@ std::optional<int> portNumber(const QString &text)
     bool ok = false;
     const int port = text.trimmed().toInt(&ok, 10);
     return ok && port >= 1 && port <= 65535 ? std::optional<int>(port) : std::nullopt;
+}
+
+void fillFontSizes(QComboBox *box)
+{
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    for (int size = 6; size <= 36; ++size)
+        box->addItem(QString::number(size));
 }
 
 QWidget *heading(const char *objectName, QWidget *parent)

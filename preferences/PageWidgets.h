@@ -9,6 +9,7 @@
 
 class QAction;
 class QActionGroup;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -31,6 +32,10 @@ QString text(int id);
 // The port a text names: a decimal number from 1 to 65535; nothing for any other text,
 // which leaves the port as it was.
 std::optional<int> portNumber(const QString &text);
+
+// A font size list: the sizes 6 to 36, and a typed size that is taken without becoming an
+// entry of the list (Enter would add any text typed, a malformed one too).
+void fillFontSizes(QComboBox *box);
 
 // A bold heading with a rule after it, as the pages separate their sections.
 QWidget *heading(const char *objectName, QWidget *parent);

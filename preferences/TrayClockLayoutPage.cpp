@@ -5,6 +5,7 @@
 #include "preferences/ColorButton.h"
 #include "preferences/FormatStringEditor.h"
 #include "preferences/ItemListEditor.h"
+#include "preferences/PageWidgets.h"
 #include "preferences/PreviewBox.h"
 #include "preferences/TextElementPage.h"
 #include "preferences/UserDialogs.h"
@@ -48,7 +49,6 @@ const ItemListNames kClockNames{
 const QString kLongTime = QStringLiteral("%longtime");
 constexpr int kPreviewIntervalMs = 1000;
 constexpr int kMarginLimit = 99;
-constexpr int kMinFontSize = 6, kMaxFontSize = 36;
 
 struct MarginField {
     const char *name;
@@ -217,9 +217,7 @@ QWidget *TFrame_TrayClockLayout::buildTextGroup()
     m_fontFace->addItems(families);
     m_fontFace->setMinimumWidth(160);
     m_fontSize = listBox("cbFontSize", 0, group);
-    m_fontSize->setEditable(true);
-    for (int size = kMinFontSize; size <= kMaxFontSize; ++size)
-        m_fontSize->addItem(QString::number(size));
+    fillFontSizes(m_fontSize);
     m_bold = checkButton("btnBold", 12072, QStringLiteral("B"), group);
     QFont bold = m_bold->font();
     bold.setBold(true);

@@ -130,6 +130,28 @@ TEST_F(CalendarPage, EachEditIsSavedOnApply)
     }
 }
 
+TEST_F(CalendarPage, EverySizeFromSixToThirtySixIsAnEntry)
+{
+    QComboBox *size = child<QComboBox>(page.get(), "cbFontSize");
+    QStringList sizes;
+    for (int points = 6; points <= 36; ++points)
+        sizes << QString::number(points);
+    EXPECT_EQ(entries(size), sizes);
+    for (int points : {6, 13, 29, 36}) {
+        live->CurrentAs<TCalendarOptions>()->MonthCalendar->Font->FontSize = ushort(points);
+        page->load();
+        EXPECT_EQ(size->currentIndex(), points - 6) << points;
+        EXPECT_EQ(size->currentText(), QString::number(points));
+    }
+    // A typed size, accepted with Enter, is stored and joins no list.
+    size->setFocus();
+    size->lineEdit()->selectAll();
+    QTest::keyClicks(size->lineEdit(), "40");
+    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(editing().MonthCalendar->Font->FontSize, 40);
+    EXPECT_EQ(entries(size), sizes);
+}
+
 TEST_F(CalendarPage, OnlyTheElementsThatMayBeHiddenOfferTheVisibleButton)
 {
     const bool hideable[] = {false, false, true, false, true, true, true, true};

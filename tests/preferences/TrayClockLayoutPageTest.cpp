@@ -107,6 +107,28 @@ TEST_F(TrayClockLayoutPageTest, OneFontChangeOnTheDefaultFontTakesTheRestOfTheDe
     EXPECT_EQ(quint32(font.TextColor), 0xFF123456u);
 }
 
+TEST_F(TrayClockLayoutPageTest, ATypedSizeIsTakenWithEnterWithoutJoiningTheSizeList)
+{
+    QComboBox *size = widget<QComboBox>("cbFontSize");
+    QStringList sizes;
+    for (int points = 6; points <= 36; ++points)
+        sizes << QString::number(points);
+    EXPECT_EQ(entries(size), sizes);
+    const TFontOptions &font = *page->clock()->Text->Font;
+    const struct {
+        const char *typed;
+        int stored;
+    } cases[] = {{"40", 40}, {"x", 40}, {"13", 13}};
+    for (const auto &c : cases) {
+        size->setFocus();
+        size->lineEdit()->selectAll();
+        QTest::keyClicks(size->lineEdit(), QLatin1String(c.typed));
+        QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(font.FontSize, c.stored) << c.typed;
+        EXPECT_EQ(entries(size), sizes) << c.typed;
+    }
+}
+
 TEST_F(TrayClockLayoutPageTest, ResetToDefaultFollowsTheShownGroup)
 {
     QPushButton *reset = widget<QPushButton>("btnSetDefaultValues");
