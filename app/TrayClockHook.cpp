@@ -14,13 +14,15 @@ namespace {
 constexpr int kTaskbarWaitMs = 5000;
 
 // Without a taskbar the program starts its stand-in from its own folder and waits for it,
-// bounded, before the hook manager reports that there is none.
+// bounded, before the hook manager reports that there is none. A taskbar without its clock
+// (hidden, or its windows still being made) gets no second taskbar beside it: it is waited
+// for, and reports code 9 when its clock does not come.
 void startTaskbarWhenMissing()
 {
     if (trayclock::FindTaskbar())
         return;
     const QString tray = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel-tray");
-    if (!QProcess::startDetached(tray, {}))
+    if (!trayclock::anyTaskbar() && !QProcess::startDetached(tray, {}))
         return;
     const QDeadlineTimer deadline(kTaskbarWaitMs);
     while (!trayclock::FindTaskbar() && !deadline.hasExpired())

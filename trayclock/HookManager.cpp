@@ -41,14 +41,6 @@ HWND clockWindowOf(HWND taskbar)
     return notify ? FindWindowExA(notify, 0, kClockWindowClass) : 0;
 }
 
-// A taskbar of any kind, with its clock or without it.
-bool anyTaskbar()
-{
-    bool found = false;
-    EnumWindows([&](HWND w) { return !(found = isTaskbarClass(w)); });
-    return found;
-}
-
 // What the library writes once it runs is read from these keys, so they go first.
 void forgetLibraryReports()
 {
@@ -74,6 +66,13 @@ HWND FindClockWindow()
 {
     const HWND taskbar = FindTaskbar();
     return taskbar ? clockWindowOf(taskbar) : 0;
+}
+
+bool anyTaskbar()
+{
+    bool found = false;
+    EnumWindows([&](HWND w) { return !(found = isTaskbarClass(w)); });
+    return found;
 }
 
 HookManager::HookManager(const QString &programFolder, ViewMapper mapView)

@@ -52,6 +52,8 @@ inline constexpr platform::WPARAM kReleaseCommand = 102;
 platform::HWND FindTaskbar();
 // That taskbar's clock window; 0 when none.
 platform::HWND FindClockWindow();
+// A top-level window of the taskbar's class, with its clock or without it.
+bool anyTaskbar();
 
 // One per process (the shell's), used from the main thread only.
 class HookManager {

@@ -8,6 +8,8 @@
 #include "tests/app/ProgramRunner.h"
 #include "tests/support/desktop/DesktopSession.h"
 #include "tests/support/peers/TimeService.h"
+#include "tests/trayclock/TaskbarPeer.h"
+#include "trayclock/HookManager.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -123,6 +125,18 @@ TEST_F(ProgramTest, WithoutATaskbarTheProgramStartsQuorvelTray)
     program.quorvelctl({QStringLiteral("action"), QStringLiteral("EXIT")});
     EXPECT_TRUE(quorvel.waitForFinished(10000));
     ::kill(pid_t(trayPid), SIGTERM);  // started by our program, ended by us
+}
+
+TEST_F(ProgramTest, ATaskbarWithoutItsClockGetsNoSecondTaskbar)
+{
+    TaskbarPeer clockless(TaskbarPeer::Variant::NoClockWindow);
+    QProcess &quorvel = program.start();
+    // The hook cannot go in (code 9): the program says so in its message box, and no
+    // quorvel-tray of its starting brought a clock window.
+    EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(20)).has_value())
+        << program.output(quorvel).toStdString();
+    EXPECT_EQ(trayclock::FindTaskbar(), 0u);
+    EXPECT_FALSE(desktop().waitForWindow(QStringLiteral("quorvel-tray"), std::chrono::milliseconds(0)).has_value());
 }
 
 TEST_F(ProgramTest, TheBusMethodReachesTheRunningProgram)
