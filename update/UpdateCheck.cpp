@@ -120,17 +120,20 @@ TUpdateCheck::~TUpdateCheck()
 
 bool TUpdateCheck::Start(const options::TWebUpdateOptions &options, bool interactive)
 {
-    if (m_worker)
+    if (m_worker) {
+        m_interactive = m_interactive || interactive;
         return false;
+    }
     m_cancel = false;
+    m_interactive = interactive;
     const QString server = updateServer();
     platform::HttpRequest request = updateRequest(options, server);
     request.cancel = &m_cancel;
     // Only the fetch runs on the worker; the texts are made here, where the table is read.
-    m_worker = std::make_unique<std::jthread>([this, request, interactive, server] {
+    m_worker = std::make_unique<std::jthread>([this, request, server] {
         platform::Result<QByteArray> reply = platform::httpGet(request);
         QMetaObject::invokeMethod(
-            this, [this, reply = std::move(reply), interactive, server] { deliver(updateMessage(reply, interactive, server)); },
+            this, [this, reply = std::move(reply), server] { deliver(updateMessage(reply, m_interactive, server)); },
             Qt::QueuedConnection);
     });
     return true;

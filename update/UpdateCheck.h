@@ -76,6 +76,8 @@ public:
     ~TUpdateCheck() override;
 
     // Starts a check with a copy of the settings; false (and nothing started) while one runs.
+    // An interactive request that finds a silent check running makes that check tell its
+    // outcome as the interactive one would, so the user who asked still gets an answer.
     bool Start(const options::TWebUpdateOptions &options, bool interactive);
     bool Busy() const { return m_worker != nullptr; }
 
@@ -87,6 +89,7 @@ private:
 
     std::unique_ptr<std::jthread> m_worker;
     std::atomic_bool m_cancel{false};
+    bool m_interactive = false; // of the check under way; read and written on this object's thread
 };
 
 } // namespace quorvel::update

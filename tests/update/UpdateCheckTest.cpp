@@ -166,6 +166,42 @@ TEST_F(UpdateCheckTest, TheCheckRunsOnItsWorkerOneAtATime)
     EXPECT_TRUE(check.Start(*options, false)) << "free again once it has told";
 }
 
+TEST_F(UpdateCheckTest, AskingWhileASilentCheckRunsGetsTheInteractiveAnswer)
+{
+    ASSERT_TRUE(http.serve("updateinfo2.txt", "2110\n2.0\n"));
+    const struct {
+        const char *name;
+        const char *folder; // on the server
+        bool first, second; // interactive
+        UpdateMessage::Kind told;
+        QString text;
+    } cases[] = {
+        {"silent, then asked: latest", "", false, true, UpdateMessage::LatestVersion, kLatest},
+        {"silent, then asked: failed", "/nowhere", false, true, UpdateMessage::Failed, kNoInformation},
+        {"asked, then silent: still told", "", true, false, UpdateMessage::LatestVersion, kLatest},
+        {"silent twice: nothing", "", false, false, UpdateMessage::None, {}},
+    };
+    for (const auto &c : cases) {
+        useServer(http.baseUrl() + c.folder);
+        update::TUpdateCheck check;
+        std::vector<UpdateMessage> heard;
+        QEventLoop loop;
+        QObject::connect(&check, &update::TUpdateCheck::finished, [&](const UpdateMessage &m) {
+            heard.push_back(m);
+            loop.quit();
+        });
+        ASSERT_TRUE(check.Start(*options, c.first)) << c.name;
+        // The outcome comes through this thread's events, so the second request always
+        // finds the first one under way.
+        EXPECT_FALSE(check.Start(*options, c.second)) << c.name << ": no second check starts";
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_EQ(heard.size(), 1u) << c.name;
+        EXPECT_EQ(heard[0].kind, c.told) << c.name;
+        EXPECT_EQ(heard[0].text, c.text) << c.name;
+    }
+}
+
 TEST_F(UpdateCheckTest, ASilentServerHoldsUpNothingAndGoingAwayEndsTheCheck)
 {
     SilentTcpListener silent;
