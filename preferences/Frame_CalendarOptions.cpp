@@ -68,7 +68,7 @@ TCalendarOptions &TFrame_CalendarOptions::edited() const
 
 void TFrame_CalendarOptions::paintPreview(QImage &box, const QDate &today)
 {
-    if (!m_previewEnabled || !m_drawer.Ready())
+    if (!previewEnabled() || !m_drawer.Ready())
         return;
     const TMonthCalElementOptions &background = *m_drawer.Options().BackgroundElement;
     if (background.Visible)
@@ -114,6 +114,7 @@ void TFrame_CalendarOptions::buildControls()
     layout->addLayout(grid);
 
     m_preview = new PreviewBox(this);
+    setPreviewBox(m_preview, false);
     m_preview->setMinimumSize(200, 150);
     layout->addWidget(previewPanel(m_preview, this), 1);
 
@@ -244,19 +245,11 @@ bool TFrame_CalendarOptions::visibleEditable(int index)
     return index != ceBase && index != ceHighlight && index != ceToday;
 }
 
-void TFrame_CalendarOptions::setPreviewEnabled(bool enabled)
-{
-    m_previewEnabled = enabled;
-    invalidatePreview();
-}
-
 void TFrame_CalendarOptions::prepareModified()
 {
     if (editSchema())
         m_drawer.Prepare(edited().MonthCalendar);
 }
-
-void TFrame_CalendarOptions::invalidatePreview() { m_preview->update(); }
 
 void TFrame_CalendarOptions::showElement()
 {

@@ -37,7 +37,6 @@ public:
     ApplyOutcome ApplyToSchema() { return ApplyChanges(); }
     void RevertFromSchema() { DiscardChanges(); }
 
-    void setPreviewEnabled(bool enabled) override;
     PreviewBox *preview() const { return m_preview; }
     // Paints the preview box as the page does, for the month of today.
     void paintPreview(QImage &box, const QDate &today);
@@ -45,7 +44,6 @@ public:
 protected:
     void showElement() override;
     void prepareModified() override;
-    void invalidatePreview() override;
 
 private:
     void buildControls();
@@ -60,7 +58,6 @@ private:
 
     int m_element = ceBase;
     calendar::TMonthCalendarDrawer m_drawer;
-    bool m_previewEnabled = false;
 
     QComboBox *m_type = nullptr;
     QWidget *m_addMonths = nullptr;

@@ -1,12 +1,14 @@
 // The schema manager of the text element and tray clock layout pages.
 #include "preferences/SchemaPage.h"
 
+#include "preferences/PreviewBox.h"
 #include "preferences/UserDialogs.h"
 #include "strings/Localization.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 namespace quorvel::preferences {
@@ -24,6 +26,7 @@ constexpr int kOverwriteSchemaId = 13014;
 constexpr int kDeleteSchemaId = 13015;
 constexpr int kSaveHintId = 13016;
 constexpr int kDeleteHintId = 13017;
+constexpr int kLivePreviewIntervalMs = 1000;
 
 QToolButton *barButton(QWidget *bar, const char *name, int hintId, QStyle::StandardPixmap icon)
 {
@@ -185,6 +188,33 @@ void SchemaPage::deleteSchema()
     if (context().dialogs->ask(this, GetLocalizedString(kDeleteSchemaId), false) != UserDialogs::Answer::Yes)
         return;
     m_edit->DeleteCurrentElement();
+}
+
+void SchemaPage::setPreviewBox(PreviewBox *box, bool live)
+{
+    m_previewBox = box;
+    if (!live)
+        return;
+    m_previewTimer = new QTimer(this);
+    m_previewTimer->setObjectName(QStringLiteral("Timer1"));
+    m_previewTimer->setInterval(kLivePreviewIntervalMs);
+    connect(m_previewTimer, &QTimer::timeout, this, &SchemaPage::invalidatePreview);
+}
+
+void SchemaPage::setPreviewEnabled(bool enabled)
+{
+    m_previewEnabled = enabled;
+    if (m_previewTimer && enabled)
+        m_previewTimer->start();
+    else if (m_previewTimer)
+        m_previewTimer->stop();
+    invalidatePreview();
+}
+
+void SchemaPage::invalidatePreview()
+{
+    if (m_previewBox)
+        m_previewBox->update();
 }
 
 } // namespace quorvel::preferences

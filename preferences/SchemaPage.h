@@ -8,9 +8,12 @@
 #include <memory>
 
 class QComboBox;
+class QTimer;
 class QToolButton;
 
 namespace quorvel::preferences {
+
+class PreviewBox;
 
 class SchemaPage : public PreferencesPage {
     Q_OBJECT
@@ -34,6 +37,11 @@ public:
     void revert() override { DiscardChanges(); }
     bool hasPendingChanges() const override { return m_modified; }
 
+    // The preview is drawn only while its page shows; a live one is redrawn every second
+    // while it does, for the clock texts it shows.
+    void setPreviewEnabled(bool enabled) override;
+    bool previewEnabled() const { return m_previewEnabled; }
+
 protected:
     SchemaPage(PageId id, const PreferencesContext &context, options::TOptionsSchema *live, QWidget *parent);
     ~SchemaPage() override;
@@ -42,7 +50,9 @@ protected:
     virtual void showElement() = 0;
     // Before the preview is redrawn for an edit.
     virtual void prepareModified() {}
-    virtual void invalidatePreview() = 0;
+    void invalidatePreview();
+    // The page's preview box (owned by the page's widgets), set once while building.
+    void setPreviewBox(PreviewBox *box, bool live);
 
     // The schema choice and its two buttons, for the subclass to place.
     QWidget *schemaBar() const { return m_schemaBar; }
@@ -76,6 +86,9 @@ private:
     QComboBox *m_schemas = nullptr;
     QToolButton *m_save = nullptr;
     QToolButton *m_delete = nullptr;
+    PreviewBox *m_previewBox = nullptr;
+    QTimer *m_previewTimer = nullptr;
+    bool m_previewEnabled = false;
 };
 
 } // namespace quorvel::preferences

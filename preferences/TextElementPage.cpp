@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quorvel::preferences {
@@ -24,7 +23,6 @@ using options::TTextItemOptions;
 
 constexpr int kGeneralId = 12001;
 constexpr int kFormatStringId = 13008;
-constexpr int kPreviewIntervalMs = 1000;
 
 const ItemListNames kTextItemNames{
     "ElementsMode", "DefaultTextItem", "TextItems", "btnMultipleItemsMode", 13001, "cbItems", 13002, 13003,
@@ -99,15 +97,11 @@ TFrame_TextElement::TFrame_TextElement(PageId id, const PreferencesContext &cont
     column->addWidget(m_items);
     m_preview = new PreviewBox(this);
     m_preview->setPainter([this](QImage &box) { paintPreview(box); });
+    setPreviewBox(m_preview, true);
     column->addWidget(previewPanel(m_preview, this), 1);
     column->addWidget(headingLabel("xlblFormatStringOptions", kFormatStringId, this));
     m_format = new FormatStringEditor(this);
     column->addWidget(m_format);
-
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setInterval(kPreviewIntervalMs);
-    connect(m_timer, &QTimer::timeout, this, &TFrame_TextElement::invalidatePreview);
 
     connect(m_items, &ItemListEditor::itemShown, this, &TFrame_TextElement::showItem);
     connect(m_items, &ItemListEditor::edited, this, [this] { MarkModified(true); });
@@ -144,25 +138,10 @@ void TFrame_TextElement::showItem()
     m_format->setText(i ? i->FormatString : QString());
 }
 
-void TFrame_TextElement::setPreviewEnabled(bool enabled)
-{
-    m_previewEnabled = enabled;
-    if (enabled)
-        m_timer->start();
-    else
-        m_timer->stop();
-    invalidatePreview();
-}
-
-void TFrame_TextElement::invalidatePreview()
-{
-    m_preview->update();
-}
-
 void TFrame_TextElement::paintPreview(QImage &box)
 {
     const TTextElementOptions *e = element();
-    if (!m_previewEnabled || !e)
+    if (!previewEnabled() || !e)
         return;
     if (m_hostPainter) {
         m_hostPainter(box, *e);

@@ -11,7 +11,6 @@
 #include <functional>
 
 class QLabel;
-class QTimer;
 
 namespace quorvel::options {
 class TTextElementOptions;
@@ -36,8 +35,6 @@ public:
     ~TFrame_TextElement() override;
 
     void setPreviewPainter(PreviewPainter painter) { m_hostPainter = std::move(painter); }
-    void setPreviewEnabled(bool enabled) override;
-    bool previewEnabled() const { return m_previewEnabled; }
 
     options::TTextElementOptions *element() const;
     options::TTextItemOptions *item() const;
@@ -47,7 +44,6 @@ public:
 
 protected:
     void showElement() override;
-    void invalidatePreview() override;
 
 private:
     void showItem();
@@ -56,8 +52,6 @@ private:
     ItemListEditor *m_items;
     FormatStringEditor *m_format;
     PreviewBox *m_preview;
-    QTimer *m_timer;
-    bool m_previewEnabled = false;
     PreviewPainter m_hostPainter;
 };
 

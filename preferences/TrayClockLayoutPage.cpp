@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,7 +46,6 @@ const ItemListNames kClockNames{
 };
 
 const QString kLongTime = QStringLiteral("%longtime");
-constexpr int kPreviewIntervalMs = 1000;
 constexpr int kMarginLimit = 99;
 
 struct MarginField {
@@ -143,6 +141,7 @@ TFrame_TrayClockLayout::TFrame_TrayClockLayout(const PreferencesContext &context
     m_clocks = new ItemListEditor(kClockNames, m_lower);
     lower->addWidget(m_clocks);
     m_preview = new PreviewBox(m_lower);
+    setPreviewBox(m_preview, true);
     m_preview->setPainter([this](QImage &box) { paintPreview(box); });
     lower->addWidget(previewPanel(m_preview, m_lower), 1);
 
@@ -168,11 +167,6 @@ TFrame_TrayClockLayout::TFrame_TrayClockLayout(const PreferencesContext &context
     m_groups->addWidget(buildMarginGroup());
     lower->addWidget(m_groups);
     column->addWidget(m_lower, 1);
-
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setInterval(kPreviewIntervalMs);
-    connect(m_timer, &QTimer::timeout, this, &TFrame_TrayClockLayout::invalidatePreview);
 
     connect(m_customize, &QCheckBox::toggled, this, [this](bool on) {
         editLayout([on](TTrayClockLayoutOptions &l) { l.CustomizeLayout = on; });
@@ -571,24 +565,9 @@ void TFrame_TrayClockLayout::prepareModified()
     updateResetButton();
 }
 
-void TFrame_TrayClockLayout::setPreviewEnabled(bool enabled)
-{
-    m_previewEnabled = enabled;
-    if (enabled)
-        m_timer->start();
-    else
-        m_timer->stop();
-    invalidatePreview();
-}
-
-void TFrame_TrayClockLayout::invalidatePreview()
-{
-    m_preview->update();
-}
-
 void TFrame_TrayClockLayout::paintPreview(QImage &box)
 {
-    if (!m_previewEnabled || !m_drawer->Ready())
+    if (!previewEnabled() || !m_drawer->Ready())
         return;
     trayclock::PaintTrayClockPreview(box, *m_drawer, m_position ? trayclock::TrayClockHeight(*m_position) : 0,
                                      m_themedImage);

@@ -16,7 +16,6 @@ class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class QStackedWidget;
-class QTimer;
 class QToolButton;
 class QPushButton;
 
@@ -54,8 +53,6 @@ public:
     // New defaults reported by the hook library: the layout is shown again.
     void SetDefaultOptions(const options::TTrayClockDefaultOptions *defaults);
 
-    void setPreviewEnabled(bool enabled) override;
-    bool previewEnabled() const { return m_previewEnabled; }
 
     options::TTrayClockLayoutOptions *layout() const;
     options::TClockLayoutOptions *clock() const;
@@ -65,7 +62,6 @@ public:
 protected:
     void showElement() override;
     void prepareModified() override;
-    void invalidatePreview() override;
 
 private:
     QWidget *buildFormatGroup();
@@ -87,7 +83,6 @@ private:
     const options::TTrayClockPositionOptions *m_position = nullptr;
     std::unique_ptr<trayclock::TTrayClockDrawer> m_drawer;
     QImage m_themedImage;
-    bool m_previewEnabled = false;
 
     QCheckBox *m_customize = nullptr;
     QWidget *m_lower = nullptr;
@@ -114,7 +109,6 @@ private:
     QComboBox *m_marginStyle = nullptr;
     std::array<QSpinBox *, 7> m_margins{};
     std::array<QWidget *, 7> m_marginLabels{};
-    QTimer *m_timer = nullptr;
 };
 
 } // namespace quorvel::preferences
