@@ -9,13 +9,10 @@ namespace quorvel::cli {
 
 int runGenmon(const QStringList &args)
 {
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        out(QString::fromLatin1(kGenmonUsage));
-        return 0;
-    }
-    const platform::Result<GenmonRequest> request = parseGenmonArguments(args);
+    int status = 0;
+    const std::optional<GenmonRequest> request = genmonRequest(args, &status);
     if (!request)
-        return usageError(request.status().message);
+        return status;
     if (request->at)
         throw HandToHelper{};
     const platform::Result<GenmonFiles> files = GenmonFiles::open(*request);

@@ -2,6 +2,7 @@
 #include "cli/Genmon.h"
 
 #include "cli/Args.h"
+#include "cli/Commands.h"
 #include "platform/Environment.h"
 #include "platform/Registry.h"
 #include "platform/VisibleText.h"
@@ -71,6 +72,21 @@ platform::Result<GenmonRequest> parseGenmonArguments(const QStringList &args)
         }
     }
     return r;
+}
+
+std::optional<GenmonRequest> genmonRequest(const QStringList &args, int *status)
+{
+    *status = 0;
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        out(QString::fromLatin1(kGenmonUsage));
+        return std::nullopt;
+    }
+    platform::Result<GenmonRequest> request = parseGenmonArguments(args);
+    if (!request) {
+        *status = usageError(request.status().message);
+        return std::nullopt;
+    }
+    return std::move(*request);
 }
 
 platform::Result<GenmonFiles> GenmonFiles::open(const GenmonRequest &request)

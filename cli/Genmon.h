@@ -23,6 +23,9 @@ struct GenmonRequest {
 
 // The request, or a usage error's message.
 platform::Result<GenmonRequest> parseGenmonArguments(const QStringList &args);
+// What both genmon runs do first: the request, or nothing when the run ends at once (help
+// printed, or a usage error told), with its exit status in *status.
+std::optional<GenmonRequest> genmonRequest(const QStringList &args, int *status);
 
 // The picture ("genmon-<height>.png") and the state that says until when its XML holds
 // ("genmon-<height>.state"), in the runtime folder, which only this user can write.
