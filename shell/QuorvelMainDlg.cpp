@@ -19,6 +19,7 @@
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
+#include "trayclock/HookManager.h"
 #include "widgets/ComponentLocalization.h"
 
 #include <QAction>
@@ -175,10 +176,7 @@ int TQuorvelMainDlg::Create(const QStringList &arguments)
         settings::TrayClockPosition().Load();
         m_hook.rememberClockWindow();
     } else {
-        // The hook library writes both anew once it runs.
-        for (const char *key : {"TrayClock\\Defaults", "TrayClock\\Position"})
-            if (const platform::RegStatus st = settings::DeleteSettingsKey(QString::fromLatin1(key)); !st.ok())
-                qCWarning(lcShell).noquote() << st.message;
+        trayclock::forgetLibraryReports();
         if (const int code = m_hook.installHook(Handle()); code != 0)
             return code;
     }

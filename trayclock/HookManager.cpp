@@ -41,15 +41,14 @@ HWND clockWindowOf(HWND taskbar)
     return notify ? FindWindowExA(notify, 0, kClockWindowClass) : 0;
 }
 
-// What the library writes once it runs is read from these keys, so they go first.
+} // namespace
+
 void forgetLibraryReports()
 {
     for (const char *key : {"TrayClock\\Defaults", "TrayClock\\Position"})
         if (const RegStatus st = settings::DeleteSettingsKey(QLatin1String(key)); !st.ok())
             qCWarning(lcTrayClock).noquote() << "cannot delete" << key << ":" << st.message;
 }
-
-} // namespace
 
 HWND FindTaskbar()
 {

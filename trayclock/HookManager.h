@@ -54,6 +54,9 @@ platform::HWND FindTaskbar();
 platform::HWND FindClockWindow();
 // A top-level window of the taskbar's class, with its clock or without it.
 bool anyTaskbar();
+// Deletes "TrayClock\Defaults" and "TrayClock\Position", which the library writes anew once
+// it runs, so that what is read later is its own; a failure is logged.
+void forgetLibraryReports();
 
 // One per process (the shell's), used from the main thread only.
 class HookManager {
