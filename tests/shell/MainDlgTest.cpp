@@ -141,8 +141,9 @@ TEST_F(MainDlgTest, PopupMenuHoldsItsItemsInOrderWithTheirTexts)
         const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
         EXPECT_EQ(name, QLatin1String(top[i].name)) << i;
         EXPECT_EQ(a->isSeparator(), top[i].textId == 0) << i;
-        if (top[i].textId)
+        if (top[i].textId) {
             EXPECT_EQ(a->text(), strings::GetLocalizedString(top[i].textId)) << i;
+        }
     }
     QMenu *adjust = actions[3]->menu();
     ASSERT_NE(adjust, nullptr);

@@ -135,8 +135,9 @@ TEST_F(StartUpTest, TwentySimultaneousStartsLeaveOne)
     for (auto &p : m_processes) {
         const QStringList e = events(*p);
         installed += e.contains(QStringLiteral("install"));
-        if (p->state() == QProcess::NotRunning)
+        if (p->state() == QProcess::NotRunning) {
             EXPECT_EQ(p->exitCode(), 0);
+        }
     }
     EXPECT_EQ(installed, 1);
     EXPECT_NE(mainWindow(), 0u);

@@ -78,8 +78,9 @@ TEST(TrayWindow, SitsAtTheBottomRightOfTheWorkAreaAsAPanelClock)
 // A drag with a mouse button, a key held through it (empty: none), in four steps.
 void drag(QPoint from, QPoint to, const QString &button, const QString &key)
 {
-    if (!key.isEmpty())
+    if (!key.isEmpty()) {
         ASSERT_EQ(desktop().xdotool({"keydown", key}), 0);
+    }
     ASSERT_EQ(desktop().xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", button}),
               0);
     for (int step = 1; step <= 4; ++step) {
@@ -87,8 +88,9 @@ void drag(QPoint from, QPoint to, const QString &button, const QString &key)
         desktop().xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
     }
     ASSERT_EQ(desktop().xdotool({"mouseup", button}), 0);
-    if (!key.isEmpty())
+    if (!key.isEmpty()) {
         ASSERT_EQ(desktop().xdotool({"keyup", key}), 0);
+    }
 }
 
 TEST(TrayWindow, ItsOwnDragAndTheWindowManagersMoveAreKeptForTheNextStart)
@@ -174,8 +176,9 @@ TEST(TrayWindow, AChangedWorkAreaKeepsTheClockInItAndItsPlaceComesBackWithTheRoo
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
         TrayFixture f;
-        if (c.remembered)
+        if (c.remembered) {
             ASSERT_TRUE(tray::StoredPlace().save(*c.remembered).ok());
+        }
         ASSERT_TRUE(f.startTray());
         const QRect work = desktop().workArea();
         const QRect before = f.clockGeometry();
