@@ -43,6 +43,15 @@ bool displayFree(int n)
         && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
 }
 
+// Whether display n is the server with process id pid: Xvfb writes its id into the display's
+// lock file, so a server that lost the race for n to another test's never counts as ours.
+bool serves(int n, pid_t pid)
+{
+    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(n));
+    return lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == pid
+        && QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
+}
+
 } // namespace
 
 DesktopSession::DesktopSession(const DesktopOptions &options) : m_options(options)
@@ -88,7 +97,8 @@ bool DesktopSession::startServer()
 {
     const QString log = m_dir.filePath(QStringLiteral("xvfb.log"));
     const QString screen = QStringLiteral("%1x%2x24").arg(m_options.screen.width()).arg(m_options.screen.height());
-    // Other test processes pick displays at the same time: a lost race shows as an early exit.
+    // Other test processes pick displays at the same time: a lost race shows as another
+    // server's id in the lock file, or as an early exit.
     for (int attempt = 0, n = 300 + (getpid() % 300); attempt < 20; ++attempt, n = 300 + (n - 299) % 300) {
         if (!displayFree(n))
             continue;
@@ -98,8 +108,7 @@ bool DesktopSession::startServer()
                              QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")},
                             {}, log, &error))
             return fail(QStringLiteral("Xvfb: ") + error);
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        if (waitUntil([&] { return QFile::exists(socket) || !m_server.running(); }, 5s) && m_server.running()) {
+        if (waitUntil([&] { return serves(n, m_server.pid()) || !m_server.running(); }, 5s) && m_server.running()) {
             m_display = display;
             if (waitUntil([&] { return run({QStringLiteral("xdpyinfo")}) == 0; }, 5s))
                 return true;
