@@ -2,8 +2,9 @@
 // `quorvelctl format HH:mm` beside `date +%H:%M` and a Qt-Core-only program that prints a
 // line, run in turns (paired) many times, medians printed side by side with the ratios the
 // goals are stated in, and beside them a `quorvelctl genmon` poll of a layout whose texts
-// change each minute (most polls print the XML kept, one a minute draws) and a poll that
-// always draws. Then the CPU that `format --follow` spends in a minute.
+// change each minute (most polls print the XML kept, one a minute draws), a poll that
+// always draws, and the settings commands that scripts run (`settings show Program`,
+// `reg export`). Then the CPU that `format --follow` spends in a minute.
 #include "Children.h"
 
 #include <algorithm>
@@ -89,6 +90,8 @@ int main(int argc, char **argv)
         {"date +%H:%M", {"/usr/bin/date", "+%H:%M"}},
         {"quorvelctl genmon, a poll", {quorvelctl, "genmon", "--height", "30"}},
         {"quorvelctl genmon, drawing", {quorvelctl, "genmon", "--height", "30", "--at", "2026-03-04T09:05:00Z"}},
+        {"quorvelctl settings show", {quorvelctl, "settings", "show", "Program"}},
+        {"quorvelctl reg export", {quorvelctl, "reg", "export"}},
     };
     const std::vector<Cost> m = pairedMedians(programs, rounds);
     std::printf("medians of %d paired rounds:\n", rounds);
@@ -102,6 +105,10 @@ int main(int argc, char **argv)
     std::printf("  genmon poll / format          CPU %.2f (goal <= 2)    memory %.2f\n", m[3].cpuMs / m[0].cpuMs,
                 double(m[3].maxRssKb) / double(m[0].maxRssKb));
     std::printf("  genmon drawing / format       CPU %.2f\n", m[4].cpuMs / m[0].cpuMs);
+    std::printf("  settings show / format        CPU %.2f               memory %.2f\n", m[5].cpuMs / m[0].cpuMs,
+                double(m[5].maxRssKb) / double(m[0].maxRssKb));
+    std::printf("  reg export / format           CPU %.2f               memory %.2f\n", m[6].cpuMs / m[0].cpuMs,
+                double(m[6].maxRssKb) / double(m[0].maxRssKb));
     std::filesystem::remove_all(dir);
     if (followSeconds > 0)
         std::printf("  format --follow: %.1f ms CPU per minute (goal <= 10)\n",
