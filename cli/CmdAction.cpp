@@ -1,13 +1,10 @@
 // quorvelctl action WORD [--start]: the request of a command word, posted to the running
-// program; and what an import tells the running program about the settings it changed.
+// program; and what an import tells it about the settings it changed.
 #include "cli/Commands.h"
 #include "cli/RunningProgram.h"
 
 #include "options/ProgramRequests.h"
-#include "options/SettingsKeys.h"
-#include "platform/RegFile.h"
 #include "platform/desktop/SessionWindow.h"
-#include "settings/SettingsRoot.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -28,17 +25,6 @@ bool startProgram(const QString &word)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel");
     return QProcess::startDetached(program, {word});
-}
-
-// Whether a key of the import and a settings object's key are one the other's ancestor:
-// then the import may have changed that object.
-bool overlaps(const QString &importedPath, const QString &objectPath)
-{
-    const auto within = [](const QString &path, const QString &ancestor) {
-        return path.compare(ancestor, Qt::CaseInsensitive) == 0
-            || path.startsWith(ancestor + QLatin1Char('\\'), Qt::CaseInsensitive);
-    };
-    return within(importedPath, objectPath) || within(objectPath, importedPath);
 }
 
 } // namespace
@@ -74,17 +60,6 @@ int runAction(const QStringList &args)
     }
     err(QStringLiteral("quorvelctl: Quorvel is not running\n"));
     return 1;
-}
-
-TouchedSettings::TouchedSettings() : m_names(settings::SettingsObjectNames()) {}
-
-void TouchedSettings::add(const platform::RegFileKey &key)
-{
-    if (key.hive != platform::HKEY_CURRENT_USER)
-        return;
-    for (int i = 0; i < m_names.size() && i < 32; ++i)
-        if (overlaps(key.path, options::kRootKey + m_names[i]))
-            m_mask |= 1u << i;
 }
 
 void TouchedSettings::tell() const

@@ -1,4 +1,6 @@
-// quorvelctl reg export [KEY] | import FILE | delete KEY: the registry as ".reg" text.
+// quorvelctl reg export [KEY] | import FILE | delete KEY: the registry as ".reg" text. They
+// run in quorvelctl; a secret that needs sealing hands the command over to the helper
+// (cli/HelperSecretStore.cpp), which runs it again from the start.
 #include "cli/Commands.h"
 #include "cli/RunningProgram.h"
 
@@ -71,7 +73,8 @@ int exportKeys(const QStringList &args)
             return status;
     }
     Registry &store = Registry::current();
-    // A secret that an earlier version left in plain text is protected before it is shown.
+    // A secret that an earlier version left in plain text is protected before it is shown
+    // (in quorvelctl: by the helper, before anything is printed).
     RegStatus st = settings::SealSettingsSecrets();
     if (!st.ok())
         return storeError(st);
@@ -86,6 +89,11 @@ int importFile(const QStringList &args)
     if (args.size() != 1)
         return usageError(kUsage);
     const QString &name = args.first();
+    // The helper could not read stdin again after a hand-over, so a file from stdin is its
+    // from the start; so is an import while the program runs, which only the helper can tell
+    // (posting to it links Qt Gui).
+    if (!kInHelper && (name == QLatin1String("-") || programRuns()))
+        throw HandToHelper{};
     QFile in(name);
     const bool opened = name == QLatin1String("-") ? in.open(stdin, QIODevice::ReadOnly) : in.open(QIODevice::ReadOnly);
     if (!opened) {  // a file error, as a malformed file is
@@ -96,7 +104,8 @@ int importFile(const QStringList &args)
     TouchedSettings touched;
     int line = 0;
     Registry &store = Registry::current();
-    // Secrets in the file arrive protected: the import and their sealing are one transaction.
+    // Secrets in the file arrive protected: the import and their sealing are one transaction,
+    // which a hand-over to the helper (quorvelctl has nothing to seal with) rolls back whole.
     Registry::Transaction tx(store, Registry::Transaction::Write);
     RegStatus st = tx.status();
     if (st.ok())
@@ -111,7 +120,8 @@ int importFile(const QStringList &args)
         err(QStringLiteral("quorvelctl: %1: %2; nothing was imported\n").arg(name, st.message));
         return 1;
     }
-    touched.tell();
+    if constexpr (kInHelper)  // a discarded statement: quorvelctl links no tell()
+        touched.tell();
     return 0;
 }
 

@@ -1,4 +1,6 @@
-// quorvelctl settings init | show NAME
+// quorvelctl settings init | show NAME. show runs in quorvelctl, which reads the one object
+// asked for and hands over to the helper only for a secret it would have to open; init is
+// the helper's (CmdSettingsInit.cpp), since it sets up the whole settings root.
 #include "cli/Commands.h"
 
 #include "options/ProgramOptions.h"
@@ -106,14 +108,13 @@ void dump(const TZintOptions &object, const QString &prefix, QStringList &lines)
         dump(*program->SysHotkeys(), prefix + QStringLiteral("SysHotkeys."), lines);
 }
 
-// Initialisation problems are told, but do not stop a look at the settings.
-void tellProblems(const settings::InitReport &report)
+} // namespace
+
+void errReport(const platform::Report &report)
 {
     for (const QString &p : report.messages)
         err(QStringLiteral("quorvelctl: %1\n").arg(p));
 }
-
-} // namespace
 
 int runSettings(const QStringList &args)
 {
@@ -122,27 +123,21 @@ int runSettings(const QStringList &args)
         return 0;
     }
     const QString action = args.value(0);
-    if (action == QLatin1String("init") && args.size() == 1) {
-        const settings::InitReport report = settings::InitializeSettings();
-        tellProblems(report);
-        settings::FinalizeSettings();
-        return report.ok() ? 0 : 1;
-    }
+    if (action == QLatin1String("init") && args.size() == 1)
+        throw HandToHelper{};  // the helper runs init itself (runSettingsInHelper)
     if (action == QLatin1String("show") && args.size() == 2) {
         if (!settings::SettingsObjectNames().contains(args[1], Qt::CaseInsensitive))
             return usageError(QStringLiteral("unknown settings object '%1' (see 'quorvelctl settings --help')").arg(platform::visibleText(args[1])));
-        const settings::InitReport report = settings::InitializeSettings(settings::InitMode::ReadOnly);
+        settings::InitReport report;
+        const std::unique_ptr<TZintOptions> object = settings::ReadSettingsObject(args[1], report);
         // A damaged store is one message, not one per object that could not be read.
         if (const platform::Registry *store = platform::Registry::currentIfExists(); store && !store->status().ok()) {
-            settings::FinalizeSettings();
             err(QStringLiteral("quorvelctl: %1\n").arg(store->status().message));
             return 1;
         }
-        tellProblems(report);
+        errReport(report);  // problems are told, but do not stop a look at the settings
         QStringList lines;
-        if (const TZintOptions *object = settings::SettingsObject(args[1]))
-            dump(*object, QString(), lines);
-        settings::FinalizeSettings();
+        dump(*object, QString(), lines);
         out(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
         return report.ok() ? 0 : 1;
     }

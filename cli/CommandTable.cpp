@@ -21,6 +21,7 @@ int runStrings(const QStringList &args);
 int runRender(const QStringList &args);
 int runSync(const QStringList &args);
 int runSettings(const QStringList &args);
+int runSettingsInHelper(const QStringList &args);
 int runAction(const QStringList &args);
 int runUpdate(const QStringList &args);
 int runGenmon(const QStringList &args);
@@ -34,13 +35,15 @@ const Command *commands(int &count)
         {"zones", "list the time-zone catalogue", runZones},
         {"version", "print the version of Quorvel", runVersion},
         {"strings", "print localised texts by id", runStrings},
-        // Sealing the store's secrets takes libsodium and the desktop's keyring (D-Bus).
-        {"reg", "export, import or delete registry keys as .reg text", HELPER_RUN(runReg), Needs::Helper},
+        // Sealing a secret takes libsodium and the desktop's keyring (D-Bus): when one needs
+        // it, reg hands over (HandToHelper), as it does for a file from stdin.
+        {"reg", "export, import or delete registry keys as .reg text", runReg},
         {"render", "draw a clock, calendar or skin to a PNG file", HELPER_RUN(runRender), Needs::Drawing},
         {"sync", "ask time servers for the time difference, or set the clock", HELPER_RUN(runSync), Needs::Helper},
-        // The settings root creates the synchronisation engine and opens sealed secrets.
-        {"settings", "set the settings up as at start, or print one settings object", HELPER_RUN(runSettings),
-         Needs::Helper},
+        // init sets the whole settings root up, engine included; show hands over only to open
+        // a protected secret.
+        {"settings", "set the settings up as at start, or print one settings object", runSettings, Needs::Core,
+         nullptr, HELPER_RUN(runSettingsInHelper)},
         {"action", "ask the running program for an action (start it with --start)", HELPER_RUN(runAction), Needs::Helper},
         {"update", "ask the update server whether a newer version exists", HELPER_RUN(runUpdate), Needs::Helper},
         // A poll prints the XML kept from the one before while it holds; drawing anew takes the helper.

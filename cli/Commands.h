@@ -6,7 +6,18 @@
 
 #include <QStringList>
 
+namespace quorvel::platform {
+struct Report;
+}
+
 namespace quorvel::cli {
+
+// Whether this is quorvelctl-helper, which links everything, or quorvelctl.
+#ifdef QUORVELCTL_HELPER
+inline constexpr bool kInHelper = true;
+#else
+inline constexpr bool kInHelper = false;
+#endif
 
 // What a command needs beyond Qt Core and SQLite. quorvelctl links only those two, so that
 // the commands a status bar calls every second start fast; a command that draws or uses the
@@ -53,6 +64,8 @@ void flushOut();
 // normal end of following, status 0 and no message.
 struct ReaderGone {};
 void err(const QString &text);
+// Each message of the report on stderr, as "quorvelctl: <message>" (CmdSettings.cpp).
+void errReport(const platform::Report &report);
 // Prints "quorvelctl: <message>" on stderr and returns 2 (usage error). Arguments quoted
 // in a message go through platform::visibleText, so that a stray control character shows.
 int usageError(const QString &message);

@@ -1,6 +1,5 @@
 #include "options/SecretProperties.h"
 
-#include "platform/Keyring.h"
 #include "platform/SecretStore.h"
 
 #include <QString>
@@ -45,7 +44,7 @@ std::optional<QString> nextForm(const platform::SecretStore &secrets, const QStr
                                                "protected: %2").arg(where, form.status().message)};
         return std::nullopt;
     }
-    if (!platform::isSealedText(stored) || !platform::keyringMayAnswer())
+    if (!platform::isSealedText(stored) || !secrets.keepsInKeyring())
         return std::nullopt;
     const platform::Result<QString> plain = secrets.unprotect(stored);
     platform::Result<QString> form = plain ? secrets.protect(*plain, stored) : plain.status();

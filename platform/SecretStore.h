@@ -23,6 +23,9 @@ public:
     // Removes the keyring entry that a protected form names (a sealed text holds its secret
     // itself, and plain text nothing); a failure when the keyring refuses.
     virtual Status<> release(const QString &stored) const = 0;
+    // Whether protect puts secrets into the desktop's keyring now: a sealed text found in the
+    // store then moves there.
+    virtual bool keepsInKeyring() const { return false; }
 };
 
 // Whether a stored text carries a protected form's marker (else it is plain text, as an
@@ -47,7 +50,10 @@ QString defaultSecretKeyFile();
 std::unique_ptr<SecretStore> createSecretStore(const QString &keyFile);
 
 // The store of the current user: the keyring where one answers (see keyringMayAnswer), with
-// the sealed form under defaultSecretKeyFile(), as it is named now, in its place.
+// the sealed form under defaultSecretKeyFile(), as it is named now, in its place. It and
+// createSecretStore live in SecretStoreUser.cpp, the one file that needs libsodium and the
+// keyring; quorvelctl, which must start without them, links its own userSecretStore instead
+// (cli/HelperSecretStore.cpp: it hands the command to quorvelctl-helper).
 std::unique_ptr<SecretStore> userSecretStore();
 
 } // namespace quorvel::platform

@@ -1,4 +1,5 @@
 #include "settings/SettingsRoot.h"
+#include "settings/SettingsObjects.h"
 
 #include "options/CalendarOptions.h"
 #include "options/ProgramOptions.h"
@@ -17,27 +18,15 @@
 namespace quorvel::settings {
 
 using options::TZintOptions;
+using detail::withoutTrailingBackslash;
 using platform::HKEY_CURRENT_USER;
 using platform::Registry;
 using platform::RegStatus;
 
 namespace {
 
-// Positions in the table below, for the typed accessors.
+// Positions in SettingsObjectTable(), for the typed accessors.
 enum Slot { kProgram, kLayout, kTooltip, kClipboard, kCalendar, kDeskClock, kSync, kDefaults, kPosition, kSlotCount };
-
-const SettingsObjectInfo kTable[kSlotCount] = {
-    {"Program", &options::TProgramOptions::staticMetaObject, true},
-    {"TrayClock\\LayoutSchema", &options::TTrayClockLayoutSchema::staticMetaObject, true},
-    {"TrayClock\\TooltipSchema", &options::TTextElementSchema::staticMetaObject, true},
-    {"CopyToClipboardSchema", &options::TTextElementSchema::staticMetaObject, true},
-    {"CalendarSchema", &options::TCalendarSchema::staticMetaObject, true},
-    {"DeskClockSchema", &options::TTextElementSchema::staticMetaObject, true},
-    {"SyncEngine", &options::TSyncEngineOptions::staticMetaObject, true},
-    // The hook library reports these; they are read when it says so.
-    {"TrayClock\\Defaults", &options::TTrayClockDefaultOptions::staticMetaObject, false},
-    {"TrayClock\\Position", &options::TTrayClockPositionOptions::staticMetaObject, false},
-};
 
 struct Root {
     std::unique_ptr<TZintOptions> objects[kSlotCount];  // in table order
@@ -63,8 +52,6 @@ Root &root()
         throw std::logic_error("the settings are used before InitializeSettings or after FinalizeSettings");
     return *g_root;
 }
-
-QString withoutTrailingBackslash(const QString &key) { return key.endsWith(QLatin1Char('\\')) ? key.chopped(1) : key; }
 
 // Copies a key tree value by value, the way the registry moves a key. A key too deep to
 // be made below the new root stops the copy with the reason.
@@ -147,32 +134,7 @@ void chooseLanguageFromLocale(options::TProgramOptions &program, InitReport &rep
         report.add(QStringLiteral("The language \"%1\" could not be stored: %2").arg(*language, st.message));
 }
 
-// The calendar's first day of the week is the locale's while no calendar schema is stored.
-// A null store is one that does not exist.
-void weekStartFromLocale(options::TCalendarSchema &schema, Registry *store)
-{
-    const QLocale locale = platform::LocaleFormatter::userDefaultLocale();
-    if (locale.language() == QLocale::C
-        || (store && store->keyExists(HKEY_CURRENT_USER, withoutTrailingBackslash(schema.RegistryKey()))))
-        return;
-    using Day = options::TMonthCalOptions::TDayOfTheWeek;
-    schema.CurrentAs<options::TCalendarOptions>()->MonthCalendar->WeekStartsOn = Day(locale.firstDayOfWeek() - Qt::Monday);
-}
-
-// Loads the object unless there is no store to load it from.
-std::unique_ptr<TZintOptions> createLoaded(const SettingsObjectInfo &info, bool storeExists, InitReport &report)
-{
-    const QString name = QString::fromLatin1(info.name);
-    auto object = TZintOptions::CreateAt(info.cls, HKEY_CURRENT_USER, SettingsKey(name));
-    if (info.loadedAtStart && storeExists)
-        if (const options::LoadResult loaded = object->Load(); !loaded.ok())
-            report.add(QStringLiteral("Settings \"%1\": %2").arg(name, loaded.joined()));
-    return object;
-}
-
 } // namespace
-
-std::span<const SettingsObjectInfo> SettingsObjectTable() { return kTable; }
 
 InitReport InitializeSettings(InitMode mode)
 {
@@ -192,13 +154,15 @@ InitReport InitializeSettings(InitMode mode)
         // Opening a missing store would make it: a reader takes the defaults instead.
         Registry *store = writes ? &Registry::current() : Registry::currentIfExists();
         auto r = std::make_unique<Root>();
+        const std::span<const SettingsObjectInfo> table = SettingsObjectTable();
+        if (table.size() != kSlotCount)
+            throw std::logic_error("the settings table and the root's slots differ");
         for (int i = 0; i < kSlotCount; ++i)
-            r->objects[i] = createLoaded(kTable[i], store != nullptr, report);
+            r->objects[i] = detail::createSettingsObject(table[size_t(i)], mode, store, report);
         r->engine = std::make_unique<sync::TTimeSyncEngine>();
         r->engine->SetOptions(&r->at<options::TSyncEngineOptions>(kSync));
         if (writes)
             chooseLanguageFromLocale(r->at<options::TProgramOptions>(kProgram), report);
-        weekStartFromLocale(r->at<options::TCalendarSchema>(kCalendar), store);
         g_root = std::move(r);
 
         const QString &language = g_root->at<options::TProgramOptions>(kProgram).LanguageFile;
@@ -243,36 +207,11 @@ options::TTrayClockDefaultOptions &TrayClockDefaults() { return root().at<option
 options::TTrayClockPositionOptions &TrayClockPosition() { return root().at<options::TTrayClockPositionOptions>(kPosition); }
 sync::TTimeSyncEngine &SyncEngine() { return *root().engine; }
 
-RegStatus SealSettingsSecrets()
-{
-    for (const QString &root : {kRootKey, kEarlierRootKey})
-        for (const SettingsObjectInfo &info : kTable)
-            if (const RegStatus st = options::SealStoredSecrets(info.cls, HKEY_CURRENT_USER,
-                                                                root + QLatin1String(info.name) + QLatin1Char('\\'));
-                !st.ok())
-                return st;
-    return RegStatus::success();
-}
-
-RegStatus DeleteSettingsKey(const QString &name)
-{
-    const RegStatus st = Registry::current().deleteTree(HKEY_CURRENT_USER, withoutTrailingBackslash(SettingsKey(name)));
-    return st.code == platform::RegError::NotFound ? RegStatus::success() : st;
-}
-
-QStringList SettingsObjectNames()
-{
-    QStringList names;
-    for (const SettingsObjectInfo &info : kTable)
-        names << QString::fromLatin1(info.name);
-    return names;
-}
-
 options::TZintOptions *SettingsObject(const QString &name)
 {
     Root &r = root();
     for (int i = 0; i < kSlotCount; ++i)
-        if (QString::fromLatin1(kTable[i].name).compare(name, Qt::CaseInsensitive) == 0)
+        if (QString::fromLatin1(SettingsObjectTable()[size_t(i)].name).compare(name, Qt::CaseInsensitive) == 0)
             return r.objects[i].get();
     return nullptr;
 }

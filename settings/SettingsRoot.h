@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <span>
 
 namespace quorvel::options {
@@ -54,7 +55,8 @@ using InitReport = platform::Report;
 // calendar's first day of the week.
 //
 // ReadOnly is for readers that look at the settings (quorvelctl): the store is read as it
-// is, with nothing moved, seeded, chosen or created; a missing store means the defaults.
+// is, with nothing moved, seeded, chosen, sealed or created; a missing store means the
+// defaults.
 enum class InitMode { Full, ReadOnly };
 InitReport InitializeSettings(InitMode mode = InitMode::Full);
 // The counterpart: frees everything once the last caller finalises.
@@ -84,6 +86,11 @@ platform::RegStatus DeleteSettingsKey(const QString &name);
 
 // The key names below the root of the process-wide objects, in creation order.
 QStringList SettingsObjectNames();
+// One of them by its key name (any case), read as InitMode::ReadOnly reads it and owned by
+// the caller, with no settings root: for readers that look at one object (quorvelctl
+// settings show). Null for an unknown name; load problems are added to report. Like the
+// names, the table, SealSettingsSecrets and DeleteSettingsKey, it links none of the root.
+std::unique_ptr<options::TZintOptions> ReadSettingsObject(const QString &name, InitReport &report);
 // A process-wide object by its key name ("Program", "CalendarSchema", ...), or null.
 options::TZintOptions *SettingsObject(const QString &name);
 
