@@ -196,6 +196,23 @@ TEST_F(CliLoads, ShowingAProtectedPasswordAndInitialisingTakeTheHelper)
     EXPECT_EQ(init.programs, 2) << described(init);
 }
 
+// Reading never writes: a password an earlier version left in plain text is shown masked and
+// left for the program's start (or an export) to seal; showing it needs no secret store.
+TEST_F(CliLoads, ShowingAPlainTextPasswordLeavesTheStoreAsItIs)
+{
+    storePlainPassword();
+
+    const LoadedRun shown = runLoaded({"settings", "show", "SyncEngine"});
+    EXPECT_EQ(shown.result.exitCode, 0) << described(shown);
+    EXPECT_EQ(shown.programs, 1) << described(shown);
+    EXPECT_TRUE(foreignLibraries(shown.libraries).isEmpty()) << described(shown);
+    EXPECT_TRUE(shown.result.out.contains("ProxyOptions.Password = (set)\n")) << shown.result.out.toStdString();
+    EXPECT_FALSE(shown.result.out.contains(kSecret));
+    // Nothing sealed it: the value is as it was, and no key was made to seal with.
+    EXPECT_EQ(storedPassword(), kSecret);
+    EXPECT_FALSE(QFile::exists(platform::defaultSecretKeyFile()));
+}
+
 // Only the helper can tell a running program what an import changed.
 TEST_F(CliLoads, AnImportWhileTheProgramRunsIsTheHelpers)
 {
