@@ -42,19 +42,6 @@ void TAbstractClockDrawer::ResetSizes()
     m_requiredWidth = m_requiredHeight = 0;
 }
 
-bool TAbstractClockDrawer::PaintsBackground(const TTrayClockBackgroundOptions &background) const
-{
-    switch (background.BackgroundStyle) {
-    case TTrayClockBackgroundOptions::bgsSolidColorFill:
-    case TTrayClockBackgroundOptions::bgsGradientFill:
-        return true;
-    case TTrayClockBackgroundOptions::bgsPicture:
-        return HasBackgroundImage();
-    default:
-        return false;
-    }
-}
-
 bool TAbstractClockDrawer::DrawBackground(const TTrayClockBackgroundOptions *background, QPainter &g, int x, int y,
                                           int w, int h) const
 {

@@ -4,7 +4,6 @@
 
 #include "core/Time.h"
 
-#include <QFlags>
 #include <QImage>
 #include <QMargins>
 #include <QSize>
@@ -21,12 +20,6 @@ class TTrayClockBackgroundOptions;
 }
 
 namespace quorvel::trayclock {
-
-// The layers of a drawing: the backgrounds and the clocks' texts.
-enum class ClockLayer { Backgrounds = 0x1, Texts = 0x2 };
-Q_DECLARE_FLAGS(ClockLayers, ClockLayer)
-Q_DECLARE_OPERATORS_FOR_FLAGS(ClockLayers)
-inline constexpr ClockLayers kAllClockLayers = ClockLayers(ClockLayer::Backgrounds) | ClockLayer::Texts;
 
 using core::ClockTextEngine;
 using core::UtcTime;
@@ -66,9 +59,6 @@ public:
 
     // Paints into the rectangle at (x, y) of at least the given size; false when not ready.
     virtual bool Draw(QPainter &g, int x, int y, int width, int height) = 0;
-    // Whether the background paints anything (a picture style without a decoded picture
-    // and the styles outside the type do not).
-    bool PaintsBackground(const options::TTrayClockBackgroundOptions &background) const;
 
 protected:
     TAbstractClockDrawer() = default;

@@ -146,19 +146,18 @@ bool TClockDrawer::Prepare(const TClockLayoutOptions *clockOptions, const TFontO
     return true;
 }
 
-bool TClockDrawer::DrawLayers(QPainter &g, int x, int y, int width, int height, ClockLayers layers)
+bool TClockDrawer::Draw(QPainter &g, int x, int y, int width, int height)
 {
     if (!m_ready)
         return false;
     const int w = std::max(m_requiredWidth, width);
     const int h = std::max(m_requiredHeight, height);
-    if (layers & ClockLayer::Backgrounds)
-        DrawBackground(m_options->Background, g, x, y, w, h);
+    const QString text = textForPainting();
+    DrawBackground(m_options->Background, g, x, y, w, h);
     const QRect layout(x + m_marginLeft, y + m_marginTop, w - m_marginLeft - m_marginRight,
                        h - m_marginTop - m_marginBottom);
-    if (!(layers & ClockLayer::Texts) || layout.width() <= 0 || layout.height() <= 0)
+    if (layout.width() <= 0 || layout.height() <= 0)
         return true;
-    const QString text = textForPainting();
     g.save();
     g.setFont(m_font);
     g.setPen(m_textColor);

@@ -20,12 +20,7 @@ public:
     // Copies the clock's options (the default font replaces its font unless customised),
     // makes the font and measures the text now. False, not ready, when either is null.
     bool Prepare(const options::TClockLayoutOptions *clockOptions, const options::TFontOptions *defaultFont);
-    bool Draw(QPainter &g, int x, int y, int width, int height) override
-    {
-        return DrawLayers(g, x, y, width, height, kAllClockLayers);
-    }
-    // The same, the given layers only, each where Draw paints it.
-    bool DrawLayers(QPainter &g, int x, int y, int width, int height, ClockLayers layers);
+    bool Draw(QPainter &g, int x, int y, int width, int height) override;
     void SetTextSource(const TextSource &source) override;
 
     // The clock's text at Now(): for its zone when enabled and known, else local time.

@@ -11,18 +11,17 @@ namespace quorvel::trayclock {
 
 namespace {
 
-void paintCentred(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage,
-                  ClockLayers layers)
+void paintCentred(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage)
 {
     const QSize required = drawer.GetRequiredSize();
     const int x = int(std::lrint((box.width() - required.width()) / 2.0));
     const int y = int(std::lrint((box.height() - std::max(trayClockHeight, required.height())) / 2.0));
     g.setRenderHint(QPainter::Antialiasing);
-    if ((layers & ClockLayer::Backgrounds) && !themedImage.isNull() && trayClockHeight > 0) {
+    if (!themedImage.isNull() && trayClockHeight > 0) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);
         g.drawImage(QRect(x, y, required.width(), trayClockHeight), themedImage);
     }
-    drawer.DrawLayers(g, x, y, required.width(), trayClockHeight, layers);
+    drawer.Draw(g, x, y, required.width(), trayClockHeight);
 }
 
 } // namespace
@@ -31,19 +30,17 @@ void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockH
 {
     box.fill(platform::systemColor(platform::SystemColor::ButtonFace));
     QPainter g(&box);
-    paintCentred(g, box.size(), drawer, trayClockHeight, themedImage, kAllClockLayers);
+    paintCentred(g, box.size(), drawer, trayClockHeight, themedImage);
 }
 
 void PaintTrayClockPreview(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight,
-                           const QImage &themedImage, ClockLayers layers)
+                           const QImage &themedImage)
 {
-    if (layers & ClockLayer::Backgrounds) {
-        g.save();
-        g.setCompositionMode(QPainter::CompositionMode_Source);
-        g.fillRect(QRect(QPoint(0, 0), box), platform::systemColor(platform::SystemColor::ButtonFace));
-        g.restore();
-    }
-    paintCentred(g, box, drawer, trayClockHeight, themedImage, layers);
+    g.save();
+    g.setCompositionMode(QPainter::CompositionMode_Source);
+    g.fillRect(QRect(QPoint(0, 0), box), platform::systemColor(platform::SystemColor::ButtonFace));
+    g.restore();
+    paintCentred(g, box, drawer, trayClockHeight, themedImage);
 }
 
 namespace {

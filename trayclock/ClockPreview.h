@@ -14,11 +14,9 @@ namespace quorvel::trayclock {
 // not null, is drawn scaled under the clock to (x, y, required width, trayClockHeight).
 void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage);
 // The same on a painter whose device is box large (a widget paints the clock on its own
-// backing store, with no picture in between); every pixel of box is painted. With the
-// background layer alone, the fill and the themed image are painted too; with the texts
-// alone, only they are.
+// backing store, with no picture in between); every pixel of box is painted.
 void PaintTrayClockPreview(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight,
-                           const QImage &themedImage, ClockLayers layers = kAllClockLayers);
+                           const QImage &themedImage);
 
 // A message naming the first picture background (the layout's, then each clock's) whose
 // file names a picture that could not be decoded; empty when every one was.

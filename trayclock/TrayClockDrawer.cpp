@@ -126,21 +126,14 @@ bool TTrayClockDrawer::Prepare(const TTrayClockLayoutOptions *layoutOptions, con
     return true;
 }
 
-bool TTrayClockDrawer::TextsAboveAllBackgrounds() const
-{
-    return std::ranges::none_of(shownClocks(),
-                                [](const TClockDrawer *c) { return c->PaintsBackground(*c->Options().Background); });
-}
-
-bool TTrayClockDrawer::DrawLayers(QPainter &g, int x, int y, int width, int height, ClockLayers layers)
+bool TTrayClockDrawer::Draw(QPainter &g, int x, int y, int width, int height)
 {
     if (!m_ready)
         return false;
     const int w = std::max(m_requiredWidth, width);
     const int h = std::max(m_requiredHeight, height);
-    if (layers & ClockLayer::Backgrounds)
-        DrawBackground(m_options->Background, g, x + m_outerLeft, y + m_outerTop, w - m_outerLeft - m_outerRight,
-                       h - m_outerTop - m_outerBottom);
+    DrawBackground(m_options->Background, g, x + m_outerLeft, y + m_outerTop, w - m_outerLeft - m_outerRight,
+                   h - m_outerTop - m_outerBottom);
 
     // Rounding to nearest, ties to even (the default rounding mode).
     const int available = h - m_marginTop - m_marginBottom;
@@ -151,7 +144,7 @@ bool TTrayClockDrawer::DrawLayers(QPainter &g, int x, int y, int width, int heig
     const int clockWidth = std::max(across, m_clocksWidth);
     for (TClockDrawer *clock : shownClocks()) {
         const int clockHeight = clock->GetRequiredSize().height();
-        clock->DrawLayers(g, x + m_marginLeft + u, y + r, clockWidth, clockHeight, layers);
+        clock->Draw(g, x + m_marginLeft + u, y + r, clockWidth, clockHeight);
         r += clockHeight;
     }
     return true;

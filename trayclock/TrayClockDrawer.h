@@ -19,12 +19,7 @@ public:
     // per listed clock (hidden ones too), then sizes the stack. False, not ready, when either
     // argument is null.
     bool Prepare(const options::TTrayClockLayoutOptions *layoutOptions, const options::TFontOptions *defaultFont);
-    bool Draw(QPainter &g, int x, int y, int width, int height) override
-    {
-        return DrawLayers(g, x, y, width, height, kAllClockLayers);
-    }
-    // The same, the given layers only, each where Draw paints it.
-    bool DrawLayers(QPainter &g, int x, int y, int width, int height, ClockLayers layers);
+    bool Draw(QPainter &g, int x, int y, int width, int height) override;
     void SetTextSource(const TextSource &source) override;  // also of every clock
 
     const options::TTrayClockLayoutOptions &Options() const { return *m_options; }
@@ -41,10 +36,6 @@ public:
 
     // The clocks drawn, top to bottom.
     std::vector<TClockDrawer *> shownClocks() const;
-    // Whether every background may be painted before every text with the picture Draw
-    // paints: no shown clock paints a background of its own, which a text reaching beyond
-    // its clock could lie under.
-    bool TextsAboveAllBackgrounds() const;
 
 protected:
     void ResetSizes() override;

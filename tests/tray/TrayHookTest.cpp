@@ -80,7 +80,7 @@ TEST_F(TrayHookTest, TwoClocksOverTheLayoutsGradientShowAsRenderedSecondAfterSec
     startInstalled();
     ASSERT_TRUE(f.waitFor(UM_DEFAULTSCHANGED));
     EXPECT_TRUE(showsStoredLayout());
-    QTest::qWait(1200);  // texts of another second over the same backgrounds
+    QTest::qWait(1200);  // the texts of another second
     EXPECT_TRUE(showsStoredLayout());
 }
 

@@ -183,9 +183,8 @@ TEST_F(PainterTest, AStoredChangeShowsAfterTheReload)
     EXPECT_EQ(shown().pixelColor(1, widget().height() / 2), QColor(20, 160, 40));
 }
 
-// The backgrounds are painted once per look and size and the texts over them each second;
-// the picture stays the one the preview paints, also where a clock's own background keeps
-// the painting in its order, and after a text changes over the kept backgrounds.
+// Layouts, margins that put texts beyond their clocks and a clock's own background: the
+// widget shows what the preview paints, also after the texts turn with no reload.
 TEST_F(PainterTest, EveryLookPaintsAsThePreviewBeforeAndAfterItsTextChanges)
 {
     QTemporaryDir dir;
@@ -241,7 +240,7 @@ TEST_F(PainterTest, EveryLookPaintsAsThePreviewBeforeAndAfterItsTextChanges)
         EXPECT_TRUE(asThePreview());
         const QImage before = shown();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown() != before; }, 2500)) << "the seconds turn";
-        EXPECT_TRUE(asThePreview()) << "a new text over the kept backgrounds";
+        EXPECT_TRUE(asThePreview()) << "a new text";
     }
 }
 

@@ -6,7 +6,6 @@
 #include "core/FormatElements.h"
 #include "options/SettingsKeys.h"
 #include "platform/SystemFigures.h"
-#include "platform/desktop/SystemAppearance.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/LogCategory.h"
 #include "trayclock/hooklib/HostBoundary.h"
@@ -110,7 +109,6 @@ void TrayClockPainter::reloadLayout()
     loadLayout();
     prepare();
     m_texts.clear();  // the look may have changed with the same texts
-    m_backdrop = QImage();
     if (m_clock)
         m_clock->update();
     tick();
@@ -245,7 +243,7 @@ bool TrayClockPainter::paint()
         return false;
     try {
         QPainter g(m_clock);
-        paintLayout(g);
+        PaintTrayClockPreview(g, m_clock->size(), m_drawer, m_clock->height(), QImage());
     } catch (const std::exception &e) {
         report(HookError::Paint, QString::fromLocal8Bit(e.what()));
         // Not inside the paint event: the plain clock changes the widget's size.
@@ -253,38 +251,6 @@ bool TrayClockPainter::paint()
         return false;
     }
     return true;
-}
-
-void TrayClockPainter::paintLayout(QPainter &g)
-{
-    const QImage *below = backdrop();
-    if (!below) {
-        PaintTrayClockPreview(g, m_clock->size(), m_drawer, m_clock->height(), QImage());
-        return;
-    }
-    // The backgrounds change only with the look and size; each second only the texts are
-    // painted, over a copy of them.
-    g.save();
-    g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.drawImage(0, 0, *below);
-    g.restore();
-    PaintTrayClockPreview(g, m_clock->size(), m_drawer, m_clock->height(), QImage(), ClockLayer::Texts);
-}
-
-const QImage *TrayClockPainter::backdrop()
-{
-    // Only an opaque picture is copied as it was painted, and only backgrounds that no text
-    // lies under keep their order when painted first.
-    // A scaled backing store would scale the copy.
-    if (platform::systemColor(platform::SystemColor::ButtonFace).alpha() != 255 || !m_drawer.TextsAboveAllBackgrounds() ||
-        m_clock->devicePixelRatioF() != 1.0)
-        return nullptr;
-    if (m_backdrop.size() != m_clock->size()) {
-        m_backdrop = QImage(m_clock->size(), QImage::Format_RGB32);
-        QPainter g(&m_backdrop);
-        PaintTrayClockPreview(g, m_backdrop.size(), m_drawer, m_clock->height(), QImage(), ClockLayer::Backgrounds);
-    }
-    return &m_backdrop;
 }
 
 bool TrayClockPainter::eventFilter(QObject *watched, QEvent *event)

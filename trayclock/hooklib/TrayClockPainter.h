@@ -57,8 +57,6 @@ private:
     QStringList clockTexts();
     void updateToolTip(qint64 ms, core::UtcTime now);
     bool paint();
-    void paintLayout(QPainter &g);
-    const QImage *backdrop();
     void showPlainClock(bool plain);
 
     bool clockEvent(QEvent *event);
@@ -81,7 +79,6 @@ private:
     TTrayClockDrawer m_drawer;
     core::ClockTextEngine *m_engine;
     bool m_painting = false;
-    QImage m_backdrop;  // the backgrounds at the widget's size, painted once per look and size
 
     QTimer m_tick;
     int m_periodMs = 60000;
