@@ -65,6 +65,25 @@ TEST_F(TrayHookTest, TheClockOnScreenIsTheStoredLayoutAsQuorvelctlRendersIt)
     EXPECT_TRUE(desktop().workArea().contains(f.clockGeometry())) << "clear of the panel";
 }
 
+TEST_F(TrayHookTest, TwoClocksOverTheLayoutsGradientShowAsRenderedSecondAfterSecond)
+{
+    tray().ClocksMode = TTrayClockLayoutOptions::cmMultipleClock;
+    tray().Background->BackgroundStyle = TTrayClockBackgroundOptions::bgsGradientFill;
+    tray().Background->GradientColor1 = platform::colorValue(QColor(30, 60, 120));
+    tray().Background->GradientColor2 = platform::colorValue(QColor(90, 140, 200));
+    clock().Background->BackgroundStyle = TTrayClockBackgroundOptions::bgsNone;
+    auto second = TZintOptions::Create<TClockLayoutOptions>();
+    second->FormatString = QStringLiteral("ddd HH:mm:ss");
+    second->EnableTimeZone = true;
+    second->TimeZoneName = QStringLiteral("Tokyo Standard Time");
+    tray().Clocks->Add(std::move(second));
+    startInstalled();
+    ASSERT_TRUE(f.waitFor(UM_DEFAULTSCHANGED));
+    EXPECT_TRUE(showsStoredLayout());
+    QTest::qWait(1200);  // the texts of another second
+    EXPECT_TRUE(showsStoredLayout());
+}
+
 TEST_F(TrayHookTest, AStoredChangeShowsAfter0x0415)
 {
     startInstalled();

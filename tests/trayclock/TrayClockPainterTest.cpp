@@ -183,6 +183,67 @@ TEST_F(PainterTest, AStoredChangeShowsAfterTheReload)
     EXPECT_EQ(shown().pixelColor(1, widget().height() / 2), QColor(20, 160, 40));
 }
 
+// Layouts, margins that put texts beyond their clocks and a clock's own background: the
+// widget shows what the preview paints, also after the texts turn with no reload.
+TEST_F(PainterTest, EveryLookPaintsAsThePreviewBeforeAndAfterItsTextChanges)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("tile.png"));
+    QImage tile(5, 3, QImage::Format_ARGB32);
+    tile.fill(QColor(10, 200, 90, 128));
+    tile.setPixelColor(2, 1, QColor(250, 250, 0));
+    ASSERT_TRUE(tile.save(picture));
+    using Bg = TTrayClockBackgroundOptions;
+    const struct {
+        const char *name;
+        Bg::TTrayClockBackgroundStyle layoutStyle;
+        Bg::TTrayClockBackgroundStyle clockStyle;
+        int outerMargin;
+        int clockMargin;
+        bool italic;
+    } cases[] = {
+        {"gradient under two clocks", Bg::bgsGradientFill, Bg::bgsNone, 0, 0, false},
+        {"solid with outer margins", Bg::bgsSolidColorFill, Bg::bgsNone, 4, 2, false},
+        {"half-transparent tiles", Bg::bgsPicture, Bg::bgsNone, 1, 0, true},
+        {"texts beyond their clocks", Bg::bgsGradientFill, Bg::bgsNone, 0, -4, true},
+        {"a clock's own background", Bg::bgsGradientFill, Bg::bgsSolidColorFill, 0, -3, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tray().ClocksMode = TTrayClockLayoutOptions::cmMultipleClock;
+        tray().Background->BackgroundStyle = c.layoutStyle;
+        tray().Background->GradientColor1 = platform::colorValue(QColor(30, 60, 120));
+        tray().Background->GradientColor2 = platform::colorValue(QColor(90, 140, 200));
+        tray().Background->SolidColor = platform::colorValue(QColor(90, 20, 160));
+        tray().Background->PictureFilename = picture;
+        tray().ExternalBorder->BorderStyle = TTrayClockBorderOptions::bsEqual;
+        tray().ExternalBorder->GeneralVal = c.outerMargin;
+        clock().FormatString = QStringLiteral("'Wg 12:00:'ss'j'");
+        clock().Background->BackgroundStyle = c.clockStyle;
+        clock().InternalBorder->BorderStyle = TTrayClockBorderOptions::bsEqual;
+        clock().InternalBorder->GeneralVal = c.clockMargin;
+        clock().Text->CustomizeFont = c.italic;
+        clock().Text->Font->Italic = c.italic;
+        clock().Text->Font->FontSize = 14;
+        tray().Clocks->Clear();
+        auto second = TZintOptions::Create<TClockLayoutOptions>();
+        second->CopyFrom(clock());
+        second->FormatString = QStringLiteral("'fy 23:59:'ss'W'");
+        second->Text->Font->Alignment = TFontOptions::taRightJustify;
+        tray().Clocks->Add(std::move(second));
+        if (!painter)
+            start();
+        store();
+        painter->reloadLayout();
+        // The widget shows the second of its last tick, the preview the current one.
+        const auto asThePreview = [&] { return QTest::qWaitFor([&] { return shown() == expected(); }, 2500); };
+        EXPECT_TRUE(asThePreview());
+        const QImage before = shown();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown() != before; }, 2500)) << "the seconds turn";
+        EXPECT_TRUE(asThePreview()) << "a new text";
+    }
+}
+
 TEST_F(PainterTest, TicksByTheSecondOnlyWhenAShownElementChangesEverySecond)
 {
     struct Case {

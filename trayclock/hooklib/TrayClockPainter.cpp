@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimeZone>
 
 namespace quorvel::trayclock::hooklib {
 
@@ -193,7 +192,8 @@ void TrayClockPainter::applySize()
 void TrayClockPainter::tick()
 {
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-    const core::UtcTime now = core::utcTimeOf(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
+    // Qt::UTC, not QTimeZone::utc(): the latter builds a zone object on every tick.
+    const core::UtcTime now = core::utcTimeOf(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
     if (m_painting) {
         m_drawer.SetTextSource({now, m_engine});
         if (QStringList texts = clockTexts(); texts != m_texts) {
