@@ -147,25 +147,33 @@ std::chrono::milliseconds untilNextStep(std::chrono::milliseconds step)
     return std::min(step - now % step + 1ms, step);
 }
 
-// A line is printed only when it differs from the one before, and flushed at once.
+// Writes one line and sends it at once; a reader that went away ends the follower.
+void writeFollowedLine(const QByteArray &line)
+{
+    try {
+        outBytes(line);
+        flushOut();
+    } catch (const OutputError &e) {
+        if (e.error == EPIPE)
+            throw ReaderGone{};
+        throw;
+    }
+}
+
+// A line is printed only when it differs from the one before, and flushed at once. A line
+// is made once as the bytes written: the presenters' lines hold no CR LF for out() to mend.
 int follow(const FormatRequest &r, ClockTextSource &source, const LinePresenter &present)
 {
     using namespace std::chrono_literals;
     const auto step = FormatChangeInterval(r.format) == ChangeInterval::EverySecond ? 1000ms : 60000ms;
-    QString last;
+    QByteArray last;
     for (bool first = true;; first = false) {
         const UtcTime now = currentUtcTime();
-        const QString line = present(source, source.text(now), now);
+        QByteArray line = present(source, source.text(now), now).toLocal8Bit();
+        line += '\n';
         if (first || line != last) {
-            try {
-                out(line + QLatin1Char('\n'));
-                flushOut();
-            } catch (const OutputError &e) {
-                if (e.error == EPIPE)
-                    throw ReaderGone{};
-                throw;
-            }
-            last = line;
+            writeFollowedLine(line);
+            last.swap(line);
         }
         std::this_thread::sleep_for(untilNextStep(step));
     }
