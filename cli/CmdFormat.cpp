@@ -175,7 +175,7 @@ int follow(const FormatRequest &r, ClockTextSource &source, const LinePresenter 
 {
     using namespace std::chrono_literals;
     const auto step = FormatChangeInterval(r.format) == ChangeInterval::EverySecond ? 1000ms : 60000ms;
-    // Without the slack the lines only cost more.
+    // Without the slack a line only costs more: the follower goes on.
     if (const platform::Status<> slack = platform::setTimerSlack(kLineSlack); !slack)
         qCInfo(lcCli) << slack.message;
     QByteArray last;
