@@ -7,6 +7,9 @@
 #include "core/FormatElements.h"
 #include "core/FormatScanner.h"
 #include "core/TimeZones.h"
+#include "platform/TimerSlack.h"
+
+#include <QLoggingCategory>
 
 #include <cerrno>
 #include <chrono>
@@ -16,6 +19,8 @@ using namespace quorvel::core;
 namespace quorvel::cli {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcCli, "quorvel.cli", QtWarningMsg)
 
 const char kFormatUsage[] =
     "Usage: quorvelctl format [--zone KEY] [--at TIME] [--locale NAME] [--follow] [--json] FORMAT\n"
@@ -147,25 +152,40 @@ std::chrono::milliseconds untilNextStep(std::chrono::milliseconds step)
     return std::min(step - now % step + 1ms, step);
 }
 
-// A line is printed only when it differs from the one before, and flushed at once.
+// Writes one line and sends it at once; a reader that went away ends the follower.
+void writeFollowedLine(const QByteArray &line)
+{
+    try {
+        outBytes(line);
+        flushOut();
+    } catch (const OutputError &e) {
+        if (e.error == EPIPE)
+            throw ReaderGone{};
+        throw;
+    }
+}
+
+// How late a line may come after its second: a bar cannot show the difference, and the
+// wakes, most of a follower's cost, become about a fifth cheaper.
+constexpr std::chrono::milliseconds kLineSlack{5};
+
+// A line is printed only when it differs from the one before, and flushed at once. A line
+// is made once as the bytes written: the presenters' lines hold no CR LF for out() to mend.
 int follow(const FormatRequest &r, ClockTextSource &source, const LinePresenter &present)
 {
     using namespace std::chrono_literals;
     const auto step = FormatChangeInterval(r.format) == ChangeInterval::EverySecond ? 1000ms : 60000ms;
-    QString last;
+    // Without the slack a line only costs more: the follower goes on.
+    if (const platform::Status<> slack = platform::setTimerSlack(kLineSlack); !slack)
+        qCInfo(lcCli) << slack.message;
+    QByteArray last;
     for (bool first = true;; first = false) {
         const UtcTime now = currentUtcTime();
-        const QString line = present(source, source.text(now), now);
+        QByteArray line = present(source, source.text(now), now).toLocal8Bit();
+        line += '\n';
         if (first || line != last) {
-            try {
-                out(line + QLatin1Char('\n'));
-                flushOut();
-            } catch (const OutputError &e) {
-                if (e.error == EPIPE)
-                    throw ReaderGone{};
-                throw;
-            }
-            last = line;
+            writeFollowedLine(line);
+            last.swap(line);
         }
         std::this_thread::sleep_for(untilNextStep(step));
     }

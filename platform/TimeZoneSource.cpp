@@ -187,10 +187,14 @@ QString daylightNameForKey(const QString &keyName)
 QString windowsKeyForIana(const QByteArray &ianaId)
 {
     QByteArray key = QTimeZone::ianaIdToWindowsId(ianaId);
+    // The tzdata index costs more than the rest of a local clock's start: it is read only
+    // for a name that Qt's table lacks.
+    if (!key.isEmpty())
+        return QString::fromLatin1(key);
     for (const QByteArray &alias : zoneinfo().sameZone(ianaId)) {
+        key = QTimeZone::ianaIdToWindowsId(alias);
         if (!key.isEmpty())
             break;
-        key = QTimeZone::ianaIdToWindowsId(alias);
     }
     return QString::fromLatin1(key);
 }
@@ -248,8 +252,12 @@ std::optional<TIME_ZONE_INFORMATION> zoneRecordForIana(const QByteArray &ianaId,
 
 std::optional<TIME_ZONE_INFORMATION> catalogueRules(const QString &keyName, int year)
 {
-    const QByteArray iana = catalogueIanaId(keyName);
-    return zoneRecordForIana(iana, year, keyName, daylightNameForKey(keyName));
+    // Qt's default zone of a key is tzdata's current zone or a link to it, so its rules are
+    // the same; tzdata's index is read only where tzdata lacks Qt's name.
+    const QString daylight = daylightNameForKey(keyName);
+    if (auto rules = zoneRecordForIana(QTimeZone::windowsIdToDefaultIanaId(keyName.toLatin1()), year, keyName, daylight))
+        return rules;
+    return zoneRecordForIana(catalogueIanaId(keyName), year, keyName, daylight);
 }
 
 QByteArray catalogueIanaId(const QString &keyName)

@@ -16,17 +16,6 @@ extern char **environ;
 
 namespace quorvel::bench {
 
-namespace {
-
-template <class T>
-T median(std::vector<T> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
 void fail(const std::string &what)
 {
     std::fprintf(stderr, "bench: %s: %s\n", what.c_str(), std::strerror(errno));

@@ -2,6 +2,7 @@
 // run (getrusage of the child through wait4), paired rounds and their medians.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -24,6 +25,15 @@ struct Program {
 };
 
 [[noreturn]] void fail(const std::string &what);
+
+// The middle value (the upper of the two middle ones for an even count).
+template <class T>
+T median(std::vector<T> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 double cpuMsOf(const rusage &u);
 
 // Starts argv with stdout on outFd, stdin from the file input, stderr on /dev/null.

@@ -234,6 +234,7 @@ TEST(LocalZone, FindsTheSystemZoneInTheCatalogue)
         {"Australia/Sydney", "AUS Eastern Standard Time"},
         {"Etc/UTC", "UTC"},
         {"Europe/Dublin", "GMT Standard Time"},
+        {"Asia/Kolkata", "India Standard Time"},  // Qt's table has only the older name, Asia/Calcutta
     };
     for (const LocalCase &c : cases) {
         ScopedSystemZone zone(c.tz);
