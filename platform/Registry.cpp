@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QUrl>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -63,10 +64,10 @@ bool sideFilesRefused(int rc)
 
 std::optional<HKEY> hiveFromName(const QString &name)
 {
-    const QString n = name.toUpper();
-    if (n == QLatin1String("HKEY_CURRENT_USER") || n == QLatin1String("HKCU"))
+    const auto is = [&name](QLatin1StringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; };
+    if (is(QLatin1StringView("HKEY_CURRENT_USER")) || is(QLatin1StringView("HKCU")))
         return HKEY_CURRENT_USER;
-    if (n == QLatin1String("HKEY_LOCAL_MACHINE") || n == QLatin1String("HKLM"))
+    if (is(QLatin1StringView("HKEY_LOCAL_MACHINE")) || is(QLatin1StringView("HKLM")))
         return HKEY_LOCAL_MACHINE;
     return std::nullopt;
 }
@@ -139,7 +140,8 @@ private:
 };
 
 // A cached statement in use: bound on the way in, reset on the way out, so that no
-// statement keeps the file's snapshot open after the call.
+// statement keeps the file's snapshot open after the call. Bound text and blobs are not
+// copied by SQLite: text converted here is kept until the reset, blobs are the caller's.
 struct Registry::Stmt {
     Stmt(Registry &r, const char *sql, RegStatus &status) : reg(r), st(status), s(r.prepare(sql, status)) {}
     ~Stmt()
@@ -156,13 +158,14 @@ struct Registry::Stmt {
     Stmt &bind(int i, qint64 v) { sqlite3_bind_int64(s, i, v); return *this; }
     Stmt &bind(int i, const QString &v)
     {
-        const QByteArray u = v.toUtf8();
-        sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        QByteArray &u = kept.emplace_back(v.toUtf8());
+        sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_STATIC);
         return *this;
     }
+    // bytes must outlive the statement's use.
     Stmt &bindBlob(int i, const QByteArray &v)
     {
-        sqlite3_bind_blob(s, i, v.isEmpty() ? "" : v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(s, i, v.isEmpty() ? "" : v.constData(), int(v.size()), SQLITE_STATIC);
         return *this;
     }
     // true: a row is there; false: done or failed (st says which).
@@ -176,20 +179,23 @@ struct Registry::Stmt {
         return false;
     }
     qint64 integer(int col) const { return sqlite3_column_int64(s, col); }
+    QByteArrayView bytes(int col) const
+    {
+        // Asked for before its length, as SQLite's documentation requires.
+        const void *p = sqlite3_column_blob(s, col);
+        return QByteArrayView(static_cast<const char *>(p), sqlite3_column_bytes(s, col));
+    }
     QString text(int col) const
     {
         return fromUtf8(QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(s, col)),
                                        sqlite3_column_bytes(s, col)));
     }
-    QByteArray blob(int col) const
-    {
-        const void *p = sqlite3_column_blob(s, col);
-        return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(s, col));
-    }
+    QByteArray blob(int col) const { return bytes(col).toByteArray(); }
 
     Registry &reg;
     RegStatus &st;
     sqlite3_stmt *s;
+    QVarLengthArray<QByteArray, 4> kept;  // moving a QByteArray leaves its bytes where they are
 };
 
 Registry::Registry(const QString &file, int busyTimeoutMs)
@@ -446,9 +452,9 @@ std::optional<qint64> Registry::hiveId(HKEY hive, RegStatus &status)
     return std::nullopt;
 }
 
-std::optional<qint64> Registry::childId(qint64 parent, const QString &name, QString &stored, RegStatus &status)
+std::optional<qint64> Registry::childId(qint64 parent, const QString &folded, QString &stored, RegStatus &status)
 {
-    const QPair<qint64, QString> slot{parent, fold(name)};
+    const QPair<qint64, QString> slot{parent, folded};
     if (m_depth > 0) {
         if (const auto it = m_keys.constFind(slot); it != m_keys.constEnd()) {
             stored = it->second;
@@ -461,7 +467,7 @@ std::optional<qint64> Registry::childId(qint64 parent, const QString &name, QStr
     Stmt q(*this, "SELECT id, name FROM regkey WHERE parent = ?1 AND folded = ?2", status);
     if (!q)
         return std::nullopt;
-    q.bind(1, parent).bind(2, slot.second);
+    q.bind(1, parent).bind(2, folded);
     if (!q.step("looking up a key"))
         return std::nullopt;
     stored = q.text(1);
@@ -471,7 +477,7 @@ std::optional<qint64> Registry::childId(qint64 parent, const QString &name, QStr
     return id;
 }
 
-std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, RegStatus &status)
+std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, const QString &folded, RegStatus &status)
 {
     if (name.size() > kMaxKeyNameLength) {
         status = {RegError::InvalidArgument, QStringLiteral("key name longer than %1 characters").arg(kMaxKeyNameLength)};
@@ -480,7 +486,6 @@ std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, Reg
     Stmt q(*this, "INSERT INTO regkey(parent, name, folded) VALUES(?1, ?2, ?3)", status);
     if (!q)
         return std::nullopt;
-    const QString folded = fold(name);
     q.bind(1, parent).bind(2, name).bind(3, folded);
     q.step("creating a key");
     if (!status.ok())
@@ -515,10 +520,22 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
     auto id = hiveId(hive, status);
     if (!id)
         return std::nullopt;
+    // Outside a transaction another process may change the tree between two walks.
+    const bool remember = m_depth > 0;
+    if (!remember || m_lastHive != hive)
+        m_lastWalk.clear();
+    m_lastHive = hive;
     QStringList stored;
-    for (const QString &part : parts) {
-        QString name = part;
-        auto child = childId(*id, part, name, status);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString folded = fold(parts[i]);
+        if (size_t(i) < m_lastWalk.size() && m_lastWalk[size_t(i)].folded == folded) {
+            id = m_lastWalk[size_t(i)].id;
+            stored << m_lastWalk[size_t(i)].stored;
+            continue;
+        }
+        m_lastWalk.resize(std::min(m_lastWalk.size(), size_t(i)));
+        QString name = parts[i];
+        auto child = childId(*id, folded, name, status);
         if (!status.ok())
             return std::nullopt;
         if (!child) {
@@ -526,10 +543,12 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
                 status = {RegError::NotFound, QStringLiteral("key %1\\%2 not found").arg(hiveName(hive), path)};
                 return std::nullopt;
             }
-            child = addChild(*id, part, status);
+            child = addChild(*id, parts[i], folded, status);
             if (!child)
                 return std::nullopt;
         }
+        if (remember)
+            m_lastWalk.push_back({folded, name, *child});
         stored << name;
         id = child;
     }
@@ -632,10 +651,149 @@ RegStatus Registry::visitTree(HKEY hive, const QString &path, quint32 access, co
     return tx.commit();
 }
 
+// The values of a tree's keys from one statement over regvalue's (key, folded) index, which
+// lists them key by key: a key visited after the one before it in id order (the usual case,
+// since a .reg file makes keys in the order they are exported) continues the statement, any
+// other seeks it again.
+class Registry::TreeValues {
+public:
+    TreeValues(Registry &store, RegStatus &status)
+        : m_q(store, "SELECT key, id, name, type, data FROM regvalue WHERE key >= ?1 ORDER BY key", status) {}
+
+    explicit operator bool() const { return bool(m_q); }
+
+    // The values of key, in creation order; valid until the next call.
+    std::span<const StoredValue> of(qint64 key)
+    {
+        m_rows.clear();
+        m_bytes.resize(0);
+        // The row at hand is the first with a key at or above m_from: keys from there up to
+        // the row's have none.
+        if (!m_started || key < m_from || (m_hasRow && key > m_rowKey))
+            seek(key);
+        else if (!m_hasRow || key < m_rowKey)
+            return {};
+        while (m_hasRow && m_rowKey == key) {
+            const QByteArrayView name = m_q.bytes(2), data = m_q.bytes(4);
+            m_rows.push_back({m_q.integer(1), m_bytes.size(), name.size(), quint32(m_q.integer(3)), data.size()});
+            m_bytes.append(name).append(data);
+            advance();
+        }
+        m_from = key + 1;
+        // Stored in (key, folded name) order: creation order is id order.
+        std::sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
+        m_values.clear();
+        for (const Row &r : m_rows) {
+            const QByteArrayView at(m_bytes.constData() + r.at, r.nameSize + r.dataSize);
+            m_values.push_back({at.first(r.nameSize), r.type, at.sliced(r.nameSize)});
+        }
+        return m_values;
+    }
+
+private:
+    struct Row {
+        qint64 id;
+        qsizetype at, nameSize;
+        quint32 type;
+        qsizetype dataSize;
+    };
+
+    void seek(qint64 key)
+    {
+        sqlite3_reset(m_q.s);
+        m_q.bind(1, key);
+        m_started = true;
+        m_from = key;
+        advance();
+    }
+    void advance()
+    {
+        m_hasRow = m_q.step("reading values");
+        if (m_hasRow)
+            m_rowKey = m_q.integer(0);
+    }
+
+    Stmt m_q;
+    bool m_started = false;
+    bool m_hasRow = false;
+    qint64 m_rowKey = 0;
+    qint64 m_from = 0;
+    std::vector<Row> m_rows;
+    QByteArray m_bytes;  // the names and data of the key's rows, one after the other
+    std::vector<StoredValue> m_values;
+};
+
+RegStatus Registry::readTree(HKEY hive, const QString &path, const StoredKeyVisitor &visit)
+{
+    Transaction tx(*this, Transaction::Read);
+    if (!tx.status().ok())
+        return tx.status();
+    RegStatus status;
+    const auto top = openKey(hive, path, KEY_READ, &status);
+    if (!top)
+        return status;
+    // Every key as (id, parent, name) in one scan, the tree's found from there in memory: a
+    // query that follows the parent links makes and empties a queue table, several times the
+    // scan's cost.
+    struct Node {
+        qint64 id, parent;
+        QByteArray name;
+        std::vector<size_t> children;  // in id order, as the scan yields them
+    };
+    std::vector<Node> nodes;
+    {
+        Stmt q(*this, "SELECT id, parent, name FROM regkey ORDER BY id", status);
+        if (!q)
+            return status;
+        while (q.step("listing keys"))
+            nodes.push_back({q.integer(0), q.integer(1), q.bytes(2).toByteArray(), {}});
+        if (!status.ok())
+            return status;
+    }
+    std::unordered_map<qint64, size_t> index;
+    index.reserve(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        index.emplace(nodes[i].id, i);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (const auto parent = index.find(nodes[i].parent); parent != index.end())
+            nodes[parent->second].children.push_back(i);
+    const auto topNode = index.find(top->m_id);
+    if (topNode == index.end())
+        return {RegError::NotFound, QStringLiteral("key %1 vanished while it was read").arg(shownKey(hive, path))};
+    const size_t topIndex = topNode->second;
+    index = {};
+
+    TreeValues values(*this, status);
+    if (!values)
+        return status;
+    QByteArray keyPath = top->path().toUtf8();
+    // Keys still to visit with the length of their parent's path, the next one last.
+    std::vector<std::pair<size_t, qsizetype>> pending{{topIndex, -1}};
+    while (!pending.empty()) {
+        const auto [i, parentLength] = pending.back();
+        pending.pop_back();
+        if (parentLength >= 0) {
+            keyPath.truncate(parentLength);
+            if (!keyPath.isEmpty())
+                keyPath += '\\';
+            keyPath += nodes[i].name;
+        }
+        const std::span<const StoredValue> rows = values.of(nodes[i].id);
+        if (!status.ok())
+            return status;
+        if (status = visit({keyPath, rows}); !status.ok())
+            return status;
+        for (auto c = nodes[i].children.rbegin(); c != nodes[i].children.rend(); ++c)
+            pending.emplace_back(*c, keyPath.size());
+    }
+    return tx.commit();
+}
+
 void Registry::forgetKeys()
 {
     m_keys.clear();
     m_fresh.clear();
+    m_lastWalk.clear();
 }
 
 std::vector<QPair<qint64, QString>> Registry::children(qint64 parent, RegStatus &status)
@@ -687,14 +845,16 @@ RegStatus Registry::Transaction::commit()
     if (!m_active)
         return m_status.ok() ? RegStatus{RegError::InvalidArgument, QStringLiteral("transaction already ended")} : m_status;
     m_active = false;
-    const RegStatus aborted{RegError::Io, QStringLiteral("registry file '%1': changes rolled back after an earlier failure")
-                                              .arg(m_store.m_file)};
+    const auto aborted = [this] {
+        return RegStatus{RegError::Io, QStringLiteral("registry file '%1': changes rolled back after an earlier failure")
+                                           .arg(m_store.m_file)};
+    };
     if (--m_store.m_depth > 0)
-        return m_store.m_rollbackOnly ? aborted : RegStatus::success();
+        return m_store.m_rollbackOnly ? aborted() : RegStatus::success();
     m_store.forgetKeys();
     if (m_store.m_rollbackOnly) {
         m_store.exec("ROLLBACK");
-        return aborted;
+        return aborted();
     }
     RegStatus st = m_store.exec("COMMIT");
     if (!st.ok() && !sqlite3_get_autocommit(m_store.m_db))

@@ -396,6 +396,48 @@ TEST_F(RegFileStore, AFailureAfterManyChunksLeavesTheStoreAsItWas)
     }
 }
 
+// Keys that come back after others, in another case, deeper, or after their removal land on
+// the keys they name; the export lists each key before its subkeys, subkeys and values in
+// creation order, whichever order the store made them in. The same, in one import or two.
+TEST_F(RegFileStore, KeysNamedAgainLandOnTheirKeyAndExportInTreeOrder)
+{
+    const QString first = "Windows Registry Editor Version 5.00\n"
+                          "[HKEY_CURRENT_USER\\T\\A]\n\"b\"=\"1\"\n"
+                          "[HKEY_CURRENT_USER\\T\\B]\n\"x\"=\"2\"\n"
+                          "[HKEY_CURRENT_USER\\T\\B\\Gone]\n\"g\"=\"0\"\n";
+    const QString second = "Windows Registry Editor Version 5.00\n"
+                           "[HKEY_CURRENT_USER\\T\\a\\Deep\\Er]\n\"z\"=\"3\"\n"
+                           "[HKEY_CURRENT_USER\\T\\b]\n\"a\"=\"4\"\n"
+                           "[HKEY_CURRENT_USER\\t\\A]\n\"a\"=\"5\"\n\"B\"=\"6\"\n"
+                           "[-HKEY_CURRENT_USER\\T\\B\\Gone]\n"
+                           "[HKEY_CURRENT_USER\\T\\B\\Gone\\New]\n\"n\"=\"7\"\n";
+    const QByteArray expected = "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\T]\n\n"
+                                "[HKEY_CURRENT_USER\\T\\A]\n\"b\"=\"6\"\n\"a\"=\"5\"\n\n"
+                                "[HKEY_CURRENT_USER\\T\\A\\Deep]\n\n"
+                                "[HKEY_CURRENT_USER\\T\\A\\Deep\\Er]\n\"z\"=\"3\"\n\n"
+                                "[HKEY_CURRENT_USER\\T\\B]\n\"x\"=\"2\"\n\"a\"=\"4\"\n\n"
+                                "[HKEY_CURRENT_USER\\T\\B\\Gone]\n\n"
+                                "[HKEY_CURRENT_USER\\T\\B\\Gone\\New]\n\"n\"=\"7\"\n\n";
+    const auto streamed = [this](const QString &text) {
+        QBuffer in;
+        in.setData(text.toUtf8());
+        in.open(QIODevice::ReadOnly);
+        RegFileReader reader(in);
+        const RegStatus st = importRegFile(reg, reader);
+        ASSERT_TRUE(st.ok()) << st.message.toStdString();
+    };
+    const std::vector<QString> imports[] = {{first, second}, {first + second.section('\n', 1)}};
+    for (const std::vector<QString> &texts : imports) {
+        ASSERT_TRUE(reg.deleteTree(HKEY_CURRENT_USER, "T").ok() || !reg.keyExists(HKEY_CURRENT_USER, "T"));
+        for (const QString &text : texts)
+            streamed(text);
+        QByteArray text;
+        ASSERT_TRUE(exportRegFile(reg, HKEY_CURRENT_USER, "T", [&](const QByteArray &b) { return text += b, true; }));
+        EXPECT_EQ(text.toStdString(), expected.toStdString()) << texts.size() << " import(s)";
+    }
+}
+
 // Export hands its text out in pieces while the store is read: the pieces make the same
 // text as the document, none holds more than a small part of a large export, a missing key
 // writes nothing, and a sink that fails stops it.
