@@ -140,7 +140,12 @@ private:
     {
         const int number = ++m_number;
         m_decoder.resetState();
-        QString text = m_decoder.decode(bytes);
+        // Decoded into one buffer kept from line to line: the line handed out before is
+        // gone by now, so no allocation is needed (a continuation line, read while the
+        // first is held, makes a new buffer).
+        m_text.resize(m_decoder.requiredSpace(bytes.size()));
+        m_text.truncate(m_decoder.appendToBuffer(m_text.data(), bytes) - m_text.constData());
+        QString &text = m_text;
         if (m_decoder.hasError())
             failAt(number, m_unit == 1 ? QStringLiteral("text is neither UTF-8 nor UTF-16 with a byte-order mark")
                                        : QStringLiteral("the line is not valid UTF-16 text"));
@@ -150,7 +155,7 @@ private:
             failAt(number, QStringLiteral("the line is not valid UTF-16 text (an unpaired surrogate)"));
         if (text.endsWith(QLatin1Char('\r')))
             text.chop(1);
-        return {std::move(text), number};
+        return {text, number};
     }
 
     QIODevice &m_in;
@@ -163,6 +168,7 @@ private:
     bool m_started = false;
     bool m_end = false;
     QStringDecoder m_decoder;
+    QString m_text;  // the last line
     int m_number = 0;
 };
 

@@ -46,6 +46,30 @@ QString fold(const QString &name)
     return folded;
 }
 
+// fold(name) as UTF-8, from its UTF-8 bytes when they are ASCII.
+QByteArray foldedUtf8(const QByteArray &utf8, const QString &name)
+{
+    for (const char c : utf8)
+        if (uchar(c) >= 0x80)
+            return fold(name).toUtf8();
+    return utf8.toLower();  // ASCII only: A-Z, as fold lowers them
+}
+
+// Whether name folds to folded, without making the folded copy for an ASCII name.
+bool foldsTo(QStringView name, QStringView folded)
+{
+    if (name.size() != folded.size())
+        return fold(name.toString()) == folded;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80)
+            return fold(name.toString()) == folded;
+        if ((c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != folded[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 // A key's full name for messages, shortened: a path may run to thousands of levels.
 QString shownKey(HKEY hive, const QString &path)
 {
@@ -156,9 +180,10 @@ struct Registry::Stmt {
 
     explicit operator bool() const { return s != nullptr; }
     Stmt &bind(int i, qint64 v) { sqlite3_bind_int64(s, i, v); return *this; }
-    Stmt &bind(int i, const QString &v)
+    Stmt &bind(int i, const QString &v) { return bindUtf8(i, v.toUtf8()); }
+    Stmt &bindUtf8(int i, QByteArray utf8)
     {
-        QByteArray &u = kept.emplace_back(v.toUtf8());
+        const QByteArray &u = kept.emplace_back(std::move(utf8));
         sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_STATIC);
         return *this;
     }
@@ -503,11 +528,13 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
     RegStatus local;
     RegStatus &status = out ? *out : local;
     status = RegStatus::success();
-    const QStringList parts = splitKeyPath(path);
-    if (create && parts.size() > kMaxKeyDepth) {
-        status = {RegError::InvalidArgument, QStringLiteral("key %1 has %2 levels; a key path may have at most %3")
-                                                 .arg(shownKey(hive, path)).arg(parts.size()).arg(kMaxKeyDepth)};
-        return std::nullopt;
+    // Counted only when the separators allow too many.
+    if (create && path.count(QLatin1Char('\\')) >= kMaxKeyDepth) {
+        if (const qsizetype depth = splitKeyPath(path).size(); depth > kMaxKeyDepth) {
+            status = {RegError::InvalidArgument, QStringLiteral("key %1 has %2 levels; a key path may have at most %3")
+                                                     .arg(shownKey(hive, path)).arg(depth).arg(kMaxKeyDepth)};
+            return std::nullopt;
+        }
     }
     std::optional<Transaction> tx;
     if (create) {
@@ -525,16 +552,20 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
     if (!remember || m_lastHive != hive)
         m_lastWalk.clear();
     m_lastHive = hive;
-    QStringList stored;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString folded = fold(parts[i]);
-        if (size_t(i) < m_lastWalk.size() && m_lastWalk[size_t(i)].folded == folded) {
-            id = m_lastWalk[size_t(i)].id;
-            stored << m_lastWalk[size_t(i)].stored;
+    QString stored;
+    stored.reserve(path.size());
+    size_t level = 0;
+    for (const QStringView part : QStringView(path).tokenize(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        if (!stored.isEmpty())
+            stored += QLatin1Char('\\');
+        if (level < m_lastWalk.size() && foldsTo(part, m_lastWalk[level].folded)) {
+            id = m_lastWalk[level].id;
+            stored += m_lastWalk[level++].stored;
             continue;
         }
-        m_lastWalk.resize(std::min(m_lastWalk.size(), size_t(i)));
-        QString name = parts[i];
+        m_lastWalk.resize(std::min(m_lastWalk.size(), level));
+        const QString given = part.toString(), folded = fold(given);
+        QString name = given;
         auto child = childId(*id, folded, name, status);
         if (!status.ok())
             return std::nullopt;
@@ -543,13 +574,14 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
                 status = {RegError::NotFound, QStringLiteral("key %1\\%2 not found").arg(hiveName(hive), path)};
                 return std::nullopt;
             }
-            child = addChild(*id, parts[i], folded, status);
+            child = addChild(*id, given, folded, status);
             if (!child)
                 return std::nullopt;
         }
         if (remember)
             m_lastWalk.push_back({folded, name, *child});
-        stored << name;
+        ++level;
+        stored += name;
         id = child;
     }
     if (tx) {
@@ -557,7 +589,7 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
         if (!status.ok())
             return std::nullopt;
     }
-    return RegKey(this, *id, hive, stored.join(QLatin1Char('\\')), access);
+    return RegKey(this, *id, hive, std::move(stored), access);
 }
 
 std::optional<RegKey> Registry::openKey(HKEY hive, const QString &path, quint32 access, RegStatus *status)
@@ -924,7 +956,8 @@ RegStatus RegKey::setValue(const RegValue &value) const
                      status);
     if (!q)
         return status;
-    q.bind(1, m_id).bind(2, value.name).bind(3, fold(value.name)).bind(4, qint64(value.type)).bindBlob(5, value.data);
+    const QByteArray name = value.name.toUtf8();
+    q.bind(1, m_id).bindUtf8(2, name).bindUtf8(3, foldedUtf8(name, value.name)).bind(4, qint64(value.type)).bindBlob(5, value.data);
     q.step("writing a value");
     return status;
 }
