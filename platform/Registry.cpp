@@ -683,39 +683,60 @@ RegStatus Registry::visitTree(HKEY hive, const QString &path, quint32 access, co
     return tx.commit();
 }
 
-// The values of a tree's keys from one statement over regvalue's (key, folded) index, which
-// lists them key by key: a key visited after the one before it in id order (the usual case,
-// since a .reg file makes keys in the order they are exported) continues the statement, any
-// other seeks it again.
+// The values of a tree's keys, mostly read in the table's own order (id order, which is
+// creation order) with no index between: an import makes a key's values one after the
+// other, in the order an export visits the keys, so each key takes the rows that come next.
+// How many rows each key has comes first from a scan of the (key, folded) index; a key whose
+// rows do not come next together is read alone through that index.
 class Registry::TreeValues {
 public:
-    TreeValues(Registry &store, RegStatus &status)
-        : m_q(store, "SELECT key, id, name, type, data FROM regvalue WHERE key >= ?1 ORDER BY key", status) {}
+    explicit TreeValues(Registry &store, RegStatus &status)
+        : m_rows(store, "SELECT key, id, name, type, data FROM regvalue ORDER BY id", status),
+          m_one(store, "SELECT key, id, name, type, data FROM regvalue WHERE key = ?1", status), m_status(status)
+    {
+        Stmt counts(store, "SELECT key, count(*) FROM regvalue GROUP BY key", status);
+        if (!counts)
+            return;
+        while (counts.step("counting values")) {
+            m_tally.emplace(counts.integer(0), Tally{counts.integer(1), false});
+            m_allRows += counts.integer(1);
+        }
+    }
 
-    explicit operator bool() const { return bool(m_q); }
+    explicit operator bool() const { return m_rows && m_one && m_status.ok(); }
+
+    // The key is in the tree: its rows are wanted.
+    void expect(qint64 key)
+    {
+        if (const auto t = m_tally.find(key); t != m_tally.end()) {
+            t->second.waiting = true;
+            m_wantedRows += t->second.count;
+        }
+    }
 
     // The values of key, in creation order; valid until the next call.
     std::span<const StoredValue> of(qint64 key)
     {
-        m_rows.clear();
+        m_taken.clear();
         m_bytes.resize(0);
-        // The row at hand is the first with a key at or above m_from: keys from there up to
-        // the row's have none.
-        if (!m_started || key < m_from || (m_hasRow && key > m_rowKey))
-            seek(key);
-        else if (!m_hasRow || key < m_rowKey)
+        const auto t = m_tally.find(key);
+        if (t == m_tally.end())
             return {};
-        while (m_hasRow && m_rowKey == key) {
-            const QByteArrayView name = m_q.bytes(2), data = m_q.bytes(4);
-            m_rows.push_back({m_q.integer(1), m_bytes.size(), name.size(), quint32(m_q.integer(3)), data.size()});
-            m_bytes.append(name).append(data);
-            advance();
+        // A tree that holds a small part of the store is read key by key: the scan would
+        // pass over the rest.
+        const bool scan = m_wantedRows * 2 >= m_allRows && takeNext(key, t->second.count);
+        t->second.waiting = false;
+        if (!scan) {
+            m_taken.clear();
+            m_bytes.resize(0);
+            sqlite3_reset(m_one.s);
+            m_one.bind(1, key);
+            while (m_one.step("reading values"))
+                take(m_one);
+            std::sort(m_taken.begin(), m_taken.end(), [](const Taken &a, const Taken &b) { return a.id < b.id; });
         }
-        m_from = key + 1;
-        // Stored in (key, folded name) order: creation order is id order.
-        std::sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
         m_values.clear();
-        for (const Row &r : m_rows) {
+        for (const Taken &r : m_taken) {
             const QByteArrayView at(m_bytes.constData() + r.at, r.nameSize + r.dataSize);
             m_values.push_back({at.first(r.nameSize), r.type, at.sliced(r.nameSize)});
         }
@@ -723,34 +744,63 @@ public:
     }
 
 private:
-    struct Row {
+    struct Tally {
+        qint64 count;
+        bool waiting;  // in the tree and not read yet
+    };
+    struct Taken {
         qint64 id;
         qsizetype at, nameSize;
         quint32 type;
         qsizetype dataSize;
     };
 
-    void seek(qint64 key)
+    // Whether the next rows of the scan, past those of keys nobody waits for, are key's
+    // count rows.
+    bool takeNext(qint64 key, qint64 count)
     {
-        sqlite3_reset(m_q.s);
-        m_q.bind(1, key);
-        m_started = true;
-        m_from = key;
-        advance();
+        if (!m_started) {
+            m_started = true;
+            advance();
+        }
+        while (m_hasRow && m_rowKey != key && !waitedFor(m_rowKey))
+            advance();
+        while (m_hasRow && m_rowKey == key && qint64(m_taken.size()) < count) {
+            take(m_rows);
+            advance();
+        }
+        return qint64(m_taken.size()) == count;
+    }
+    bool waitedFor(qint64 key) const
+    {
+        const auto t = m_tally.find(key);
+        return t != m_tally.end() && t->second.waiting;
     }
     void advance()
     {
-        m_hasRow = m_q.step("reading values");
+        m_hasRow = m_rows.step("reading values");
         if (m_hasRow)
-            m_rowKey = m_q.integer(0);
+            m_rowKey = m_rows.integer(0);
+    }
+    // The row at q, as (key, id, name, type, data); its bytes copied, since the next step
+    // frees them.
+    void take(const Stmt &q)
+    {
+        const QByteArrayView name = q.bytes(2), data = q.bytes(4);
+        m_taken.push_back({q.integer(1), m_bytes.size(), name.size(), quint32(q.integer(3)), data.size()});
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + name.size() + data.size());
+        std::copy_n(name.data(), name.size(), m_bytes.data() + at);
+        std::copy_n(data.data(), data.size(), m_bytes.data() + at + name.size());
     }
 
-    Stmt m_q;
-    bool m_started = false;
-    bool m_hasRow = false;
+    Stmt m_rows, m_one;
+    RegStatus &m_status;
+    std::unordered_map<qint64, Tally> m_tally;
+    qint64 m_allRows = 0, m_wantedRows = 0;
+    bool m_started = false, m_hasRow = false;
     qint64 m_rowKey = 0;
-    qint64 m_from = 0;
-    std::vector<Row> m_rows;
+    std::vector<Taken> m_taken;
     QByteArray m_bytes;  // the names and data of the key's rows, one after the other
     std::vector<StoredValue> m_values;
 };
@@ -798,6 +848,12 @@ RegStatus Registry::readTree(HKEY hive, const QString &path, const StoredKeyVisi
     TreeValues values(*this, status);
     if (!values)
         return status;
+    for (std::vector<size_t> tree{topIndex}; !tree.empty();) {
+        const size_t i = tree.back();
+        tree.pop_back();
+        values.expect(nodes[i].id);
+        tree.insert(tree.end(), nodes[i].children.begin(), nodes[i].children.end());
+    }
     QByteArray keyPath = top->path().toUtf8();
     // Keys still to visit with the length of their parent's path, the next one last.
     std::vector<std::pair<size_t, qsizetype>> pending{{topIndex, -1}};
