@@ -360,17 +360,18 @@ void put(QByteArray &out, char c)
 // Stored strings are UTF-8 already: written as they are.
 void appendQuoted(QByteArray &out, QByteArrayView utf8)
 {
-    put(out, '"');
-    if (!utf8.contains('\\') && !utf8.contains('"')) {
-        put(out, utf8);
-    } else {
-        for (const char c : utf8) {
-            if (c == '\\' || c == '"')
-                put(out, '\\');
-            put(out, c);
-        }
+    // At most two characters for each, written in place.
+    const qsizetype at = out.size();
+    out.resize(at + 2 * utf8.size() + 2);
+    char *p = out.data() + at;
+    *p++ = '"';
+    for (const char c : utf8) {
+        if (c == '\\' || c == '"')
+            *p++ = '\\';
+        *p++ = c;
     }
-    put(out, '"');
+    *p++ = '"';
+    out.truncate(p - out.constData());
 }
 
 // A string the quoted form can hold: no line breaks, no NUL.
@@ -457,7 +458,10 @@ void appendValue(QByteArray &out, QByteArrayView name, quint32 type, QByteArrayV
         appendHexDigits(out, qFromLittleEndian<quint32>(data.data()), 8);
         put(out, '\n');
     } else {
-        put(out, type == REG_BINARY ? QByteArray("=hex:") : "=hex(" + QByteArray::number(type, 16) + "):");
+        if (type == REG_BINARY)
+            put(out, "=hex:");
+        else
+            put(out, "=hex(" + QByteArray::number(type, 16) + "):");
         appendHex(out, lineStart, isString ? QByteArrayView(utf16Bytes(fromUtf8(data))) : data);
     }
 }
