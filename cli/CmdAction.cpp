@@ -85,7 +85,8 @@ TouchedSettings::TouchedSettings() : m_names(settings::SettingsObjectNames())
 
 void TouchedSettings::add(const platform::RegFileKey &key)
 {
-    if (key.hive != platform::HKEY_CURRENT_USER)
+    // A key that does not meet the settings root meets none of the objects below it.
+    if (key.hive != platform::HKEY_CURRENT_USER || !overlaps(key.path, options::kRootKey.chopped(1)))
         return;
     for (int i = 0; i < m_names.size() && i < 32; ++i)
         if (overlaps(key.path, m_names[i]))

@@ -248,6 +248,8 @@ public:
 
     void add(QStringView piece)
     {
+        if (m_carry.isEmpty() && addPlain(piece))
+            return;
         qsizetype from = 0;
         for (qsizetype comma; (comma = piece.indexOf(QLatin1Char(','), from)) >= 0; from = comma + 1) {
             const QStringView token = piece.sliced(from, comma - from);
@@ -272,6 +274,26 @@ public:
     }
 
 private:
+    // The usual piece, "xx,xx,...,xx" with or without a last comma, read without tokens: the
+    // bytes before each comma are taken, digits after the last one carried as add() carries
+    // them. False (nothing taken) for anything else, which add() then reads token by token.
+    bool addPlain(QStringView piece)
+    {
+        const qsizetype whole = piece.size() - piece.size() % 3;  // up to the last comma
+        if (piece.size() % 3 == 1)
+            return false;
+        for (qsizetype i = 0; i < piece.size(); i += 3)
+            if (hexDigit(piece[i]) < 0 || hexDigit(piece[i + 1]) < 0 || (i + 2 < piece.size() && piece[i + 2] != QLatin1Char(',')))
+                return false;
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + whole / 3);
+        char *out = m_bytes.data() + at;
+        for (qsizetype i = 0; i < whole; i += 3)
+            *out++ = char(hexDigit(piece[i]) << 4 | hexDigit(piece[i + 1]));
+        m_carry = piece.sliced(whole).toString();
+        return true;
+    }
+
     void addByte(QStringView token)
     {
         const QStringView t = token.trimmed();

@@ -115,6 +115,7 @@ TEST(RegFile, ErrorsNameTheLine)
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,zz\n", 4, "hex byte"},
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,\\\n  02,\\\n  0g\n", 4, "hex byte"},
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,\\\n", 4, "ends inside"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,02\\\n  3\n", 4, "\"023\" is not a hex byte"},
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex(2):41,00,42\n", 4, "UTF-16LE"},
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex(4):01,02\n", 4, "4 bytes"},
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex(zz):01\n", 4, "type"},
@@ -154,6 +155,28 @@ protected:
     }
 };
 
+
+// Hex data reads as if its continued lines were joined, digits of a byte and its comma on
+// either side of a continuation, digits in either case.
+TEST(RegFile, HexDataReadsAsIfItsLinesWereJoined)
+{
+    const QString k = QStringLiteral("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex:");
+    const struct {
+        QString data;
+        QByteArray bytes;
+    } cases[] = {
+        {"0a,0B,\\\n  ff\n", "\x0a\x0b\xff"},
+        {"01,0\\\n  2,03\n", "\x01\x02\x03"},
+        {"01,02\\\n  ,03\n", "\x01\x02\x03"},
+        {"01, 02 ,\\\n  03,\n", "\x01\x02\x03"},
+        {"1,2\n", "\x01\x02"},
+    };
+    for (const auto &c : cases) {
+        const RegFileParse p = parseRegFile((k + c.data).toUtf8());
+        ASSERT_TRUE(p) << c.data.toStdString() << ": " << p.status().message.toStdString();
+        EXPECT_EQ(p->keys.at(0).values.at(0).value.data.toHex(), c.bytes.toHex()) << c.data.toStdString();
+    }
+}
 
 // The offending text is quoted with its invisible characters shown.
 TEST(RegFile, ErrorsShowInvisibleCharactersOfTheOffendingText)
