@@ -176,8 +176,15 @@ private:
 // between escapes is taken in runs.
 QString quoted(const QString &text, qsizetype &pos, int line)
 {
-    QString out;
     qsizetype run = ++pos;
+    // Most strings hold no escape: one search and one copy.
+    const QStringView rest = QStringView(text).sliced(pos);
+    const auto stop = std::find_if(rest.begin(), rest.end(), [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\\'); });
+    if (stop != rest.end() && *stop == QLatin1Char('"')) {
+        pos += stop - rest.begin() + 1;
+        return rest.first(stop - rest.begin()).toString();
+    }
+    QString out;
     for (; pos < text.size(); ++pos) {
         const QChar c = text.at(pos);
         if (c == QLatin1Char('"')) {
