@@ -49,10 +49,17 @@ QString fold(const QString &name)
 // fold(name) as UTF-8, from its UTF-8 bytes when they are ASCII.
 QByteArray foldedUtf8(const QByteArray &utf8, const QString &name)
 {
-    for (const char c : utf8)
+    bool upper = false;
+    for (const char c : utf8) {
         if (uchar(c) >= 0x80)
             return fold(name).toUtf8();
-    return utf8.toLower();  // ASCII only: A-Z, as fold lowers them
+        upper = upper || (c >= 'A' && c <= 'Z');
+    }
+    if (!upper)
+        return utf8;
+    QByteArray folded(utf8.size(), Qt::Uninitialized);
+    std::transform(utf8.begin(), utf8.end(), folded.data(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; });
+    return folded;
 }
 
 // Whether name folds to folded, without making the folded copy for an ASCII name.
@@ -544,14 +551,18 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
             return std::nullopt;
         }
     }
-    auto id = hiveId(hive, status);
-    if (!id)
-        return std::nullopt;
     // Outside a transaction another process may change the tree between two walks.
     const bool remember = m_depth > 0;
-    if (!remember || m_lastHive != hive)
+    if (!remember || m_lastHive != hive) {
         m_lastWalk.clear();
+        m_lastRoot = 0;
+    }
     m_lastHive = hive;
+    auto id = m_lastRoot ? std::optional<qint64>(m_lastRoot) : hiveId(hive, status);
+    if (!id)
+        return std::nullopt;
+    if (remember)
+        m_lastRoot = *id;
     QString stored;
     stored.reserve(path.size());
     size_t level = 0;
@@ -882,6 +893,7 @@ void Registry::forgetKeys()
     m_keys.clear();
     m_fresh.clear();
     m_lastWalk.clear();
+    m_lastRoot = 0;
 }
 
 std::vector<QPair<qint64, QString>> Registry::children(qint64 parent, RegStatus &status)

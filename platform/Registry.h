@@ -262,6 +262,7 @@ private:
     // The path last walked inside a transaction, from its hive's root down: a .reg file lists
     // a key's subkeys right after it, so the next walk mostly starts from here.
     HKEY m_lastHive = 0;
+    qint64 m_lastRoot = 0;  // the hive's root key, 0 when not known
     std::vector<WalkStep> m_lastWalk;
     int m_depth = 0;
     bool m_rollbackOnly = false;
