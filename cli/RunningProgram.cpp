@@ -13,26 +13,32 @@ namespace quorvel::cli {
 namespace {
 
 // Whether a key of the import and a settings object's key are one the other's ancestor:
-// then the import may have changed that object.
+// then the import may have changed that object. Asked for every key of an import, so it
+// allocates nothing.
 bool overlaps(const QString &importedPath, const QString &objectPath)
 {
     const auto within = [](const QString &path, const QString &ancestor) {
-        return path.compare(ancestor, Qt::CaseInsensitive) == 0
-            || path.startsWith(ancestor + QLatin1Char('\\'), Qt::CaseInsensitive);
+        return path.startsWith(ancestor, Qt::CaseInsensitive)
+            && (path.size() == ancestor.size() || path.at(ancestor.size()) == QLatin1Char('\\'));
     };
     return within(importedPath, objectPath) || within(objectPath, importedPath);
 }
 
 } // namespace
 
-TouchedSettings::TouchedSettings() : m_names(settings::SettingsObjectNames()) {}
+TouchedSettings::TouchedSettings() : m_names(settings::SettingsObjectNames())
+{
+    for (QString &name : m_names)
+        name.prepend(options::kRootKey);  // once, not for every imported key
+}
 
 void TouchedSettings::add(const platform::RegFileKey &key)
 {
-    if (key.hive != platform::HKEY_CURRENT_USER)
+    // A key that does not meet the settings root meets none of the objects below it.
+    if (key.hive != platform::HKEY_CURRENT_USER || !overlaps(key.path, options::kRootKey.chopped(1)))
         return;
     for (int i = 0; i < m_names.size() && i < 32; ++i)
-        if (overlaps(key.path, options::kRootKey + m_names[i]))
+        if (overlaps(key.path, m_names[i]))
             m_mask |= 1u << i;
 }
 

@@ -11,6 +11,9 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+
 namespace quorvel::platform {
 
 namespace {
@@ -137,7 +140,12 @@ private:
     {
         const int number = ++m_number;
         m_decoder.resetState();
-        QString text = m_decoder.decode(bytes);
+        // Decoded into one buffer kept from line to line: the line handed out before is
+        // gone by now, so no allocation is needed (a continuation line, read while the
+        // first is held, makes a new buffer).
+        m_text.resize(m_decoder.requiredSpace(bytes.size()));
+        m_text.truncate(m_decoder.appendToBuffer(m_text.data(), bytes) - m_text.constData());
+        QString &text = m_text;
         if (m_decoder.hasError())
             failAt(number, m_unit == 1 ? QStringLiteral("text is neither UTF-8 nor UTF-16 with a byte-order mark")
                                        : QStringLiteral("the line is not valid UTF-16 text"));
@@ -147,7 +155,7 @@ private:
             failAt(number, QStringLiteral("the line is not valid UTF-16 text (an unpaired surrogate)"));
         if (text.endsWith(QLatin1Char('\r')))
             text.chop(1);
-        return {std::move(text), number};
+        return {text, number};
     }
 
     QIODevice &m_in;
@@ -160,6 +168,7 @@ private:
     bool m_started = false;
     bool m_end = false;
     QStringDecoder m_decoder;
+    QString m_text;  // the last line
     int m_number = 0;
 };
 
@@ -167,8 +176,15 @@ private:
 // between escapes is taken in runs.
 QString quoted(const QString &text, qsizetype &pos, int line)
 {
-    QString out;
     qsizetype run = ++pos;
+    // Most strings hold no escape: one search and one copy.
+    const QStringView rest = QStringView(text).sliced(pos);
+    const auto stop = std::find_if(rest.begin(), rest.end(), [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\\'); });
+    if (stop != rest.end() && *stop == QLatin1Char('"')) {
+        pos += stop - rest.begin() + 1;
+        return rest.first(stop - rest.begin()).toString();
+    }
+    QString out;
     for (; pos < text.size(); ++pos) {
         const QChar c = text.at(pos);
         if (c == QLatin1Char('"')) {
@@ -239,11 +255,20 @@ public:
 
     void add(QStringView piece)
     {
-        m_carry += piece;
+        if (m_carry.isEmpty() && addPlain(piece))
+            return;
         qsizetype from = 0;
-        for (qsizetype comma; (comma = m_carry.indexOf(QLatin1Char(','), from)) >= 0; from = comma + 1)
-            addByte(QStringView(m_carry).sliced(from, comma - from));
-        m_carry.remove(0, from);
+        for (qsizetype comma; (comma = piece.indexOf(QLatin1Char(','), from)) >= 0; from = comma + 1) {
+            const QStringView token = piece.sliced(from, comma - from);
+            if (m_carry.isEmpty()) {
+                addByte(token);
+            } else {  // a byte begun before a continuation
+                m_carry += token;
+                addByte(m_carry);
+                m_carry.clear();
+            }
+        }
+        m_carry += piece.sliced(from);
     }
 
     // The bytes, once the last piece is in: an empty last token is "hex:" with no bytes, or a
@@ -256,6 +281,26 @@ public:
     }
 
 private:
+    // The usual piece, "xx,xx,...,xx" with or without a last comma, read without tokens: the
+    // bytes before each comma are taken, digits after the last one carried as add() carries
+    // them. False (nothing taken) for anything else, which add() then reads token by token.
+    bool addPlain(QStringView piece)
+    {
+        const qsizetype whole = piece.size() - piece.size() % 3;  // up to the last comma
+        if (piece.size() % 3 == 1)
+            return false;
+        for (qsizetype i = 0; i < piece.size(); i += 3)
+            if (hexDigit(piece[i]) < 0 || hexDigit(piece[i + 1]) < 0 || (i + 2 < piece.size() && piece[i + 2] != QLatin1Char(',')))
+                return false;
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + whole / 3);
+        char *out = m_bytes.data() + at;
+        for (qsizetype i = 0; i < whole; i += 3)
+            *out++ = char(hexDigit(piece[i]) << 4 | hexDigit(piece[i + 1]));
+        m_carry = piece.sliced(whole).toString();
+        return true;
+    }
+
     void addByte(QStringView token)
     {
         const QStringView t = token.trimmed();
@@ -326,21 +371,36 @@ RegFileKey keyLine(const Line &l)
     return key;
 }
 
-// The writer appends UTF-8 bytes to one buffer: stored strings are UTF-8 already, and an
-// export of many keys spends its time here.
+// The writer appends UTF-8 bytes to one buffer, past QByteArray's general insert (aliasing
+// and detach checks for every piece), which took most of an export's time; the buffer grows
+// geometrically all the same.
+void put(QByteArray &out, QByteArrayView bytes)
+{
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    std::memcpy(out.data() + at, bytes.data(), size_t(bytes.size()));
+}
+
+void put(QByteArray &out, char c)
+{
+    put(out, QByteArrayView(&c, 1));
+}
+
+// Stored strings are UTF-8 already: written as they are.
 void appendQuoted(QByteArray &out, QByteArrayView utf8)
 {
-    out += '"';
-    if (!utf8.contains('\\') && !utf8.contains('"')) {
-        out += utf8;
-    } else {
-        for (const char c : utf8) {
-            if (c == '\\' || c == '"')
-                out += '\\';
-            out += c;
-        }
+    // At most two characters for each, written in place.
+    const qsizetype at = out.size();
+    out.resize(at + 2 * utf8.size() + 2);
+    char *p = out.data() + at;
+    *p++ = '"';
+    for (const char c : utf8) {
+        if (c == '\\' || c == '"')
+            *p++ = '\\';
+        *p++ = c;
     }
-    out += '"';
+    *p++ = '"';
+    out.truncate(p - out.constData());
 }
 
 // A string the quoted form can hold: no line breaks, no NUL.
@@ -368,69 +428,108 @@ void appendHexDigits(QByteArray &out, quint32 value, int digits)
     char text[8];
     for (int i = digits - 1; i >= 0; --i, value >>= 4)
         text[i] = kHexDigits[value & 15];
-    out.append(text, digits);
+    put(out, QByteArrayView(text, digits));
 }
 
-// Hex data after the value's "name=hex...:", which starts the line at lineStart.
+// Hex data after the value's "name=hex...:", which starts the line at lineStart; written in
+// place, a byte at a time.
 void appendHex(QByteArray &out, qsizetype lineStart, QByteArrayView bytes)
 {
     qsizetype column = utf16Length(QByteArrayView(out).sliced(lineStart));
+    const qsizetype at = out.size();
+    // Three characters a byte, a continuation (backslash, line break, two blanks) at most every
+    // 25 bytes and once before the first, the line break at the end.
+    out.resize(at + bytes.size() * 3 + (bytes.size() / 25 + 2) * 4 + 1);
+    char *p = out.data() + at;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const bool last = i + 1 == bytes.size();
         const qsizetype width = last ? 2 : 3;
         if (column + width + 1 > kWrapColumn) {
-            out += "\\\n  ";
+            p = std::copy_n("\\\n  ", 4, p);
             column = 2;
         }
         const auto b = uchar(bytes[i]);
-        const char token[3] = {kHexDigits[b >> 4], kHexDigits[b & 15], ','};
-        out.append(token, width);
+        *p++ = kHexDigits[b >> 4];
+        *p++ = kHexDigits[b & 15];
+        if (!last)
+            *p++ = ',';
         column += width;
     }
-    out += '\n';
+    *p++ = '\n';
+    out.truncate(p - out.constData());
+}
+
+// One value's line (and its continuations) from stored bytes.
+// A value's name: "" is the default value, "@".
+void appendValueName(QByteArray &out, QByteArrayView name)
+{
+    if (name.isEmpty())
+        put(out, '@');
+    else
+        appendQuoted(out, name);
+}
+
+void appendValue(QByteArray &out, QByteArrayView name, quint32 type, QByteArrayView data)
+{
+    const qsizetype lineStart = out.size();
+    appendValueName(out, name);
+    const bool isString = type == REG_SZ || type == REG_EXPAND_SZ;
+    // Text that is not valid UTF-8 goes as it reads back (with replacement characters).
+    QByteArray repaired;
+    if (isString && !data.isValidUtf8())
+        data = repaired = fromUtf8(data).toUtf8();
+    if (type == REG_SZ && quotable(data)) {
+        put(out, '=');
+        appendQuoted(out, data);
+        put(out, '\n');
+    } else if (type == REG_DWORD && data.size() == 4) {
+        put(out, "=dword:");
+        appendHexDigits(out, qFromLittleEndian<quint32>(data.data()), 8);
+        put(out, '\n');
+    } else {
+        if (type == REG_BINARY)
+            put(out, "=hex:");
+        else
+            put(out, "=hex(" + QByteArray::number(type, 16) + "):");
+        appendHex(out, lineStart, isString ? QByteArrayView(utf16Bytes(fromUtf8(data))) : data);
+    }
 }
 
 void appendValue(QByteArray &out, const RegFileValue &v)
 {
-    const qsizetype lineStart = out.size();
-    if (v.value.name.isEmpty())
-        out += '@';
-    else
-        appendQuoted(out, v.value.name.toUtf8());
-    if (v.remove) {
-        out += "=-\n";
-        return;
+    const QByteArray name = v.value.name.toUtf8();
+    if (!v.remove)
+        return appendValue(out, name, v.value.type, v.value.data);
+    appendValueName(out, name);
+    put(out, "=-\n");
+}
+
+void appendKeyLine(QByteArray &out, bool remove, HKEY hive, QByteArrayView path)
+{
+    put(out, remove ? "[-" : "[");
+    put(out, hiveName(hive).toLatin1());
+    if (!path.isEmpty()) {
+        put(out, '\\');
+        put(out, path);
     }
-    const RegValue &r = v.value;
-    // Text that is not valid UTF-8 goes as it reads back (with replacement characters).
-    const QByteArray text = !r.isString() || QByteArrayView(r.data).isValidUtf8() ? r.data : r.text().toUtf8();
-    if (r.type == REG_SZ && quotable(text)) {
-        out += '=';
-        appendQuoted(out, text);
-        out += '\n';
-    } else if (const auto d = r.dwordValue()) {
-        out += "=dword:";
-        appendHexDigits(out, *d, 8);
-        out += '\n';
-    } else {
-        out += r.type == REG_BINARY ? QByteArray("=hex:") : "=hex(" + QByteArray::number(r.type, 16) + "):";
-        appendHex(out, lineStart, r.isString() ? QByteArrayView(utf16Bytes(fromUtf8(text))) : QByteArrayView(r.data));
-    }
+    put(out, "]\n");
 }
 
 // One key's text: its line, its values and the blank line after them.
 void appendKey(QByteArray &out, const RegFileKey &k)
 {
-    out += k.remove ? "[-" : "[";
-    out += hiveName(k.hive).toUtf8();
-    if (!k.path.isEmpty()) {
-        out += '\\';
-        out += k.path.toUtf8();
-    }
-    out += "]\n";
+    appendKeyLine(out, k.remove, k.hive, k.path.toUtf8());
     for (const RegFileValue &v : k.values)
         appendValue(out, v);
-    out += '\n';
+    put(out, '\n');
+}
+
+void appendKey(QByteArray &out, HKEY hive, const Registry::StoredKey &k)
+{
+    appendKeyLine(out, false, hive, k.path);
+    for (const Registry::StoredValue &v : k.values)
+        appendValue(out, v.name, v.type, v.data);
+    put(out, '\n');
 }
 
 QByteArray headerText()
@@ -438,20 +537,13 @@ QByteArray headerText()
     return (kHeader + QStringLiteral("\n\n")).toUtf8();
 }
 
-using KeyTaker = std::function<RegStatus(RegFileKey &&)>;
+// Takes each exported key with its values; hive roots without values are left out.
+using KeyTaker = std::function<RegStatus(HKEY, const Registry::StoredKey &)>;
 
 RegStatus exportTree(Registry &store, HKEY hive, const QString &path, const KeyTaker &take)
 {
-    return store.visitTree(hive, path, KEY_READ, [&](const RegKey &key) {
-        RegStatus st;
-        RegFileKey k;
-        k.hive = hive;
-        k.path = key.path();
-        for (RegValue &v : key.values(&st))
-            k.values.push_back({std::move(v), false, 0});
-        if (st.ok() && (!k.path.isEmpty() || !k.values.empty()))
-            st = take(std::move(k));
-        return st;
+    return store.readTree(hive, path, [&](const Registry::StoredKey &k) {
+        return k.path.isEmpty() && k.values.empty() ? RegStatus::success() : take(hive, k);
     });
 }
 
@@ -475,10 +567,10 @@ public:
 
     KeyTaker taker()
     {
-        return [this](RegFileKey &&k) {
+        return [this](HKEY hive, const Registry::StoredKey &k) {
             if (m_text.isNull())
                 m_text = headerText();
-            appendKey(m_text, k);
+            appendKey(m_text, hive, k);
             return m_text.size() >= kPieceBytes ? send() : RegStatus::success();
         };
     }
@@ -518,8 +610,12 @@ RegStatus exportBothHives(Registry &store, const KeyTaker &take)
 
 KeyTaker intoDocument(RegFileDocument &document)
 {
-    return [&document](RegFileKey &&k) {
-        document.keys.push_back(std::move(k));
+    return [&document](HKEY hive, const Registry::StoredKey &stored) {
+        RegFileKey &k = document.keys.emplace_back();
+        k.hive = hive;
+        k.path = fromUtf8(stored.path);
+        for (const Registry::StoredValue &v : stored.values)
+            k.values.push_back({RegValue{fromUtf8(v.name), v.type, v.data.toByteArray()}, false, 0});
         return RegStatus::success();
     };
 }
@@ -707,12 +803,15 @@ std::optional<RegFileEntry> RegFileReader::next()
 std::optional<std::pair<HKEY, QString>> parseKeyName(const QString &fullName)
 {
     const qsizetype slash = fullName.indexOf(QLatin1Char('\\'));
-    const QString hiveText = slash < 0 ? fullName : fullName.left(slash);
-    const auto hive = hiveFromName(hiveText.trimmed());
+    const QStringView hiveText = slash < 0 ? QStringView(fullName) : QStringView(fullName).left(slash);
+    const auto hive = hiveFromName(hiveText.trimmed().toString());
     if (!hive)
         return std::nullopt;
     const QString rest = slash < 0 ? QString() : fullName.mid(slash + 1);
-    return std::pair<HKEY, QString>{*hive, splitKeyPath(rest).join(QLatin1Char('\\'))};
+    // Most names have no empty component to drop: those need no split and join.
+    const bool clean = !rest.startsWith(QLatin1Char('\\')) && !rest.endsWith(QLatin1Char('\\'))
+                       && !rest.contains(QLatin1String("\\\\"));
+    return std::pair<HKEY, QString>{*hive, clean ? rest : splitKeyPath(rest).join(QLatin1Char('\\'))};
 }
 
 RegFileParse parseRegFile(const QByteArray &bytes)

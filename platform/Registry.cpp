@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QUrl>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -45,6 +46,37 @@ QString fold(const QString &name)
     return folded;
 }
 
+// fold(name) as UTF-8, from its UTF-8 bytes when they are ASCII.
+QByteArray foldedUtf8(const QByteArray &utf8, const QString &name)
+{
+    bool upper = false;
+    for (const char c : utf8) {
+        if (uchar(c) >= 0x80)
+            return fold(name).toUtf8();
+        upper = upper || (c >= 'A' && c <= 'Z');
+    }
+    if (!upper)
+        return utf8;
+    QByteArray folded(utf8.size(), Qt::Uninitialized);
+    std::transform(utf8.begin(), utf8.end(), folded.data(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; });
+    return folded;
+}
+
+// Whether name folds to folded, without making the folded copy for an ASCII name.
+bool foldsTo(QStringView name, QStringView folded)
+{
+    if (name.size() != folded.size())
+        return fold(name.toString()) == folded;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80)
+            return fold(name.toString()) == folded;
+        if ((c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != folded[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 // A key's full name for messages, shortened: a path may run to thousands of levels.
 QString shownKey(HKEY hive, const QString &path)
 {
@@ -63,10 +95,10 @@ bool sideFilesRefused(int rc)
 
 std::optional<HKEY> hiveFromName(const QString &name)
 {
-    const QString n = name.toUpper();
-    if (n == QLatin1String("HKEY_CURRENT_USER") || n == QLatin1String("HKCU"))
+    const auto is = [&name](QLatin1StringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; };
+    if (is(QLatin1StringView("HKEY_CURRENT_USER")) || is(QLatin1StringView("HKCU")))
         return HKEY_CURRENT_USER;
-    if (n == QLatin1String("HKEY_LOCAL_MACHINE") || n == QLatin1String("HKLM"))
+    if (is(QLatin1StringView("HKEY_LOCAL_MACHINE")) || is(QLatin1StringView("HKLM")))
         return HKEY_LOCAL_MACHINE;
     return std::nullopt;
 }
@@ -139,7 +171,8 @@ private:
 };
 
 // A cached statement in use: bound on the way in, reset on the way out, so that no
-// statement keeps the file's snapshot open after the call.
+// statement keeps the file's snapshot open after the call. Bound text and blobs are not
+// copied by SQLite: text converted here is kept until the reset, blobs are the caller's.
 struct Registry::Stmt {
     Stmt(Registry &r, const char *sql, RegStatus &status) : reg(r), st(status), s(r.prepare(sql, status)) {}
     ~Stmt()
@@ -154,15 +187,17 @@ struct Registry::Stmt {
 
     explicit operator bool() const { return s != nullptr; }
     Stmt &bind(int i, qint64 v) { sqlite3_bind_int64(s, i, v); return *this; }
-    Stmt &bind(int i, const QString &v)
+    Stmt &bind(int i, const QString &v) { return bindUtf8(i, v.toUtf8()); }
+    Stmt &bindUtf8(int i, QByteArray utf8)
     {
-        const QByteArray u = v.toUtf8();
-        sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        const QByteArray &u = kept.emplace_back(std::move(utf8));
+        sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_STATIC);
         return *this;
     }
+    // bytes must outlive the statement's use.
     Stmt &bindBlob(int i, const QByteArray &v)
     {
-        sqlite3_bind_blob(s, i, v.isEmpty() ? "" : v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(s, i, v.isEmpty() ? "" : v.constData(), int(v.size()), SQLITE_STATIC);
         return *this;
     }
     // true: a row is there; false: done or failed (st says which).
@@ -176,20 +211,23 @@ struct Registry::Stmt {
         return false;
     }
     qint64 integer(int col) const { return sqlite3_column_int64(s, col); }
+    QByteArrayView bytes(int col) const
+    {
+        // Asked for before its length, as SQLite's documentation requires.
+        const void *p = sqlite3_column_blob(s, col);
+        return QByteArrayView(static_cast<const char *>(p), sqlite3_column_bytes(s, col));
+    }
     QString text(int col) const
     {
         return fromUtf8(QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(s, col)),
                                        sqlite3_column_bytes(s, col)));
     }
-    QByteArray blob(int col) const
-    {
-        const void *p = sqlite3_column_blob(s, col);
-        return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(s, col));
-    }
+    QByteArray blob(int col) const { return bytes(col).toByteArray(); }
 
     Registry &reg;
     RegStatus &st;
     sqlite3_stmt *s;
+    QVarLengthArray<QByteArray, 4> kept;  // moving a QByteArray leaves its bytes where they are
 };
 
 Registry::Registry(const QString &file, int busyTimeoutMs)
@@ -446,9 +484,9 @@ std::optional<qint64> Registry::hiveId(HKEY hive, RegStatus &status)
     return std::nullopt;
 }
 
-std::optional<qint64> Registry::childId(qint64 parent, const QString &name, QString &stored, RegStatus &status)
+std::optional<qint64> Registry::childId(qint64 parent, const QString &folded, QString &stored, RegStatus &status)
 {
-    const QPair<qint64, QString> slot{parent, fold(name)};
+    const QPair<qint64, QString> slot{parent, folded};
     if (m_depth > 0) {
         if (const auto it = m_keys.constFind(slot); it != m_keys.constEnd()) {
             stored = it->second;
@@ -461,7 +499,7 @@ std::optional<qint64> Registry::childId(qint64 parent, const QString &name, QStr
     Stmt q(*this, "SELECT id, name FROM regkey WHERE parent = ?1 AND folded = ?2", status);
     if (!q)
         return std::nullopt;
-    q.bind(1, parent).bind(2, slot.second);
+    q.bind(1, parent).bind(2, folded);
     if (!q.step("looking up a key"))
         return std::nullopt;
     stored = q.text(1);
@@ -471,7 +509,7 @@ std::optional<qint64> Registry::childId(qint64 parent, const QString &name, QStr
     return id;
 }
 
-std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, RegStatus &status)
+std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, const QString &folded, RegStatus &status)
 {
     if (name.size() > kMaxKeyNameLength) {
         status = {RegError::InvalidArgument, QStringLiteral("key name longer than %1 characters").arg(kMaxKeyNameLength)};
@@ -480,7 +518,6 @@ std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, Reg
     Stmt q(*this, "INSERT INTO regkey(parent, name, folded) VALUES(?1, ?2, ?3)", status);
     if (!q)
         return std::nullopt;
-    const QString folded = fold(name);
     q.bind(1, parent).bind(2, name).bind(3, folded);
     q.step("creating a key");
     if (!status.ok())
@@ -498,11 +535,13 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
     RegStatus local;
     RegStatus &status = out ? *out : local;
     status = RegStatus::success();
-    const QStringList parts = splitKeyPath(path);
-    if (create && parts.size() > kMaxKeyDepth) {
-        status = {RegError::InvalidArgument, QStringLiteral("key %1 has %2 levels; a key path may have at most %3")
-                                                 .arg(shownKey(hive, path)).arg(parts.size()).arg(kMaxKeyDepth)};
-        return std::nullopt;
+    // Counted only when the separators allow too many.
+    if (create && path.count(QLatin1Char('\\')) >= kMaxKeyDepth) {
+        if (const qsizetype depth = splitKeyPath(path).size(); depth > kMaxKeyDepth) {
+            status = {RegError::InvalidArgument, QStringLiteral("key %1 has %2 levels; a key path may have at most %3")
+                                                     .arg(shownKey(hive, path)).arg(depth).arg(kMaxKeyDepth)};
+            return std::nullopt;
+        }
     }
     std::optional<Transaction> tx;
     if (create) {
@@ -512,13 +551,33 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
             return std::nullopt;
         }
     }
-    auto id = hiveId(hive, status);
+    // Outside a transaction another process may change the tree between two walks.
+    const bool remember = m_depth > 0;
+    if (!remember || m_lastHive != hive) {
+        m_lastWalk.clear();
+        m_lastRoot = 0;
+    }
+    m_lastHive = hive;
+    auto id = m_lastRoot ? std::optional<qint64>(m_lastRoot) : hiveId(hive, status);
     if (!id)
         return std::nullopt;
-    QStringList stored;
-    for (const QString &part : parts) {
-        QString name = part;
-        auto child = childId(*id, part, name, status);
+    if (remember)
+        m_lastRoot = *id;
+    QString stored;
+    stored.reserve(path.size());
+    size_t level = 0;
+    for (const QStringView part : QStringView(path).tokenize(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        if (!stored.isEmpty())
+            stored += QLatin1Char('\\');
+        if (level < m_lastWalk.size() && foldsTo(part, m_lastWalk[level].folded)) {
+            id = m_lastWalk[level].id;
+            stored += m_lastWalk[level++].stored;
+            continue;
+        }
+        m_lastWalk.resize(std::min(m_lastWalk.size(), level));
+        const QString given = part.toString(), folded = fold(given);
+        QString name = given;
+        auto child = childId(*id, folded, name, status);
         if (!status.ok())
             return std::nullopt;
         if (!child) {
@@ -526,11 +585,14 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
                 status = {RegError::NotFound, QStringLiteral("key %1\\%2 not found").arg(hiveName(hive), path)};
                 return std::nullopt;
             }
-            child = addChild(*id, part, status);
+            child = addChild(*id, given, folded, status);
             if (!child)
                 return std::nullopt;
         }
-        stored << name;
+        if (remember)
+            m_lastWalk.push_back({folded, name, *child});
+        ++level;
+        stored += name;
         id = child;
     }
     if (tx) {
@@ -538,7 +600,7 @@ std::optional<RegKey> Registry::walk(HKEY hive, const QString &path, quint32 acc
         if (!status.ok())
             return std::nullopt;
     }
-    return RegKey(this, *id, hive, stored.join(QLatin1Char('\\')), access);
+    return RegKey(this, *id, hive, std::move(stored), access);
 }
 
 std::optional<RegKey> Registry::openKey(HKEY hive, const QString &path, quint32 access, RegStatus *status)
@@ -632,10 +694,206 @@ RegStatus Registry::visitTree(HKEY hive, const QString &path, quint32 access, co
     return tx.commit();
 }
 
+// The values of a tree's keys, mostly read in the table's own order (id order, which is
+// creation order) with no index between: an import makes a key's values one after the
+// other, in the order an export visits the keys, so each key takes the rows that come next.
+// How many rows each key has comes first from a scan of the (key, folded) index; a key whose
+// rows do not come next together is read alone through that index.
+class Registry::TreeValues {
+public:
+    explicit TreeValues(Registry &store, RegStatus &status)
+        : m_rows(store, "SELECT key, id, name, type, data FROM regvalue ORDER BY id", status),
+          m_one(store, "SELECT key, id, name, type, data FROM regvalue WHERE key = ?1", status), m_status(status)
+    {
+        Stmt counts(store, "SELECT key, count(*) FROM regvalue GROUP BY key", status);
+        if (!counts)
+            return;
+        while (counts.step("counting values")) {
+            m_tally.emplace(counts.integer(0), Tally{counts.integer(1), false});
+            m_allRows += counts.integer(1);
+        }
+    }
+
+    explicit operator bool() const { return m_rows && m_one && m_status.ok(); }
+
+    // The key is in the tree: its rows are wanted.
+    void expect(qint64 key)
+    {
+        if (const auto t = m_tally.find(key); t != m_tally.end()) {
+            t->second.waiting = true;
+            m_wantedRows += t->second.count;
+        }
+    }
+
+    // The values of key, in creation order; valid until the next call.
+    std::span<const StoredValue> of(qint64 key)
+    {
+        m_taken.clear();
+        m_bytes.resize(0);
+        const auto t = m_tally.find(key);
+        if (t == m_tally.end())
+            return {};
+        // A tree that holds a small part of the store is read key by key: the scan would
+        // pass over the rest.
+        const bool scan = m_wantedRows * 2 >= m_allRows && takeNext(key, t->second.count);
+        t->second.waiting = false;
+        if (!scan) {
+            m_taken.clear();
+            m_bytes.resize(0);
+            sqlite3_reset(m_one.s);
+            m_one.bind(1, key);
+            while (m_one.step("reading values"))
+                take(m_one);
+            std::sort(m_taken.begin(), m_taken.end(), [](const Taken &a, const Taken &b) { return a.id < b.id; });
+        }
+        m_values.clear();
+        for (const Taken &r : m_taken) {
+            const QByteArrayView at(m_bytes.constData() + r.at, r.nameSize + r.dataSize);
+            m_values.push_back({at.first(r.nameSize), r.type, at.sliced(r.nameSize)});
+        }
+        return m_values;
+    }
+
+private:
+    struct Tally {
+        qint64 count;
+        bool waiting;  // in the tree and not read yet
+    };
+    struct Taken {
+        qint64 id;
+        qsizetype at, nameSize;
+        quint32 type;
+        qsizetype dataSize;
+    };
+
+    // Whether the next rows of the scan, past those of keys nobody waits for, are key's
+    // count rows.
+    bool takeNext(qint64 key, qint64 count)
+    {
+        if (!m_started) {
+            m_started = true;
+            advance();
+        }
+        while (m_hasRow && m_rowKey != key && !waitedFor(m_rowKey))
+            advance();
+        while (m_hasRow && m_rowKey == key && qint64(m_taken.size()) < count) {
+            take(m_rows);
+            advance();
+        }
+        return qint64(m_taken.size()) == count;
+    }
+    bool waitedFor(qint64 key) const
+    {
+        const auto t = m_tally.find(key);
+        return t != m_tally.end() && t->second.waiting;
+    }
+    void advance()
+    {
+        m_hasRow = m_rows.step("reading values");
+        if (m_hasRow)
+            m_rowKey = m_rows.integer(0);
+    }
+    // The row at q, as (key, id, name, type, data); its bytes copied, since the next step
+    // frees them.
+    void take(const Stmt &q)
+    {
+        const QByteArrayView name = q.bytes(2), data = q.bytes(4);
+        m_taken.push_back({q.integer(1), m_bytes.size(), name.size(), quint32(q.integer(3)), data.size()});
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + name.size() + data.size());
+        std::copy_n(name.data(), name.size(), m_bytes.data() + at);
+        std::copy_n(data.data(), data.size(), m_bytes.data() + at + name.size());
+    }
+
+    Stmt m_rows, m_one;
+    RegStatus &m_status;
+    std::unordered_map<qint64, Tally> m_tally;
+    qint64 m_allRows = 0, m_wantedRows = 0;
+    bool m_started = false, m_hasRow = false;
+    qint64 m_rowKey = 0;
+    std::vector<Taken> m_taken;
+    QByteArray m_bytes;  // the names and data of the key's rows, one after the other
+    std::vector<StoredValue> m_values;
+};
+
+RegStatus Registry::readTree(HKEY hive, const QString &path, const StoredKeyVisitor &visit)
+{
+    Transaction tx(*this, Transaction::Read);
+    if (!tx.status().ok())
+        return tx.status();
+    RegStatus status;
+    const auto top = openKey(hive, path, KEY_READ, &status);
+    if (!top)
+        return status;
+    // Every key as (id, parent, name) in one scan, the tree's found from there in memory: a
+    // query that follows the parent links makes and empties a queue table, several times the
+    // scan's cost.
+    struct Node {
+        qint64 id, parent;
+        QByteArray name;
+        std::vector<size_t> children;  // in id order, as the scan yields them
+    };
+    std::vector<Node> nodes;
+    {
+        Stmt q(*this, "SELECT id, parent, name FROM regkey ORDER BY id", status);
+        if (!q)
+            return status;
+        while (q.step("listing keys"))
+            nodes.push_back({q.integer(0), q.integer(1), q.bytes(2).toByteArray(), {}});
+        if (!status.ok())
+            return status;
+    }
+    std::unordered_map<qint64, size_t> index;
+    index.reserve(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        index.emplace(nodes[i].id, i);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (const auto parent = index.find(nodes[i].parent); parent != index.end())
+            nodes[parent->second].children.push_back(i);
+    const auto topNode = index.find(top->m_id);
+    if (topNode == index.end())
+        return {RegError::NotFound, QStringLiteral("key %1 vanished while it was read").arg(shownKey(hive, path))};
+    const size_t topIndex = topNode->second;
+    index = {};
+
+    TreeValues values(*this, status);
+    if (!values)
+        return status;
+    for (std::vector<size_t> tree{topIndex}; !tree.empty();) {
+        const size_t i = tree.back();
+        tree.pop_back();
+        values.expect(nodes[i].id);
+        tree.insert(tree.end(), nodes[i].children.begin(), nodes[i].children.end());
+    }
+    QByteArray keyPath = top->path().toUtf8();
+    // Keys still to visit with the length of their parent's path, the next one last.
+    std::vector<std::pair<size_t, qsizetype>> pending{{topIndex, -1}};
+    while (!pending.empty()) {
+        const auto [i, parentLength] = pending.back();
+        pending.pop_back();
+        if (parentLength >= 0) {
+            keyPath.truncate(parentLength);
+            if (!keyPath.isEmpty())
+                keyPath += '\\';
+            keyPath += nodes[i].name;
+        }
+        const std::span<const StoredValue> rows = values.of(nodes[i].id);
+        if (!status.ok())
+            return status;
+        if (status = visit({keyPath, rows}); !status.ok())
+            return status;
+        for (auto c = nodes[i].children.rbegin(); c != nodes[i].children.rend(); ++c)
+            pending.emplace_back(*c, keyPath.size());
+    }
+    return tx.commit();
+}
+
 void Registry::forgetKeys()
 {
     m_keys.clear();
     m_fresh.clear();
+    m_lastWalk.clear();
+    m_lastRoot = 0;
 }
 
 std::vector<QPair<qint64, QString>> Registry::children(qint64 parent, RegStatus &status)
@@ -687,14 +945,16 @@ RegStatus Registry::Transaction::commit()
     if (!m_active)
         return m_status.ok() ? RegStatus{RegError::InvalidArgument, QStringLiteral("transaction already ended")} : m_status;
     m_active = false;
-    const RegStatus aborted{RegError::Io, QStringLiteral("registry file '%1': changes rolled back after an earlier failure")
-                                              .arg(m_store.m_file)};
+    const auto aborted = [this] {
+        return RegStatus{RegError::Io, QStringLiteral("registry file '%1': changes rolled back after an earlier failure")
+                                           .arg(m_store.m_file)};
+    };
     if (--m_store.m_depth > 0)
-        return m_store.m_rollbackOnly ? aborted : RegStatus::success();
+        return m_store.m_rollbackOnly ? aborted() : RegStatus::success();
     m_store.forgetKeys();
     if (m_store.m_rollbackOnly) {
         m_store.exec("ROLLBACK");
-        return aborted;
+        return aborted();
     }
     RegStatus st = m_store.exec("COMMIT");
     if (!st.ok() && !sqlite3_get_autocommit(m_store.m_db))
@@ -764,7 +1024,8 @@ RegStatus RegKey::setValue(const RegValue &value) const
                      status);
     if (!q)
         return status;
-    q.bind(1, m_id).bind(2, value.name).bind(3, fold(value.name)).bind(4, qint64(value.type)).bindBlob(5, value.data);
+    const QByteArray name = value.name.toUtf8();
+    q.bind(1, m_id).bindUtf8(2, name).bindUtf8(3, foldedUtf8(name, value.name)).bind(4, qint64(value.type)).bindBlob(5, value.data);
     q.step("writing a value");
     return status;
 }

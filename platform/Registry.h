@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct sqlite3;
@@ -173,6 +174,22 @@ public:
     using KeyVisitor = std::function<RegStatus(const RegKey &)>;
     RegStatus visitTree(HKEY hive, const QString &path, quint32 access, const KeyVisitor &visit);
 
+    // One key of a tree as a bulk reader takes it: the stored UTF-8 bytes, valid only
+    // during the call that hands them out.
+    struct StoredValue {
+        QByteArrayView name;
+        quint32 type;
+        QByteArrayView data;
+    };
+    struct StoredKey {
+        QByteArrayView path;  // below the hive, stored case, components joined by "\"
+        std::span<const StoredValue> values;  // in creation order
+    };
+    using StoredKeyVisitor = std::function<RegStatus(const StoredKey &)>;
+    // The tree in visitTree's order, every key with its values, read in two queries rather
+    // than two per key; stops at the first failure, visit's included.
+    RegStatus readTree(HKEY hive, const QString &path, const StoredKeyVisitor &visit);
+
     // RAII transaction. Transactions nest: only the outermost one talks to SQLite, and
     // a nested one that ends without commit() makes the whole outer one roll back.
     // Reads inside one see a single committed state of the file.
@@ -198,6 +215,12 @@ private:
     friend class RegKey;
     struct Stmt;
     class Cache;
+    class TreeValues;
+    struct WalkStep {
+        QString folded;
+        QString stored;
+        qint64 id;
+    };
 
     enum class Opened { No, ReadWrite, ReadOnly };
     struct Header {
@@ -217,8 +240,8 @@ private:
     RegStatus exec(const char *sql);
     sqlite3_stmt *prepare(const char *sql, RegStatus &status);
     std::optional<qint64> hiveId(HKEY hive, RegStatus &status);
-    std::optional<qint64> childId(qint64 parent, const QString &name, QString &stored, RegStatus &status);
-    std::optional<qint64> addChild(qint64 parent, const QString &name, RegStatus &status);
+    std::optional<qint64> childId(qint64 parent, const QString &folded, QString &stored, RegStatus &status);
+    std::optional<qint64> addChild(qint64 parent, const QString &name, const QString &folded, RegStatus &status);
     // The direct subkeys as (id, stored name), in creation order.
     std::vector<QPair<qint64, QString>> children(qint64 parent, RegStatus &status);
     RegStatus deleteSubtree(qint64 top);
@@ -236,6 +259,11 @@ private:
     QHash<QPair<qint64, QString>, QPair<qint64, QString>> m_keys;
     // Keys made in the current transaction: all their subkeys are in m_keys.
     QSet<qint64> m_fresh;
+    // The path last walked inside a transaction, from its hive's root down: a .reg file lists
+    // a key's subkeys right after it, so the next walk mostly starts from here.
+    HKEY m_lastHive = 0;
+    qint64 m_lastRoot = 0;  // the hive's root key, 0 when not known
+    std::vector<WalkStep> m_lastWalk;
     int m_depth = 0;
     bool m_rollbackOnly = false;
 };

@@ -113,10 +113,10 @@ void row(const char *label, const Cost &c)
     std::printf("  %-34s %8.1f ms wall %8.1f ms CPU %8ld KB peak\n", label, c.wallMs, c.cpuMs, c.maxRssKb);
 }
 
-void ratio(const char *label, const Cost &ours, const Cost &peer)
+void ratio(const char *label, const Cost &ours, const Cost &peer, const char *goal = " (goal <= 2)")
 {
-    std::printf("  %-34s wall %.2f  CPU %.2f (goal <= 2)  memory %.2f\n", label, ours.wallMs / peer.wallMs,
-                ours.cpuMs / peer.cpuMs, double(ours.maxRssKb) / double(peer.maxRssKb));
+    std::printf("  %-34s wall %.2f  CPU %.2f%s  memory %.2f\n", label, ours.wallMs / peer.wallMs,
+                ours.cpuMs / peer.cpuMs, goal, double(ours.maxRssKb) / double(peer.maxRssKb));
 }
 
 void growth(const char *label, const Cost &big, const Cost &tiny, size_t fileBytes)
@@ -184,6 +184,13 @@ int main(int argc, char **argv)
         {"quorvelctl reg import, one key", withStore(importStore, {quorvelctl, "reg", "import", tinyReg.string()}),
          "/dev/null", [&] { removeStore(importStore); }},
         {"quorvelctl reg export, one key", withStore(tinyStore, {quorvelctl, "reg", "export", key})},
+        // Beside the goal's peer, one that keeps an index as the store must (a value name is
+        // unique in its key): how much of the gap is the index's own cost.
+        {"sqlite3 .import, (key, name) unique",
+         {sqlite3, (dir / "peer-unique.db").string(), "-cmd",
+          "CREATE TABLE regrows(key TEXT, name TEXT, type TEXT, data TEXT, UNIQUE(key, name))",
+          ".import --csv --skip 1 " + bigCsv.string() + " regrows"},
+         "/dev/null", [&] { removeStore(dir / "peer-unique.db"); }},
     };
     const std::vector<Cost> m = pairedMedians(programs, rounds);
     std::printf("%.1f MB of .reg text, %ld rows (%.1f MB as CSV); medians of %d paired rounds:\n",
@@ -193,6 +200,7 @@ int main(int argc, char **argv)
     std::printf("ratios:\n");
     ratio("reg import / sqlite3 .import", m[0], m[1]);
     ratio("reg export / sqlite3 SELECT", m[2], m[3]);
+    ratio("reg import / .import, unique", m[0], m[6], " (no goal)");
     std::printf("peak memory driven by the file:\n");
     growth("reg import", m[0], m[4], regBytes);
     growth("reg export", m[2], m[5], regBytes);

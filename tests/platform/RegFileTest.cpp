@@ -115,6 +115,7 @@ TEST(RegFile, ErrorsNameTheLine)
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,zz\n", 4, "hex byte"},
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,\\\n  02,\\\n  0g\n", 4, "hex byte"},
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,\\\n", 4, "ends inside"},
+        {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,02\\\n  3\n", 4, "\"023\" is not a hex byte"},
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex(2):41,00,42\n", 4, "UTF-16LE"},
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex(4):01,02\n", 4, "4 bytes"},
         {h + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex(zz):01\n", 4, "type"},
@@ -154,6 +155,28 @@ protected:
     }
 };
 
+
+// Hex data reads as if its continued lines were joined, digits of a byte and its comma on
+// either side of a continuation, digits in either case.
+TEST(RegFile, HexDataReadsAsIfItsLinesWereJoined)
+{
+    const QString k = QStringLiteral("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex:");
+    const struct {
+        QString data;
+        QByteArray bytes;
+    } cases[] = {
+        {"0a,0B,\\\n  ff\n", "\x0a\x0b\xff"},
+        {"01,0\\\n  2,03\n", "\x01\x02\x03"},
+        {"01,02\\\n  ,03\n", "\x01\x02\x03"},
+        {"01, 02 ,\\\n  03,\n", "\x01\x02\x03"},
+        {"1,2\n", "\x01\x02"},
+    };
+    for (const auto &c : cases) {
+        const RegFileParse p = parseRegFile((k + c.data).toUtf8());
+        ASSERT_TRUE(p) << c.data.toStdString() << ": " << p.status().message.toStdString();
+        EXPECT_EQ(p->keys.at(0).values.at(0).value.data.toHex(), c.bytes.toHex()) << c.data.toStdString();
+    }
+}
 
 // The offending text is quoted with its invisible characters shown.
 TEST(RegFile, ErrorsShowInvisibleCharactersOfTheOffendingText)
@@ -393,6 +416,48 @@ TEST_F(RegFileStore, AFailureAfterManyChunksLeavesTheStoreAsItWas)
         EXPECT_GT(line, 3) << c.name;
         EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, "Old")) << c.name;
         EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "New")) << c.name;
+    }
+}
+
+// Keys that come back after others, in another case, deeper, or after their removal land on
+// the keys they name; the export lists each key before its subkeys, subkeys and values in
+// creation order, whichever order the store made them in. The same, in one import or two.
+TEST_F(RegFileStore, KeysNamedAgainLandOnTheirKeyAndExportInTreeOrder)
+{
+    const QString first = "Windows Registry Editor Version 5.00\n"
+                          "[HKEY_CURRENT_USER\\T\\A]\n\"b\"=\"1\"\n"
+                          "[HKEY_CURRENT_USER\\T\\B]\n\"x\"=\"2\"\n"
+                          "[HKEY_CURRENT_USER\\T\\B\\Gone]\n\"g\"=\"0\"\n";
+    const QString second = "Windows Registry Editor Version 5.00\n"
+                           "[HKEY_CURRENT_USER\\T\\a\\Deep\\Er]\n\"z\"=\"3\"\n"
+                           "[HKEY_CURRENT_USER\\T\\b]\n\"a\"=\"4\"\n"
+                           "[HKEY_CURRENT_USER\\t\\A]\n\"a\"=\"5\"\n\"B\"=\"6\"\n"
+                           "[-HKEY_CURRENT_USER\\T\\B\\Gone]\n"
+                           "[HKEY_CURRENT_USER\\T\\B\\Gone\\New]\n\"n\"=\"7\"\n";
+    const QByteArray expected = "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\T]\n\n"
+                                "[HKEY_CURRENT_USER\\T\\A]\n\"b\"=\"6\"\n\"a\"=\"5\"\n\n"
+                                "[HKEY_CURRENT_USER\\T\\A\\Deep]\n\n"
+                                "[HKEY_CURRENT_USER\\T\\A\\Deep\\Er]\n\"z\"=\"3\"\n\n"
+                                "[HKEY_CURRENT_USER\\T\\B]\n\"x\"=\"2\"\n\"a\"=\"4\"\n\n"
+                                "[HKEY_CURRENT_USER\\T\\B\\Gone]\n\n"
+                                "[HKEY_CURRENT_USER\\T\\B\\Gone\\New]\n\"n\"=\"7\"\n\n";
+    const auto streamed = [this](const QString &text) {
+        QBuffer in;
+        in.setData(text.toUtf8());
+        in.open(QIODevice::ReadOnly);
+        RegFileReader reader(in);
+        const RegStatus st = importRegFile(reg, reader);
+        ASSERT_TRUE(st.ok()) << st.message.toStdString();
+    };
+    const std::vector<QString> imports[] = {{first, second}, {first + second.section('\n', 1)}};
+    for (const std::vector<QString> &texts : imports) {
+        ASSERT_TRUE(reg.deleteTree(HKEY_CURRENT_USER, "T").ok() || !reg.keyExists(HKEY_CURRENT_USER, "T"));
+        for (const QString &text : texts)
+            streamed(text);
+        QByteArray text;
+        ASSERT_TRUE(exportRegFile(reg, HKEY_CURRENT_USER, "T", [&](const QByteArray &b) { return text += b, true; }));
+        EXPECT_EQ(text.toStdString(), expected.toStdString()) << texts.size() << " import(s)";
     }
 }
 
