@@ -136,6 +136,21 @@ private:
         return -1;
     }
 
+    // Most lines are ASCII, where decoding is widening each byte: several times cheaper than
+    // the general decoder. False, with m_text unspecified, when a byte is not ASCII.
+    bool widenAscii(QByteArrayView bytes)
+    {
+        m_text.resize(bytes.size());
+        char16_t *out = reinterpret_cast<char16_t *>(m_text.data());
+        uchar seen = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto b = uchar(bytes[i]);
+            seen |= b;
+            out[i] = b;
+        }
+        return seen < 0x80;
+    }
+
     Line decodeLine(QByteArrayView bytes)
     {
         const int number = ++m_number;
@@ -143,8 +158,10 @@ private:
         // Decoded into one buffer kept from line to line: the line handed out before is
         // gone by now, so no allocation is needed (a continuation line, read while the
         // first is held, makes a new buffer).
-        m_text.resize(m_decoder.requiredSpace(bytes.size()));
-        m_text.truncate(m_decoder.appendToBuffer(m_text.data(), bytes) - m_text.constData());
+        if (!(m_unit == 1 && widenAscii(bytes))) {
+            m_text.resize(m_decoder.requiredSpace(bytes.size()));
+            m_text.truncate(m_decoder.appendToBuffer(m_text.data(), bytes) - m_text.constData());
+        }
         QString &text = m_text;
         if (m_decoder.hasError())
             failAt(number, m_unit == 1 ? QStringLiteral("text is neither UTF-8 nor UTF-16 with a byte-order mark")
@@ -352,20 +369,20 @@ RegValue typedValue(const QString &name, quint32 type, const QByteArray &bytes, 
 
 RegFileKey keyLine(const Line &l)
 {
-    const QString t = l.text.trimmed();
+    const QStringView t = QStringView(l.text).trimmed();
     if (!t.endsWith(QLatin1Char(']')))
         failAt(l.number, QStringLiteral("a key line must end with \"]\""));
-    QString name = t.mid(1, t.size() - 2);
+    QStringView name = t.sliced(1, t.size() - 2);
     RegFileKey key;
     key.line = l.number;
     if (name.startsWith(QLatin1Char('-'))) {
         key.remove = true;
-        name.remove(0, 1);
+        name = name.sliced(1);
     }
     const auto parsed = parseKeyName(name);
     if (!parsed)
         failAt(l.number, QStringLiteral("\"%1\" is not in a hive this registry keeps "
-                                        "(HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE)"), name);
+                                        "(HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE)"), name.toString());
     key.hive = parsed->first;
     key.path = parsed->second;
     return key;
@@ -800,14 +817,13 @@ std::optional<RegFileEntry> RegFileReader::next()
     }
 }
 
-std::optional<std::pair<HKEY, QString>> parseKeyName(const QString &fullName)
+std::optional<std::pair<HKEY, QString>> parseKeyName(QStringView fullName)
 {
     const qsizetype slash = fullName.indexOf(QLatin1Char('\\'));
-    const QStringView hiveText = slash < 0 ? QStringView(fullName) : QStringView(fullName).left(slash);
-    const auto hive = hiveFromName(hiveText.trimmed().toString());
+    const auto hive = hiveFromName((slash < 0 ? fullName : fullName.left(slash)).trimmed());
     if (!hive)
         return std::nullopt;
-    const QString rest = slash < 0 ? QString() : fullName.mid(slash + 1);
+    const QString rest = slash < 0 ? QString() : fullName.sliced(slash + 1).toString();
     // Most names have no empty component to drop: those need no split and join.
     const bool clean = !rest.startsWith(QLatin1Char('\\')) && !rest.endsWith(QLatin1Char('\\'))
                        && !rest.contains(QLatin1String("\\\\"));

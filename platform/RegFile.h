@@ -103,6 +103,6 @@ RegStatus exportRegFile(Registry &store, HKEY hive, const QString &path, const R
 RegStatus exportRegFile(Registry &store, const RegTextSink &sink);
 
 // "HKEY_CURRENT_USER\Software\Quorvel" into hive and path; nothing for an unknown hive.
-std::optional<std::pair<HKEY, QString>> parseKeyName(const QString &fullName);
+std::optional<std::pair<HKEY, QString>> parseKeyName(QStringView fullName);
 
 } // namespace quorvel::platform

@@ -62,6 +62,42 @@ QByteArray foldedUtf8(const QByteArray &utf8, const QString &name)
     return folded;
 }
 
+// A name and its folded form as UTF-8, kept on the stack for the usual short ASCII name, so
+// that binding them to a statement allocates nothing.
+class Utf8Names {
+public:
+    explicit Utf8Names(const QString &name)
+    {
+        if (name.size() <= kInline && narrowAscii(name))
+            return;
+        const QByteArray utf8 = name.toUtf8(), folded = foldedUtf8(utf8, name);
+        m_name.clear();
+        m_name.append(utf8.constData(), utf8.size());
+        m_folded.clear();
+        m_folded.append(folded.constData(), folded.size());
+    }
+    QByteArrayView name() const { return {m_name.constData(), m_name.size()}; }
+    QByteArrayView folded() const { return {m_folded.constData(), m_folded.size()}; }
+
+private:
+    bool narrowAscii(const QString &name)
+    {
+        m_name.resize(name.size());
+        m_folded.resize(name.size());
+        char16_t seen = 0;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t c = name[i].unicode();
+            seen |= c;
+            m_name[i] = char(c);
+            m_folded[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
+        return seen < 0x80;
+    }
+
+    static constexpr qsizetype kInline = 64;
+    QVarLengthArray<char, kInline> m_name, m_folded;
+};
+
 // Whether name folds to folded, without making the folded copy for an ASCII name.
 bool foldsTo(QStringView name, QStringView folded)
 {
@@ -93,7 +129,7 @@ bool sideFilesRefused(int rc)
 
 } // namespace
 
-std::optional<HKEY> hiveFromName(const QString &name)
+std::optional<HKEY> hiveFromName(QStringView name)
 {
     const auto is = [&name](QLatin1StringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; };
     if (is(QLatin1StringView("HKEY_CURRENT_USER")) || is(QLatin1StringView("HKCU")))
@@ -192,6 +228,12 @@ struct Registry::Stmt {
     {
         const QByteArray &u = kept.emplace_back(std::move(utf8));
         sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_STATIC);
+        return *this;
+    }
+    // utf8 must outlive the statement's use.
+    Stmt &bindUtf8View(int i, QByteArrayView utf8)
+    {
+        sqlite3_bind_text(s, i, utf8.isEmpty() ? "" : utf8.data(), int(utf8.size()), SQLITE_STATIC);
         return *this;
     }
     // bytes must outlive the statement's use.
@@ -515,10 +557,11 @@ std::optional<qint64> Registry::addChild(qint64 parent, const QString &name, con
         status = {RegError::InvalidArgument, QStringLiteral("key name longer than %1 characters").arg(kMaxKeyNameLength)};
         return std::nullopt;
     }
+    const Utf8Names utf8(name);  // outlives q, which is reset first
     Stmt q(*this, "INSERT INTO regkey(parent, name, folded) VALUES(?1, ?2, ?3)", status);
     if (!q)
         return std::nullopt;
-    q.bind(1, parent).bind(2, name).bind(3, folded);
+    q.bind(1, parent).bindUtf8View(2, utf8.name()).bindUtf8View(3, utf8.folded());
     q.step("creating a key");
     if (!status.ok())
         return std::nullopt;
@@ -1019,13 +1062,13 @@ RegStatus RegKey::setValue(const RegValue &value) const
         return {RegError::InvalidArgument, QStringLiteral("a REG_DWORD value holds 4 bytes")};
     if (value.name.size() > kMaxValueNameLength)
         return {RegError::InvalidArgument, QStringLiteral("value name too long")};
+    const Utf8Names names(value.name);  // outlives q, which is reset first
     Registry::Stmt q(*m_store, "INSERT INTO regvalue(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
                                " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data",
                      status);
     if (!q)
         return status;
-    const QByteArray name = value.name.toUtf8();
-    q.bind(1, m_id).bindUtf8(2, name).bindUtf8(3, foldedUtf8(name, value.name)).bind(4, qint64(value.type)).bindBlob(5, value.data);
+    q.bind(1, m_id).bindUtf8View(2, names.name()).bindUtf8View(3, names.folded()).bind(4, qint64(value.type)).bindBlob(5, value.data);
     q.step("writing a value");
     return status;
 }

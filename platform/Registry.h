@@ -49,7 +49,7 @@ inline constexpr quint32 KEY_WRITE = 0x00020006;
 inline constexpr quint32 KEY_ALL_ACCESS = 0x000F003F;
 
 // "HKEY_CURRENT_USER" / "HKEY_LOCAL_MACHINE" (and "HKCU" / "HKLM"), case-insensitive.
-std::optional<HKEY> hiveFromName(const QString &name);
+std::optional<HKEY> hiveFromName(QStringView name);
 QString hiveName(HKEY hive);
 
 // UTF-8 to text, keeping a leading U+FEFF (QString::fromUtf8 drops it).
