@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace quorvel::platform {
@@ -235,16 +236,22 @@ void expectEnd(const QString &text, qsizetype pos, int line)
         failAt(line, QStringLiteral("unexpected text after the value: \"%1\""), text.mid(pos));
 }
 
+// Each ASCII character's value as a hex digit, -1 for a character that is none: hex data is
+// most of a .reg file's characters, read with one look-up each.
+constexpr auto kHexValues = [] {
+    std::array<signed char, 128> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i)
+        values['a' + i] = values['A' + i] = static_cast<signed char>(10 + i);
+    return values;
+}();
+
 int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
+    return u < kHexValues.size() ? kHexValues[u] : -1;
 }
 
 // 1 to maxDigits hex digits and nothing else: no sign, no "0x", no blanks inside, which
@@ -306,14 +313,20 @@ private:
         const qsizetype whole = piece.size() - piece.size() % 3;  // up to the last comma
         if (piece.size() % 3 == 1)
             return false;
-        for (qsizetype i = 0; i < piece.size(); i += 3)
-            if (hexDigit(piece[i]) < 0 || hexDigit(piece[i + 1]) < 0 || (i + 2 < piece.size() && piece[i + 2] != QLatin1Char(',')))
-                return false;
+        // Read and checked in one pass; bytes already written are dropped if the piece is not plain.
         const qsizetype at = m_bytes.size();
         m_bytes.resize(at + whole / 3);
         char *out = m_bytes.data() + at;
-        for (qsizetype i = 0; i < whole; i += 3)
-            *out++ = char(hexDigit(piece[i]) << 4 | hexDigit(piece[i + 1]));
+        for (qsizetype i = 0; i < piece.size(); i += 3) {
+            const int high = hexDigit(piece[i]), low = hexDigit(piece[i + 1]);
+            const bool comma = i + 2 < piece.size();
+            if ((high | low) < 0 || (comma && piece[i + 2] != QLatin1Char(','))) {
+                m_bytes.truncate(at);
+                return false;
+            }
+            if (comma)
+                *out++ = char(high << 4 | low);
+        }
         m_carry = piece.sliced(whole).toString();
         return true;
     }
