@@ -420,8 +420,22 @@ RegStatus Registry::createFile()
                               .arg(m_file, QString::fromLocal8Bit(std::strerror(error)))};
 }
 
+namespace {
+
+// SQLite's memory statistics take a mutex on every allocation and nothing here reads them.
+// They can only be switched off before SQLite starts, so this runs before the first open;
+// a process where SQLite has started already keeps them (the call then fails, harmlessly).
+void configureSqliteOnce()
+{
+    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    Q_UNUSED(configured);
+}
+
+} // namespace
+
 RegStatus Registry::connect(const QByteArray &name, int flags)
 {
+    configureSqliteOnce();
     const int rc = sqlite3_open_v2(name.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         return fail(rc, QStringLiteral("cannot open"));
