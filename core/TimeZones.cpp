@@ -4,6 +4,7 @@
 #include "platform/TimeZoneSource.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -27,6 +28,27 @@ const QList<platform::ZoneCatalogueEntry> &catalogue()
     // Read once: the list of zones does not change while the program runs.
     static const QList<platform::ZoneCatalogueEntry> zones = platform::loadZoneCatalogue(catalogueYear());
     return zones;
+}
+
+// Clocks in another zone ask for their entry by key every second: the entries are kept as
+// handed out (their strings shared, not converted again) and found by hash.
+struct ZoneIndex {
+    QList<ZoneInfo> entries;
+    QHash<QString, int> byKey;  // the first entry of a key, as a walk would find it
+};
+
+const ZoneIndex &zoneIndex()
+{
+    static const ZoneIndex index = [] {
+        ZoneIndex built;
+        for (const platform::ZoneCatalogueEntry &z : catalogue()) {
+            if (!built.byKey.contains(z.keyName))
+                built.byKey.insert(z.keyName, int(built.entries.size()));
+            built.entries.append(ZoneInfo{z.keyName, z.displayName, z.rules, QString::fromLatin1(z.ianaId)});
+        }
+        return built;
+    }();
+    return index;
 }
 
 // Comparisons of instants treat values within 0.1 ms as equal.
@@ -124,17 +146,11 @@ int ZoneCount() { return int(catalogue().size()); }
 
 ZoneInfo ZoneAt(int index)
 {
-    const auto &zones = catalogue();
-    if (index < 0 || index >= zones.size())
-        return {};
-    const auto &z = zones[index];
-    return ZoneInfo{z.keyName, z.displayName, z.rules, QString::fromLatin1(z.ianaId)};
+    const auto &zones = zoneIndex().entries;
+    return index >= 0 && index < zones.size() ? zones[index] : ZoneInfo{};
 }
 
-int FindZoneByKeyName(const QString &key)
-{
-    return findIndex([&](const platform::ZoneCatalogueEntry &z) { return z.keyName == key; });
-}
+int FindZoneByKeyName(const QString &key) { return zoneIndex().byKey.value(key, -1); }
 
 int FindZoneByDisplayName(const QString &name)
 {

@@ -1,5 +1,7 @@
 #include "platform/TimeZoneSource.h"
 
+#include "platform/FileChangeWatch.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -358,13 +360,48 @@ int64_t monotonicSeconds()
     return int64_t(t.tv_sec);
 }
 
+// The file the zone is read from: TZ's own file, else the system's; empty when TZ names a
+// zone, which reads a file of the tree that changes only with the tzdata package.
+std::string zoneFileOf(const std::optional<std::string> &tz)
+{
+    std::string file = tz.value_or("/etc/localtime");
+    if (!file.empty() && file.front() == ':')
+        file.erase(0, 1);
+    return !file.empty() && file.front() == '/' ? file : std::string();
+}
+
 } // namespace
 
 struct SystemZoneWatch::State {
     bool looked = false;
     std::optional<std::string> tz;
+    std::string file;
+    std::unique_ptr<FileChangeWatch> watch;  // none where the kernel gives no notifications
+    // Where there is no watch: the file's stamps, looked at once a second at most.
     std::pair<FileStamp, FileStamp> stamps;
     int64_t lookedAt = 0;
+
+    void follow(const std::optional<std::string> &value)
+    {
+        looked = true;
+        tz = value;
+        file = zoneFileOf(value);
+        watch = file.empty() ? nullptr : std::make_unique<FileChangeWatch>(QByteArray::fromStdString(file));
+        if (watch && !watch->ok())
+            watch.reset();
+        stamps = file.empty() || watch ? std::pair<FileStamp, FileStamp>{} : zoneFileStamps(file.c_str());
+        lookedAt = monotonicSeconds();
+    }
+
+    bool stampsChanged()
+    {
+        const int64_t now = monotonicSeconds();
+        if (now - lookedAt < 1)
+            return false;
+        lookedAt = now;
+        const auto before = std::exchange(stamps, zoneFileStamps(file.c_str()));
+        return before != stamps;
+    }
 };
 
 SystemZoneWatch::SystemZoneWatch() : m_state(std::make_unique<State>()) {}
@@ -373,25 +410,19 @@ SystemZoneWatch::~SystemZoneWatch() = default;
 bool SystemZoneWatch::changed()
 {
     State &s = *m_state;
-    const char *tzValue = std::getenv("TZ");
-    const std::optional<std::string> tz = tzValue ? std::optional<std::string>(tzValue) : std::nullopt;
-    const bool tzChanged = !s.looked || tz != s.tz;
-    const int64_t now = monotonicSeconds();
-    if (!tzChanged && now - s.lookedAt < 1)
+    const char *tz = std::getenv("TZ");
+    if (!s.looked || (tz ? !s.tz || *s.tz != tz : s.tz.has_value())) {
+        s.follow(tz ? std::optional<std::string>(tz) : std::nullopt);
+        return true;
+    }
+    if (s.file.empty())
         return false;
-    // The file the zone is read from: TZ's own file, else the system's (a TZ that names a
-    // zone reads a file of the tree, which changes only with the tzdata package).
-    std::string file = tz.value_or("/etc/localtime");
-    if (!file.empty() && file.front() == ':')
-        file.erase(0, 1);
-    const bool named = !file.empty() && file.front() == '/';
-    const auto stamps = named ? zoneFileStamps(file.c_str()) : std::pair<FileStamp, FileStamp>{};
-    const bool fileChanged = stamps != s.stamps;
-    s.looked = true;
-    s.tz = tz;
-    s.stamps = stamps;
-    s.lookedAt = now;
-    return tzChanged || fileChanged;
+    if (!s.watch)
+        return s.stampsChanged();
+    const bool changed = s.watch->changed();
+    if (!s.watch->ok())  // no longer notified: the stamps from here on
+        s.follow(s.tz);
+    return changed;
 }
 
 } // namespace quorvel::platform

@@ -57,8 +57,9 @@ QString systemZoneKeyName();
 std::optional<TIME_ZONE_INFORMATION> systemZoneRecord(int year);
 
 // Tells whether the system zone may have changed: TZ is compared on every call, and the
-// file the zone comes from (TZ's file, else /etc/localtime, which timedatectl replaces) at
-// most once a second, since a look costs two system calls and a clock asks every second.
+// file the zone comes from (TZ's file, else /etc/localtime, which timedatectl replaces) is
+// watched through kernel notifications, since a clock asks every second. Where there are
+// none, the file is looked at once a second at most (two system calls a look).
 class SystemZoneWatch {
 public:
     SystemZoneWatch();

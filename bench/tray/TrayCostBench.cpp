@@ -59,6 +59,15 @@ void storeLayout(bool seconds)
         std::fprintf(stderr, "cannot store the layout: %s\n", qPrintable(saved.message));
 }
 
+// Each thread's processor time per minute over the round, so that an extra can be placed.
+QString threadFigures(const test::ProcessUsage &before, const test::ProcessUsage &after, double perMinute)
+{
+    QStringList parts;
+    for (auto it = after.threadMs.cbegin(); it != after.threadMs.cend(); ++it)
+        parts << QStringLiteral("%1 %2").arg(it.key()).arg((it.value() - before.threadMs.value(it.key())) * perMinute, 0, 'f', 1);
+    return parts.join(QStringLiteral(", "));
+}
+
 void round(bool seconds, int secs, int index, const QString &shot)
 {
     test::TrayFixture tray;  // its own registry and runtime folder
@@ -87,6 +96,8 @@ void round(bool seconds, int secs, int index, const QString &shot)
                 " (goal <= %s) rss ratio %5.2f\n",
                 seconds ? "with seconds" : "without seconds", index, trayCpu, tray1.rssMb, labelCpu, label1.rssMb,
                 labelCpu > 0 ? trayCpu / labelCpu : 0.0, seconds ? "1, and 40 MB" : "0.1", label1.rssMb > 0 ? tray1.rssMb / label1.rssMb : 0.0);
+    std::printf("  threads, ms/min: quorvel-tray: %s | label: %s\n", qPrintable(threadFigures(tray0, tray1, perMinute)),
+                qPrintable(threadFigures(label0, label1, perMinute)));
     std::fflush(stdout);
     if (!shot.isEmpty() && !g_session->screenshot(shot))
         std::fprintf(stderr, "no screenshot at %s\n", qPrintable(shot));

@@ -216,8 +216,12 @@ ProcessUsage usageOf(qint64 pid)
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (stat.open(QIODevice::ReadOnly))
-            u.cpuMs += stat.readAll().split(' ').first().toDouble() / 1e6;
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!stat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+            continue;  // the thread ended between the listing and the read
+        const double ms = stat.readAll().split(' ').first().toDouble() / 1e6;
+        u.cpuMs += ms;
+        u.threadMs[QString::fromLocal8Bit(comm.readAll().trimmed())] += ms;
     }
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (status.open(QIODevice::ReadOnly))

@@ -12,6 +12,7 @@
 #include "trayclock/HookManager.h"
 
 #include <QColor>
+#include <QMap>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -99,10 +100,12 @@ private:
     std::unique_ptr<platform::MappingHandle> m_mapping;  // of wake()
 };
 
-// Processor time (all threads, nanosecond counts) and resident memory of a process.
+// Processor time (all threads, nanosecond counts) and resident memory of a process; the
+// time per thread name too, to tell which thread an extra comes from.
 struct ProcessUsage {
     double cpuMs = 0;
     double rssMb = 0;
+    QMap<QString, double> threadMs;  // by the threads' comm names, summed over equal names
 };
 ProcessUsage usageOf(qint64 pid);
 
