@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <cmath>
+#include <stdexcept>
 
 using namespace quorvel::core;
 
@@ -34,6 +35,8 @@ UtcTime TAbstractClockDrawer::Now() const
 void TAbstractClockDrawer::FreeResources()
 {
     m_backgroundImage = QImage();
+    m_kept = QImage();
+    m_keptKey = {};
 }
 
 void TAbstractClockDrawer::ResetSizes()
@@ -41,6 +44,32 @@ void TAbstractClockDrawer::ResetSizes()
     m_marginTop = m_marginBottom = m_marginLeft = m_marginRight = 0;
     m_requiredWidth = m_requiredHeight = 0;
 }
+
+namespace {
+
+// The painter's state back as it was, also when painting throws.
+struct PainterState {
+    explicit PainterState(QPainter &painter) : g(painter) { g.save(); }
+    ~PainterState() { g.restore(); }
+    PainterState(const PainterState &) = delete;
+    PainterState &operator=(const PainterState &) = delete;
+    QPainter &g;
+};
+
+// Whether a picture painted once can stand in for painting the area again: only where it
+// lands on whole device pixels unscaled, blends as painted, and lies on the device, which
+// bounds the picture kept.
+bool copyLandsAsPainted(const QPainter &g, const QRect &area)
+{
+    const QTransform t = g.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()) ||
+        g.compositionMode() != QPainter::CompositionMode_SourceOver || g.opacity() != 1.0 || !g.device())
+        return false;
+    const QRect onDevice = area.translated(int(t.dx()), int(t.dy()));
+    return QRect(0, 0, g.device()->width(), g.device()->height()).contains(onDevice);
+}
+
+} // namespace
 
 bool TAbstractClockDrawer::DrawBackground(const TTrayClockBackgroundOptions *background, QPainter &g, int x, int y,
                                           int w, int h) const
@@ -50,35 +79,66 @@ bool TAbstractClockDrawer::DrawBackground(const TTrayClockBackgroundOptions *bac
     if (w <= 0 || h <= 0)
         return true;
     try {
-        g.save();
-        switch (background->BackgroundStyle) {
-        case TTrayClockBackgroundOptions::bgsSolidColorFill:
+        const int style = background->BackgroundStyle;
+        if (style == TTrayClockBackgroundOptions::bgsSolidColorFill) {
             g.fillRect(QRect(x, y, w, h), platform::colorFromValue(background->SolidColor));
-            break;
-        case TTrayClockBackgroundOptions::bgsGradientFill: {
-            // The gradient spans (-1, -1, w + 1, h + 1), so both end colours lie just outside.
-            const bool vertical = background->GradientDirection == TTrayClockBackgroundOptions::gdVertical;
-            QLinearGradient gradient(-1, -1, vertical ? -1 : w, vertical ? h : -1);
-            gradient.setColorAt(0, platform::colorFromValue(background->GradientColor1));
-            gradient.setColorAt(1, platform::colorFromValue(background->GradientColor2));
-            g.translate(x, y);
-            g.fillRect(QRect(0, 0, w, h), gradient);
-            break;
-        }
-        case TTrayClockBackgroundOptions::bgsPicture:
-            if (HasBackgroundImage())
-                drawPicture(background->PicturePosition, g, x, y, w, h);
-            break;
-        default:  // bgsNone and values outside the type
-            break;
-        }
-        g.restore();
+        } else if (style == TTrayClockBackgroundOptions::bgsGradientFill ||
+                   (style == TTrayClockBackgroundOptions::bgsPicture && HasBackgroundImage())) {
+            if (copyLandsAsPainted(g, QRect(x, y, w, h))) {
+                g.drawImage(QPoint(x, y), keptBackground(*background, w, h));
+            } else {
+                const PainterState saved(g);
+                paintBackground(*background, g, x, y, w, h);
+            }
+        }  // bgsNone and values outside the type paint nothing
         return g.isActive();
     } catch (const std::exception &e) {
         // The clock's text is still painted over whatever background there is.
         qCInfo(lcTrayClock) << "background not painted:" << e.what();
-        g.restore();
         return false;
+    }
+}
+
+const QImage &TAbstractClockDrawer::keptBackground(const TTrayClockBackgroundOptions &background, int w, int h) const
+{
+    const bool gradient = background.BackgroundStyle == TTrayClockBackgroundOptions::bgsGradientFill;
+    KeptBackgroundKey key{.style = background.BackgroundStyle, .size = QSize(w, h)};
+    if (gradient) {
+        key.direction = background.GradientDirection;
+        key.color1 = background.GradientColor1;
+        key.color2 = background.GradientColor2;
+    } else {
+        key.position = background.PicturePosition;
+        key.picture = m_backgroundImage.cacheKey();
+    }
+    if (key == m_keptKey && !m_kept.isNull())
+        return m_kept;
+    m_keptKey = {};  // nothing kept should painting fail half-way
+    m_kept = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (m_kept.isNull())
+        throw std::runtime_error("no memory for the background");
+    m_kept.fill(Qt::transparent);
+    QPainter p(&m_kept);
+    paintBackground(background, p, 0, 0, w, h);
+    p.end();
+    m_keptKey = key;
+    return m_kept;
+}
+
+// Gradients and pictures; the painter is changed, the caller saves and restores it.
+void TAbstractClockDrawer::paintBackground(const TTrayClockBackgroundOptions &background, QPainter &g, int x, int y,
+                                           int w, int h) const
+{
+    if (background.BackgroundStyle == TTrayClockBackgroundOptions::bgsGradientFill) {
+        // The gradient spans (-1, -1, w + 1, h + 1), so both end colours lie just outside.
+        const bool vertical = background.GradientDirection == TTrayClockBackgroundOptions::gdVertical;
+        QLinearGradient gradient(-1, -1, vertical ? -1 : w, vertical ? h : -1);
+        gradient.setColorAt(0, platform::colorFromValue(background.GradientColor1));
+        gradient.setColorAt(1, platform::colorFromValue(background.GradientColor2));
+        g.translate(x, y);
+        g.fillRect(QRect(0, 0, w, h), gradient);
+    } else {
+        drawPicture(background.PicturePosition, g, x, y, w, h);
     }
 }
 

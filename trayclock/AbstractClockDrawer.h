@@ -76,10 +76,25 @@ protected:
     int m_requiredHeight = 0;
 
 private:
+    // What a gradient or picture background was painted from.
+    struct KeptBackgroundKey {
+        int style = -1, direction = 0, color1 = 0, color2 = 0, position = 0;
+        qint64 picture = 0;
+        QSize size;
+        bool operator==(const KeptBackgroundKey &) const = default;
+    };
+
+    void paintBackground(const options::TTrayClockBackgroundOptions &background, QPainter &g, int x, int y, int w,
+                         int h) const;
+    const QImage &keptBackground(const options::TTrayClockBackgroundOptions &background, int w, int h) const;
     void drawPicture(int position, QPainter &g, int x, int y, int w, int h) const;
 
     QImage m_backgroundImage;
     TextSource m_textSource;
+    // A clock repaints the same background every second; gradients and pictures are painted
+    // once and copied after that.
+    mutable KeptBackgroundKey m_keptKey;
+    mutable QImage m_kept;
 };
 
 // Bounds that keep damaged settings from making a drawer measure or allocate without

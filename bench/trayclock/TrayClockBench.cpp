@@ -1,8 +1,15 @@
 // Preparing and drawing a two-clock tray layout with a gradient background, per frame,
-// as the preview and the panel do once a second. Goal: under 1 ms per frame.
+// as the preview and the panel do once a second. Goal: under 1 ms per frame. Beside them, a
+// second of the taskbar clock (both texts formatted anew and painted over the face) and a
+// label's second in a frame of the same size, with warm caches; bench_tray measures the
+// whole processes.
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/SystemAppearance.h"
+#include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
+
+#include <QTime>
+#include <optional>
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -44,13 +51,23 @@ bool prepared(benchmark::State &state, TTrayClockDrawer &drawer, const Layout &l
     return false;
 }
 
+// A frame of the prepared drawer's size; none when it did not prepare.
+std::optional<QImage> preparedFrame(benchmark::State &state, TTrayClockDrawer &drawer, const Layout &l,
+                                    QImage::Format format = QImage::Format_ARGB32)
+{
+    if (!prepared(state, drawer, l))
+        return std::nullopt;
+    return QImage(drawer.GetRequiredSize(), format);
+}
+
 void BM_PrepareAndDraw(benchmark::State &state)
 {
     Layout l;
     TTrayClockDrawer drawer;
-    if (!prepared(state, drawer, l))
+    std::optional<QImage> prepared = preparedFrame(state, drawer, l);
+    if (!prepared)
         return;
-    QImage frame(drawer.GetRequiredSize(), QImage::Format_ARGB32);
+    QImage &frame = *prepared;
     for (auto _ : state) {
         if (!drawer.Prepare(l.layout.get(), l.font.get())) {
             state.SkipWithError("the tray clock drawer did not prepare");
@@ -69,9 +86,10 @@ void BM_DrawOnly(benchmark::State &state)
 {
     Layout l;
     TTrayClockDrawer drawer;
-    if (!prepared(state, drawer, l))
+    std::optional<QImage> prepared = preparedFrame(state, drawer, l);
+    if (!prepared)
         return;
-    QImage frame(drawer.GetRequiredSize(), QImage::Format_ARGB32);
+    QImage &frame = *prepared;
     for (auto _ : state) {
         frame.fill(Qt::transparent);
         QPainter g(&frame);
@@ -79,6 +97,48 @@ void BM_DrawOnly(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMicrosecond);
+
+// What the taskbar clock does each second: both clocks with seconds formatted for the new
+// second and painted over the widget's face.
+void BM_SecondOfTwoClocks(benchmark::State &state)
+{
+    Layout l;
+    l.layout->Clocks->Clock(0)->FormatString = QStringLiteral("ddd HH:mm:ss");
+    TTrayClockDrawer drawer;
+    std::optional<QImage> prepared = preparedFrame(state, drawer, l, QImage::Format_ARGB32_Premultiplied);
+    if (!prepared)
+        return;
+    QImage &frame = *prepared;
+    core::UtcTime t = core::currentUtcTime();
+    for (auto _ : state) {
+        t += core::Days(1.0 / 86400);
+        drawer.SetTextSource({t, nullptr});
+        QPainter g(&frame);
+        PaintTrayClockPreview(g, frame.size(), drawer, frame.height(), QImage());
+    }
+}
+BENCHMARK(BM_SecondOfTwoClocks)->Unit(benchmark::kMicrosecond);
+
+// The peer: a label's second, the time as text painted over the face of a widget of the
+// same size.
+void BM_SecondOfLabel(benchmark::State &state)
+{
+    Layout l;
+    TTrayClockDrawer drawer;
+    std::optional<QImage> prepared = preparedFrame(state, drawer, l, QImage::Format_ARGB32_Premultiplied);
+    if (!prepared)
+        return;
+    QImage &frame = *prepared;
+    QTime t = QTime::currentTime();
+    for (auto _ : state) {
+        t = t.addSecs(1);
+        const QString text = t.toString(QStringLiteral("HH:mm:ss"));
+        QPainter g(&frame);
+        g.fillRect(frame.rect(), Qt::lightGray);
+        g.drawText(frame.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+}
+BENCHMARK(BM_SecondOfLabel)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

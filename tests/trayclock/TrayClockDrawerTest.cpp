@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 
 using namespace quorvel::trayclock;
 using namespace quorvel::core;
@@ -395,6 +396,78 @@ TEST_F(TrayClockDrawerTest, SolidAndGradientBackgrounds)
         EXPECT_EQ(got.alpha(), c.expected.alpha());
     }
     EXPECT_FALSE(drawer.DrawBackground(nullptr, *std::make_unique<QPainter>(), 0, 0, 1, 1));
+}
+
+// A background painted once and copied every second must follow every change of what it
+// is painted from, with or without a new prepare: each step's picture equals that of a
+// drawer that never drew before.
+TEST_F(TrayClockDrawerTest, KeptBackgroundFollowsItsSettingsAndSize)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bg.png");
+    ASSERT_TRUE(pattern().save(file));
+    Background *bg = layout->Background;
+    layout->DefaultClock->FormatString.clear();
+    bg->PictureFilename = file;
+    bg->GradientColor1 = platform::colorValue(QColor(255, 0, 0));
+    bg->GradientColor2 = platform::colorValue(QColor(0, 0, 255, 128));
+    QSize size(40, 12);
+    const auto picture = [&](TTrayClockDrawer &d) {
+        QImage img(size, QImage::Format_ARGB32);
+        img.fill(QColor(0, 200, 0));
+        QPainter g(&img);
+        EXPECT_TRUE(d.DrawBackground(bg, g, 2, 1, size.width() - 3, size.height() - 2));
+        return img;
+    };
+    const std::function<void()> steps[] = {
+        [&] { bg->BackgroundStyle = Background::bgsGradientFill; },
+        [] {},  // the same again: copied
+        [&] { size = QSize(25, 12); },
+        [&] { bg->GradientColor2 = platform::colorValue(QColor(0, 90, 0)); },
+        [&] { bg->GradientColor1 = platform::colorValue(QColor(9, 9, 9)); },
+        [&] { bg->GradientDirection = Background::gdVertical; },
+        [&] { bg->BackgroundStyle = Background::bgsPicture; },
+        [&] { bg->PicturePosition = Background::ppStretch; },
+        [&] { size = QSize(25, 30); },
+        [&] {  // the same file, read again
+            ASSERT_TRUE(pattern().mirrored().save(file));
+            prepared();
+        },
+    };
+    prepared();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i]();
+        TTrayClockDrawer fresh;
+        fresh.SetTextSource({kAt, nullptr});
+        ASSERT_TRUE(fresh.Prepare(layout.get(), font.get()));
+        EXPECT_EQ(picture(drawer), picture(fresh)) << "step " << i;
+    }
+    // The copy lands as painting would: beside an area that reaches off the device, which is
+    // painted, each pixel is the same.
+    bg->GradientColor1 = platform::colorValue(QColor(250, 10, 0, 100));
+    for (const int style : {Background::bgsGradientFill, Background::bgsPicture}) {
+        bg->BackgroundStyle = Background::TTrayClockBackgroundStyle(style);
+        const auto onGreen = [&](int x, int width) {
+            QImage img(width, 30, QImage::Format_RGB32);
+            img.fill(QColor(0, 200, 0));
+            QPainter g(&img);
+            EXPECT_TRUE(drawer.DrawBackground(bg, g, x, 0, 25, 30));
+            return img;
+        };
+        EXPECT_EQ(onGreen(0, 25).copy(1, 0, 24, 30), onGreen(-1, 24)) << style;
+    }
+    // Scaled, it is painted at the scale.
+    bg->BackgroundStyle = Background::bgsGradientFill;
+    bg->GradientDirection = Background::gdHorizontal;
+    bg->GradientColor1 = platform::colorValue(QColor(9, 9, 9));
+    QImage img(80, 24, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter g(&img);
+    g.scale(2, 2);
+    ASSERT_TRUE(drawer.DrawBackground(bg, g, 0, 0, 40, 12));
+    g.end();
+    EXPECT_LT(img.pixelColor(0, 23).green(), 20);
+    EXPECT_GT(img.pixelColor(79, 0).green(), 80);
 }
 
 TEST_F(TrayClockDrawerTest, PreviewPlacement)
