@@ -11,17 +11,24 @@ namespace quorvel::trayclock {
 
 namespace {
 
+// Where the clock is painted in the box: centred, at least as tall as the taskbar clock.
+QPoint clockOrigin(QSize box, const TTrayClockDrawer &drawer, int trayClockHeight)
+{
+    const QSize required = drawer.GetRequiredSize();
+    return {int(std::lrint((box.width() - required.width()) / 2.0)),
+            int(std::lrint((box.height() - std::max(trayClockHeight, required.height())) / 2.0))};
+}
+
 void paintCentred(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage)
 {
     const QSize required = drawer.GetRequiredSize();
-    const int x = int(std::lrint((box.width() - required.width()) / 2.0));
-    const int y = int(std::lrint((box.height() - std::max(trayClockHeight, required.height())) / 2.0));
+    const QPoint at = clockOrigin(box, drawer, trayClockHeight);
     g.setRenderHint(QPainter::Antialiasing);
     if (!themedImage.isNull() && trayClockHeight > 0) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);
-        g.drawImage(QRect(x, y, required.width(), trayClockHeight), themedImage);
+        g.drawImage(QRect(at.x(), at.y(), required.width(), trayClockHeight), themedImage);
     }
-    drawer.Draw(g, x, y, required.width(), trayClockHeight);
+    drawer.Draw(g, at.x(), at.y(), required.width(), trayClockHeight);
 }
 
 } // namespace
@@ -36,10 +43,14 @@ void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockH
 void PaintTrayClockPreview(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight,
                            const QImage &themedImage)
 {
-    g.save();
-    g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.fillRect(QRect(QPoint(0, 0), box), platform::systemColor(platform::SystemColor::ButtonFace));
-    g.restore();
+    const QPoint at = clockOrigin(box, drawer, trayClockHeight);
+    const QRect hidden = drawer.OpaqueBackgroundArea(at.x(), at.y(), drawer.GetRequiredSize().width(), trayClockHeight);
+    if (!hidden.contains(QRect(QPoint(0, 0), box))) {  // else every pixel is painted again, each second
+        g.save();
+        g.setCompositionMode(QPainter::CompositionMode_Source);
+        g.fillRect(QRect(QPoint(0, 0), box), platform::systemColor(platform::SystemColor::ButtonFace));
+        g.restore();
+    }
     paintCentred(g, box, drawer, trayClockHeight, themedImage);
 }
 

@@ -126,14 +126,33 @@ bool TTrayClockDrawer::Prepare(const TTrayClockLayoutOptions *layoutOptions, con
     return true;
 }
 
+// Drawn at least as large as required, inside the outer margins.
+QRect TTrayClockDrawer::backgroundArea(int x, int y, int width, int height) const
+{
+    const int w = std::max(m_requiredWidth, width);
+    const int h = std::max(m_requiredHeight, height);
+    return {x + m_outerLeft, y + m_outerTop, w - m_outerLeft - m_outerRight, h - m_outerTop - m_outerBottom};
+}
+
+QRect TTrayClockDrawer::OpaqueBackgroundArea(int x, int y, int width, int height) const
+{
+    const auto opaque = [](qint32 argb) { return qAlpha(QRgb(quint32(argb))) == 255; };
+    const options::TTrayClockBackgroundOptions &bg = *m_options->Background;
+    const bool hides = bg.BackgroundStyle == options::TTrayClockBackgroundOptions::bgsSolidColorFill
+                           ? opaque(bg.SolidColor)
+                           : bg.BackgroundStyle == options::TTrayClockBackgroundOptions::bgsGradientFill &&
+                                 opaque(bg.GradientColor1) && opaque(bg.GradientColor2);
+    return m_ready && hides ? backgroundArea(x, y, width, height) : QRect();
+}
+
 bool TTrayClockDrawer::Draw(QPainter &g, int x, int y, int width, int height)
 {
     if (!m_ready)
         return false;
     const int w = std::max(m_requiredWidth, width);
     const int h = std::max(m_requiredHeight, height);
-    DrawBackground(m_options->Background, g, x + m_outerLeft, y + m_outerTop, w - m_outerLeft - m_outerRight,
-                   h - m_outerTop - m_outerBottom);
+    const QRect background = backgroundArea(x, y, width, height);
+    DrawBackground(m_options->Background, g, background.x(), background.y(), background.width(), background.height());
 
     // Rounding to nearest, ties to even (the default rounding mode).
     const int available = h - m_marginTop - m_marginBottom;

@@ -37,11 +37,16 @@ public:
     // The clocks drawn, top to bottom.
     std::vector<TClockDrawer *> shownClocks() const;
 
+    // Where Draw with these arguments paints the layout's background, when that is an opaque
+    // colour or gradient and so hides whatever lay there; else empty.
+    QRect OpaqueBackgroundArea(int x, int y, int width, int height) const;
+
 protected:
     void ResetSizes() override;
 
 private:
     bool multiple() const;
+    QRect backgroundArea(int x, int y, int width, int height) const;
 
     std::unique_ptr<options::TTrayClockLayoutOptions> m_options;
     std::unique_ptr<TClockDrawer> m_defaultClock;

@@ -507,6 +507,46 @@ TEST_F(TrayClockDrawerTest, PreviewPlacement)
     }
 }
 
+// On a widget, whatever the backing store held before must not show: the button face is
+// painted unless an opaque background covers the box (as the clock window's own size makes it).
+TEST_F(TrayClockDrawerTest, PreviewOnAPainterPaintsEveryPixel)
+{
+    const QColor face = platform::systemColor(platform::SystemColor::ButtonFace);
+    struct Case {
+        const char *name;
+        QColor colour2;
+        int outerBorder;
+        QPoint probe;
+        QColor expected;  // invalid: neither the face nor what lay there, but the gradient
+    } cases[] = {
+        {"opaque, covering", QColor(0, 0, 255), 0, {0, 0}, {}},
+        {"opaque, inside an outer border", QColor(0, 0, 255), 1, {0, 0}, face},
+        {"translucent", QColor(0, 0, 255, 100), 0, {0, 0}, {}},
+    };
+    for (const Case &c : cases) {
+        layout->Background->BackgroundStyle = Background::bgsGradientFill;
+        layout->Background->GradientColor1 = platform::colorValue(c.colour2);
+        layout->Background->GradientColor2 = platform::colorValue(c.colour2);
+        setBorder(layout->ExternalBorder, Border::bsEqual, {c.outerBorder});
+        const QSize box = prepared().GetRequiredSize();
+        QImage img(box, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::magenta);
+        QPainter g(&img);
+        PaintTrayClockPreview(g, box, drawer, box.height(), QImage());
+        g.end();
+        for (const QPoint at : {c.probe, QPoint(box.width() - 1, box.height() - 1)}) {
+            const QColor got = img.pixelColor(at);
+            EXPECT_NE(got, QColor(Qt::magenta)) << c.name;
+            if (c.expected.isValid())
+                EXPECT_EQ(got, c.expected) << c.name;
+            else
+                EXPECT_NE(got, face) << c.name;
+        }
+        if (c.colour2.alpha() < 255)  // blended over the face, not over magenta, which has no green
+            EXPECT_GT(img.pixelColor(0, 0).green(), 60) << c.name;
+    }
+}
+
 TEST_F(TrayClockDrawerTest, ReportedTaskbarClockAndTheme)
 {
     auto position = TZintOptions::Create<TTrayClockPositionOptions>();
