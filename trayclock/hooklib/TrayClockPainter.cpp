@@ -198,7 +198,9 @@ void TrayClockPainter::tick()
         m_drawer.SetTextSource({now, m_engine});
         if (QStringList texts = clockTexts(); texts != m_texts) {
             m_texts = std::move(texts);
-            m_clock->update();
+            // At once: the tick is the only change, so a posted update would only cost the
+            // event loop another round.
+            m_clock->repaint();
         }
     }
     updateToolTip(ms, now);
