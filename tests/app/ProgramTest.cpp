@@ -48,10 +48,22 @@ protected:
     {
         return QTest::qWaitFor([&] { return host.clockColour() == colour; }, timeoutMs);
     }
-    bool showsPlainClock(int timeoutMs)
+    // What was last seen, when it is not the plain clock: a failure says which part differs.
+    testing::AssertionResult showsPlainClock(int timeoutMs = ProgramRunner::kStartMs)
     {
-        return QTest::qWaitFor([&] { return host.clockGeometry() == plainPlace && host.clockColour() == plainColour; },
-                               timeoutMs);
+        QRect place;
+        QColor colour;
+        if (QTest::qWaitFor([&] {
+                place = host.clockGeometry();
+                colour = host.clockColour();
+                return place == plainPlace && colour == plainColour;
+            }, timeoutMs))
+            return testing::AssertionSuccess();
+        const auto seen = [](const QColor &c, const QRect &r) {
+            return QStringLiteral("%1 at %2,%3 %4x%5").arg(c.name()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        return testing::AssertionFailure() << "the clock shows " << seen(colour, place).toStdString()
+                                           << ", the plain clock was " << seen(plainColour, plainPlace).toStdString();
     }
 
     TrayHost host;
@@ -72,7 +84,7 @@ TEST_F(ProgramTest, TheLaunchPaintsTheStoredLayoutAndExitBringsThePlainClockBack
     EXPECT_EQ(exited.exitCode, 0) << exited.err.toStdString();
     ASSERT_TRUE(quorvel.waitForFinished(10000));
     EXPECT_EQ(quorvel.exitCode(), 0) << program.output(quorvel).toStdString();
-    EXPECT_TRUE(showsPlainClock(5000));
+    EXPECT_TRUE(showsPlainClock());
     EXPECT_TRUE(host.trayRunning()) << host.trayOutput().toStdString();
 }
 
@@ -154,7 +166,7 @@ TEST_F(ProgramTest, TheBusMethodReachesTheRunningProgram)
     }, 5000)) << called.out.toStdString() << called.err.toStdString();
     ASSERT_TRUE(quorvel.waitForFinished(10000));
     EXPECT_EQ(quorvel.exitCode(), 0);
-    EXPECT_TRUE(showsPlainClock(5000));
+    EXPECT_TRUE(showsPlainClock());
     const ProcessResult unknown = busAction(bus.address(), QStringLiteral("NOSUCHWORD"));
     EXPECT_NE(unknown.exitCode, 0) << "nobody serves the name any more";
 }
