@@ -27,6 +27,9 @@ namespace {
 
 constexpr int kApplicationId = 0x51524731;  // "QRG1": marks a file as ours
 
+// ASCII's part of folding: A-Z lowered, every other character as it is.
+constexpr char16_t asciiLower(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c; }
+
 // Names are mostly ASCII, where folding is lowering A-Z, at a fraction of the cost of
 // Unicode's full folding.
 QString fold(const QString &name)
@@ -41,8 +44,7 @@ QString fold(const QString &name)
         return name;
     QString folded = name;
     for (QChar &c : folded)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
+        c = QChar(asciiLower(c.unicode()));
     return folded;
 }
 
@@ -58,7 +60,7 @@ QByteArray foldedUtf8(const QByteArray &utf8, const QString &name)
     if (!upper)
         return utf8;
     QByteArray folded(utf8.size(), Qt::Uninitialized);
-    std::transform(utf8.begin(), utf8.end(), folded.data(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; });
+    std::transform(utf8.begin(), utf8.end(), folded.data(), [](char c) { return char(asciiLower(uchar(c))); });
     return folded;
 }
 
@@ -89,7 +91,7 @@ private:
             const char16_t c = name[i].unicode();
             seen |= c;
             m_name[i] = char(c);
-            m_folded[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            m_folded[i] = char(asciiLower(c));
         }
         return seen < 0x80;
     }
@@ -107,7 +109,7 @@ bool foldsTo(QStringView name, QStringView folded)
         const char16_t c = name[i].unicode();
         if (c >= 0x80)
             return fold(name.toString()) == folded;
-        if ((c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != folded[i].unicode())
+        if (asciiLower(c) != folded[i].unicode())
             return false;
     }
     return true;

@@ -3,7 +3,6 @@
 
 #include "options/CalendarOptions.h"
 #include "options/ProgramOptions.h"
-#include "options/SecretProperties.h"
 #include "options/SyncOptions.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"

@@ -19,10 +19,10 @@ QPoint clockOrigin(QSize box, const TTrayClockDrawer &drawer, int trayClockHeigh
             int(std::lrint((box.height() - std::max(trayClockHeight, required.height())) / 2.0))};
 }
 
-void paintCentred(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage)
+// The drawer at its origin in the box, over the themed picture.
+void paintCentred(QPainter &g, QPoint at, TTrayClockDrawer &drawer, int trayClockHeight, const QImage &themedImage)
 {
     const QSize required = drawer.GetRequiredSize();
-    const QPoint at = clockOrigin(box, drawer, trayClockHeight);
     g.setRenderHint(QPainter::Antialiasing);
     if (!themedImage.isNull() && trayClockHeight > 0) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -37,7 +37,7 @@ void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockH
 {
     box.fill(platform::systemColor(platform::SystemColor::ButtonFace));
     QPainter g(&box);
-    paintCentred(g, box.size(), drawer, trayClockHeight, themedImage);
+    paintCentred(g, clockOrigin(box.size(), drawer, trayClockHeight), drawer, trayClockHeight, themedImage);
 }
 
 void PaintTrayClockPreview(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight,
@@ -51,7 +51,7 @@ void PaintTrayClockPreview(QPainter &g, QSize box, TTrayClockDrawer &drawer, int
         g.fillRect(QRect(QPoint(0, 0), box), platform::systemColor(platform::SystemColor::ButtonFace));
         g.restore();
     }
-    paintCentred(g, box, drawer, trayClockHeight, themedImage);
+    paintCentred(g, at, drawer, trayClockHeight, themedImage);
 }
 
 namespace {
