@@ -21,4 +21,9 @@ struct ServerEndpoint {
 // a port that is not a decimal number from 1 to 65535, or an unclosed bracket.
 std::optional<ServerEndpoint> parseServerAddress(const QString &text, quint16 defaultPort);
 
+// "nts://" in any case, before an address of the form above: an NTS server of an SNTP list.
+bool isNtsAddress(const QString &text);
+// The key-establishment host and port (defaultPort unless given) of an NTS address.
+std::optional<ServerEndpoint> parseNtsAddress(const QString &text, quint16 defaultPort);
+
 } // namespace quorvel::sync

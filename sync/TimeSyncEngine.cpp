@@ -4,6 +4,7 @@
 #include "strings/Localization.h"
 #include "sync/Difference.h"
 #include "sync/LogCategory.h"
+#include "sync/ServerAddress.h"
 
 #include <QDateTime>
 
@@ -69,9 +70,12 @@ void traceLogFailure(const platform::Status<> &written)
         qCInfo(lcSync).noquote() << written.message;
 }
 
+// An "nts://" entry counts in the SNTP list only; elsewhere it is an address that does not resolve.
 TimeProtocol protocolOf(const TSyncThreadOptions &order)
 {
-    return order.ExactTimeSource == TSyncEngineOptions::etsSNTPServer ? TimeProtocol::Sntp : TimeProtocol::Time;
+    if (order.ExactTimeSource != TSyncEngineOptions::etsSNTPServer)
+        return TimeProtocol::Time;
+    return isNtsAddress(order.ServerAddress) ? TimeProtocol::Nts : TimeProtocol::Sntp;
 }
 
 } // namespace
@@ -94,7 +98,8 @@ std::optional<TimeQuery> timeQueryFor(const TSyncThreadOptions &order)
     TimeQuery q;
     q.address = order.ServerAddress;
     q.protocol = protocolOf(order);
-    if (q.protocol == TimeProtocol::Sntp)
+    // Neither SNTP nor NTS goes through the proxy: its tunnels carry TCP, the time comes by UDP.
+    if (q.protocol != TimeProtocol::Time)
         return q;
     const TProxyOptions &p = *order.ProxyOptions;
     const auto version = socksVersion(p.SocksVersion);
@@ -130,7 +135,8 @@ TTimeSyncThread::~TTimeSyncThread() { wait(); }
 std::chrono::milliseconds TTimeSyncThread::longestQuery()
 {
     // A resolver that does not answer takes its own time-out (5 s by default) on top.
-    return std::max(kSntpReceiveTimeout, kTimeConnectTimeout + kTimeReadTimeout) + std::chrono::seconds(5);
+    return std::max({kNtsKeyEstablishmentTimeout + kSntpReceiveTimeout, kTimeConnectTimeout + kTimeReadTimeout}) +
+           std::chrono::seconds(5);
 }
 
 void TTimeSyncThread::run()

@@ -111,7 +111,7 @@ TEST(CliSync, VerboseNamesEachServersResultInOrder)
     HostileSntpPeer refusing(HostileSntpPeer::Behaviour::Stratum16);
     ASSERT_TRUE(refusing.ok());
     const QString noProxy = loopback(freePort(false));
-    const QString measured = R"(: offset (-?\d+\.\d{3}) s, delay \d+\.\d{3} s)";
+    const QString measured = R"(: offset (-?\d+\.\d{6}) s, delay \d+\.\d{6} s)";
     const struct {
         const char *name;
         QStringList args;

@@ -1,0 +1,158 @@
+// The NTS client against chronyd as an NTS server on loopback, with certificates made here,
+// and against a relay of ours that tampers with its replies. chronyd runs with -x: nothing
+// here sets this machine's clock.
+#include "sync/NtsPacket.h"
+#include "sync/NtsSessions.h"
+#include "tests/support/peers/NtsRelay.h"
+#include "tests/support/peers/Peers.h"
+#include "tests/sync/PeerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace quorvel::sync;
+using namespace quorvel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+#define MAKE_CERTIFICATES_OR_SKIP(certs)                                                                               \
+    if (!(certs).makeAuthority("Quorvel Test Authority")) {                                                            \
+        if ((certs).unavailable())                                                                                     \
+            GTEST_SKIP() << (certs).error().toStdString();                                                             \
+        FAIL() << (certs).error().toStdString();                                                                       \
+    }                                                                                                                  \
+    static_assert(true)
+
+// chronyd with local stratum 8 serving NTS with the certificate base.crt and key base.key.
+bool startNts(ChronyPeer &chrony, const QString &base, const QString &ntpServer = {})
+{
+    chrony.serveNts(base + ".crt", base + ".key", ntpServer);
+    return chrony.start(ChronyPeer::Options{});
+}
+
+#define START_NTS_OR_SKIP(chrony, ...)                                                                                 \
+    if (!startNts(chrony, __VA_ARGS__)) {                                                                              \
+        if ((chrony).unavailable())                                                                                    \
+            GTEST_SKIP() << "peer not installed: " << (chrony).error().toStdString();                                  \
+        FAIL() << "peer did not start: " << (chrony).error().toStdString();                                            \
+    }                                                                                                                  \
+    static_assert(true)
+
+QString ntsAddress(const ChronyPeer &chrony) { return QStringLiteral("nts://localhost:%1").arg(chrony.ntsPort()); }
+
+QString sessionKey(const ChronyPeer &chrony) { return QStringLiteral("localhost:%1").arg(chrony.ntsPort()); }
+
+} // namespace
+
+TEST(NtsClient, AuthenticatesAndAgreesWithSntpToTheSameServer)
+{
+    TestCertificates certs;
+    MAKE_CERTIFICATES_OR_SKIP(certs);
+    ChronyPeer chrony;
+    START_NTS_OR_SKIP(chrony, certs.makeServer("server", "localhost"));
+    const QueryResult nts = queryNts(ntsAddress(chrony), certs.authority());
+    ASSERT_TRUE(nts.ok()) << describeResult(nts);
+    EXPECT_TRUE(nts->authenticated);
+    EXPECT_TRUE(nts->keyEstablishment.contains("next protocol NTPv4, AEAD AEAD_AES_SIV_CMAC_256, 8 cookies received"))
+        << nts->keyEstablishment.toStdString();
+    EXPECT_EQ(nts->stratum, 8) << "chronyd's local stratum";
+    const QueryResult sntp = querySntp(QStringLiteral("127.0.0.1:%1").arg(chrony.port()));
+    ASSERT_TRUE(sntp.ok()) << describeResult(sntp);
+    EXPECT_FALSE(sntp->authenticated);
+    // Each offset is within half its round trip of the truth; both measure the same clock.
+    const auto bound = (nts->roundTripDelay + sntp->roundTripDelay) / 2 + 1ms;
+    EXPECT_LE(std::chrono::abs(nts->offset() - sntp->offset()), bound)
+        << describeResult(nts) << " / " << describeResult(sntp);
+}
+
+TEST(NtsClient, CertificatesThatDoNotProveTheServerAreRefused)
+{
+    TestCertificates certs;
+    MAKE_CERTIFICATES_OR_SKIP(certs);
+    TestCertificates stranger;
+    MAKE_CERTIFICATES_OR_SKIP(stranger);
+    const struct {
+        const char *name;
+        QString base;
+        QString authority;
+        const char *reason;
+    } cases[] = {
+        {"another name", certs.makeServer("other", "other.test"), certs.authority(), "name in the certificate does not match"},
+        {"expired", certs.makeServer("expired", "localhost", true), certs.authority(), "expired"},
+        {"unknown authority", certs.makeServer("good", "localhost"), stranger.authority(), "issuer"},
+        {"no extra authority", certs.path("good"), QString(), "issuer"},
+    };
+    for (const auto &c : cases) {
+        ChronyPeer chrony;
+        START_NTS_OR_SKIP(chrony, c.base);
+        const QueryResult r = queryNts(ntsAddress(chrony), c.authority);
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_EQ(r.status().code, FailureKind::NtsCertificate) << c.name << ": " << describeResult(r);
+        EXPECT_TRUE(r.status().message.contains(c.reason, Qt::CaseInsensitive)) << c.name << ": " << describeResult(r);
+        EXPECT_EQ(NtsSessionStore::instance().cookieCount(sessionKey(chrony)), 0) << c.name;
+    }
+}
+
+TEST(NtsClient, TamperedRepliesOnThePathAreRefused)
+{
+    TestCertificates certs;
+    MAKE_CERTIFICATES_OR_SKIP(certs);
+    const QString base = certs.makeServer("server", "localhost");
+    const struct {
+        NtpRelay::Tamper tamper;
+        FailureKind refusal;
+        const char *check;
+    } cases[] = {
+        {NtpRelay::Tamper::ChangeByte, FailureKind::NtsAuthenticatorFailed, "NTS authenticator does not verify"},
+        {NtpRelay::Tamper::Replay, FailureKind::NtsUniqueIdMismatch, "NTS unique identifier differs"},
+        {NtpRelay::Tamper::StripAuthenticator, FailureKind::NtsUnauthenticated, "no NTS authenticator"},
+    };
+    for (const auto &c : cases) {
+        ChronyPeer chrony;
+        START_NTS_OR_SKIP(chrony, base, "127.0.0.2");
+        NtpRelay relay("127.0.0.2", chrony.port());
+        ASSERT_TRUE(relay.ok()) << relay.error().toStdString();
+        const QueryResult first = queryNts(ntsAddress(chrony), certs.authority());
+        ASSERT_TRUE(first.ok()) << "through an honest relay: " << describeResult(first);
+        relay.setTamper(c.tamper);
+        const QueryResult r = queryNts(ntsAddress(chrony), certs.authority());
+        ASSERT_FALSE(r.ok()) << c.check;
+        EXPECT_EQ(r.status().code, c.refusal) << describeResult(r);
+        EXPECT_TRUE(r.status().message.contains(c.check)) << describeResult(r);
+    }
+}
+
+TEST(NtsClient, CookiesAreUsedOnceAndRenewedWithoutNewKeyEstablishment)
+{
+    TestCertificates certs;
+    MAKE_CERTIFICATES_OR_SKIP(certs);
+    ChronyPeer chrony;
+    START_NTS_OR_SKIP(chrony, certs.makeServer("server", "localhost"), "127.0.0.2");
+    NtpRelay relay("127.0.0.2", chrony.port());
+    ASSERT_TRUE(relay.ok()) << relay.error().toStdString();
+    NtsSessionStore &store = NtsSessionStore::instance();
+    const quint64 before = store.keyEstablishments();
+    for (int i = 0; i < 10; ++i) {
+        const QueryResult r = queryNts(ntsAddress(chrony), certs.authority());
+        ASSERT_TRUE(r.ok()) << "query " << i << ": " << describeResult(r);
+        EXPECT_EQ(r->keyEstablishment.isEmpty(), i > 0) << "query " << i;
+        EXPECT_EQ(store.cookieCount(sessionKey(chrony)), kNtsMaxCookies) << "renewed after query " << i;
+    }
+    EXPECT_EQ(store.keyEstablishments() - before, 1u);
+    std::set<QByteArray> cookies;
+    for (const QByteArray &request : relay.requests()) {
+        int placeholders = 0, sent = 0;
+        for (const auto &[type, body] : ntpExtensionFields(request)) {
+            if (type == kEfCookie) {
+                ++sent;
+                EXPECT_TRUE(cookies.insert(body).second) << "a cookie sent twice";
+            }
+            placeholders += type == kEfCookiePlaceholder;
+        }
+        EXPECT_EQ(sent, 1);
+        EXPECT_EQ(placeholders, 0) << "seven cookies were left each time: one back keeps eight";
+    }
+    EXPECT_EQ(cookies.size(), 10u);
+}
