@@ -1,6 +1,6 @@
 #include "sync/TimeQuery.h"
 
-#include "platform/Environment.h"
+#include "platform/system/Environment.h"
 
 namespace quorvel::sync {
 

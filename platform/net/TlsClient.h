@@ -2,7 +2,7 @@
 // trust store and the name asked for, always; an extra authority may be added.
 #pragma once
 
-#include "platform/Network.h"
+#include "platform/net/Network.h"
 
 #include <QByteArray>
 #include <QString>
