@@ -30,6 +30,7 @@ constexpr int kBorder = 8;
 constexpr int kTextAbortProcess = 18005;
 constexpr int kTextGetAtomicTime = 18006;
 constexpr int kTextServerAnswer = 18008;
+constexpr int kTextAuthenticatedAnswer = 18009; // the same, for an authenticated (NTS) reply
 const QString kFormResource = QStringLiteral("Form_ManualAdjust");
 
 QLabel *centredLabel(const QString &name, bool bold, QWidget *parent)
@@ -174,7 +175,8 @@ void TForm_ManualAdjust::onQuery(const sync::QueryReport &report)
         return;
     m_runAnswered = true;
     lblServerAnswer->setText(strings::FormatLocalizedOrBuiltIn(
-        kTextServerAnswer, report.server, sync::secondsText(report.result->roundTripDelay)));
+        report.result->authenticated ? kTextAuthenticatedAnswer : kTextServerAnswer, report.server,
+        sync::secondsText(report.result->roundTripDelay)));
 }
 
 void TForm_ManualAdjust::onRunEnded()

@@ -10,7 +10,6 @@
 
 namespace quorvel::sync {
 
-inline constexpr quint16 kNtsKePort = 4460;
 inline constexpr char kNtsAlpn[] = "ntske/1";
 inline constexpr char kNtsExporterLabel[] = "EXPORTER-network-time-security";
 inline constexpr quint16 kNtsNextProtocolNtpV4 = 0;

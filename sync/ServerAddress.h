@@ -9,6 +9,7 @@ namespace quorvel::sync {
 
 inline constexpr quint16 kSntpPort = 123;
 inline constexpr quint16 kTimePort = 37;
+inline constexpr quint16 kNtsKePort = 4460; // NTS key establishment (TLS)
 
 struct ServerEndpoint {
     QString host;

@@ -283,6 +283,8 @@ void TTimeSyncEngine::ThreadDone()
     m_timeDifference = worker->TimeDifference();
     if (const auto failure = worker->Failure())
         traceQueryFailure(worker->Options().ServerAddress, *failure);
+    else if (worker->Result() && (*worker->Result())->authenticated && LoggingEvents())
+        traceLogFailure(m_log.append(engineText(kTextAuthenticated, worker->Options().ServerAddress)));
     if (OnQuery && worker->Result())
         OnQuery(QueryReport{worker->Options().ServerAddress, protocolOf(worker->Options()), *worker->Result()});
     NextServer();

@@ -17,29 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-#define MAKE_CERTIFICATES_OR_SKIP(certs)                                                                               \
-    if (!(certs).makeAuthority("Quorvel Test Authority")) {                                                            \
-        if ((certs).unavailable())                                                                                     \
-            GTEST_SKIP() << (certs).error().toStdString();                                                             \
-        FAIL() << (certs).error().toStdString();                                                                       \
-    }                                                                                                                  \
-    static_assert(true)
-
-// chronyd with local stratum 8 serving NTS with the certificate base.crt and key base.key.
-bool startNts(ChronyPeer &chrony, const QString &base, const QString &ntpServer = {})
-{
-    chrony.serveNts(base + ".crt", base + ".key", ntpServer);
-    return chrony.start(ChronyPeer::Options{});
-}
-
-#define START_NTS_OR_SKIP(chrony, ...)                                                                                 \
-    if (!startNts(chrony, __VA_ARGS__)) {                                                                              \
-        if ((chrony).unavailable())                                                                                    \
-            GTEST_SKIP() << "peer not installed: " << (chrony).error().toStdString();                                  \
-        FAIL() << "peer did not start: " << (chrony).error().toStdString();                                            \
-    }                                                                                                                  \
-    static_assert(true)
-
 QString ntsAddress(const ChronyPeer &chrony) { return QStringLiteral("nts://localhost:%1").arg(chrony.ntsPort()); }
 
 QString sessionKey(const ChronyPeer &chrony) { return QStringLiteral("localhost:%1").arg(chrony.ntsPort()); }
