@@ -128,6 +128,9 @@ void TForm_ManualAdjust::buildControls()
     lblEvents->setFixedHeight(2 * lblEvents->fontMetrics().lineSpacing());
     lblServerAnswer = new QLabel(this);
     lblServerAnswer->setObjectName(QStringLiteral("lblServerAnswer"));
+    // An authenticated answer with a long server name takes a second line.
+    lblServerAnswer->setWordWrap(true);
+    lblServerAnswer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     btnGetAtomicTime = button(QStringLiteral("btnGetAtomicTime"), this);
     btnAdjustTime = button(QStringLiteral("btnAdjustTime"), this);

@@ -29,7 +29,7 @@ using options::TZintOptions;
 namespace {
 
 const QString kFormName = QStringLiteral("Frame_SyncOptions");
-enum Column { ColActive, ColAddress, ColLocation, ColAuthentication };
+enum Column { ColActive, ColAddress, ColAuthentication, ColLocation };
 
 bool usesProxy(TSyncEngineOptions::TExactTimeSource source)
 {
@@ -46,7 +46,7 @@ TFrame_SyncOptions::TFrame_SyncOptions(const PreferencesContext &context, QWidge
     buildControls();
     widgets::ApplyFormResource(this, kFormName);
     m_interval->setSuffix(QLatin1Char(' ') + text(15013));
-    m_servers->setHeaderLabels({QString(), text(15020), text(15021), text(15022)});
+    m_servers->setHeaderLabels({QString(), text(15020), text(15022), text(15021)});
     m_udpNote->setText(text(15024) + QLatin1Char('\n') + text(15025));
     connectControls();
     m_loading = true;
@@ -117,7 +117,8 @@ void TFrame_SyncOptions::buildControls()
     m_servers->header()->setStretchLastSection(true);
     m_servers->setColumnWidth(ColActive, 23);
     m_servers->setColumnWidth(ColAddress, 196);
-    m_servers->setColumnWidth(ColLocation, 200);
+    m_servers->setColumnWidth(ColAuthentication, 140);
+    m_servers->setColumnWidth(ColLocation, 300);
     layout->addWidget(m_servers, 1);
 
     m_udpNote = named<QLabel>("lblUdpNote", this);

@@ -8,6 +8,7 @@
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 #include "tests/dialogs/DialogSupport.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/peers/HostilePeer.h"
 #include "tests/sync/EngineSupport.h"
 #include "tests/sync/PeerSupport.h"
@@ -183,4 +184,24 @@ TEST_F(ManualAdjustTest, CaptionsAndButtonTextsComeFromTheLanguageFile)
     ASSERT_TRUE(waitForRunEnd(*engine));
     EXPECT_TRUE(label("lblServerAnswer").startsWith("Antwort von " + peer.address())) << label("lblServerAnswer").toStdString();
     EXPECT_FALSE(picture(*dialog, "manual-adjust-de.png").isNull());
+}
+
+TEST_F(ManualAdjustTest, AnAuthenticatedAnswerSaysSo)
+{
+    TestCertificates certs;
+    MAKE_CERTIFICATES_OR_SKIP(certs);
+    ChronyPeer chrony;
+    START_NTS_OR_SKIP(chrony, certs.makeServer("server", "localhost"));
+    const ScopedEnv authority("QUORVEL_NTS_CA", certs.authority().toLocal8Bit().constData());
+    const QString nts = QStringLiteral("nts://localhost:%1").arg(chrony.ntsPort());
+    options = engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, nts}});
+    engine->SetOptions(options.get());
+    open();
+    click(*control<QPushButton>("btnGetAtomicTime"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label("lblEvents").startsWith("Time Difference"); }, 10000))
+        << label("lblEvents").toStdString();
+    const QString answer = label("lblServerAnswer");
+    EXPECT_TRUE(answer.startsWith("Answer from " + nts + ", round trip 0.0")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith(", authenticated (NTS)")) << answer.toStdString();
+    EXPECT_FALSE(picture(*dialog, "manual-adjust-nts.png").isNull());
 }
