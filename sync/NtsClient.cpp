@@ -131,27 +131,26 @@ platform::Result<NtsTicket, QueryFailure> ticketFor(const ServerEndpoint &ke, co
 
 } // namespace
 
-QueryResult queryNts(const QString &address, const QString &extraAuthority)
+namespace {
+
+struct Exchanged {
+    QueryResult result;
+    bool nak = false;
+};
+
+// One sealed request with the ticket's cookie and the wait for its authenticated reply; the
+// new cookies go to the store.
+Exchanged exchange(const QString &server, const NtsTicket &ticket)
 {
-    const auto ke = parseNtsAddress(address, kNtsKePort);
-    if (!ke)
-        return QueryFailure{FailureKind::BadAddress, QStringLiteral("invalid NTS server address \"%1\"").arg(address)};
-    // One session per key-establishment endpoint, however the address was spelt.
-    const QString server = QStringLiteral("%1:%2").arg(ke->host).arg(ke->port);
-    QString established;
-    auto ticket = ticketFor(*ke, server, extraAuthority, &established);
-    if (!ticket)
-        return ticket.status();
-    const NtsSession &session = ticket->session;
+    const NtsSession &session = ticket.session;
     const auto addresses = platform::resolve(session.ntpHost, session.ntpPort, platform::SocketKind::Datagram);
     if (!addresses)
-        return QueryFailure{FailureKind::Resolve, addresses.status().message};
-
+        return {QueryFailure{FailureKind::Resolve, addresses.status().message}};
     NtsRequestParts parts;
     parts.uniqueId = randomBytes(kNtsUniqueIdSize);
-    parts.cookie = ticket->cookie;
+    parts.cookie = ticket.cookie;
     // Enough new cookies back to hold kNtsMaxCookies again once this one is spent.
-    parts.placeholders = kNtsMaxCookies - 1 - ticket->cookiesLeft;
+    parts.placeholders = kNtsMaxCookies - 1 - ticket.cookiesLeft;
     parts.nonce = randomBytes(kNtsNonceSize);
     std::vector<QByteArray> newCookies;
     bool nak = false;
@@ -171,14 +170,39 @@ QueryResult queryNts(const QString &address, const QString &extraAuthority)
     QueryResult result = exchangeSntp(*addresses, build, gate);
     NtsSessionStore &store = NtsSessionStore::instance();
     if (nak)
-        store.forget(server); // the next query makes a new key establishment
+        store.forget(server);
     else if (!newCookies.empty())
         store.addCookies(server, session.generation, newCookies);
-    if (result) {
-        result->authenticated = true;
-        result->keyEstablishment = established;
+    return {std::move(result), nak};
+}
+
+} // namespace
+
+QueryResult queryNts(const QString &address, const QString &extraAuthority)
+{
+    const auto ke = parseNtsAddress(address, kNtsKePort);
+    if (!ke)
+        return QueryFailure{FailureKind::BadAddress, QStringLiteral("invalid NTS server address \"%1\"").arg(address)};
+    // One session per key-establishment endpoint, however the address was spelt.
+    const QString server = QStringLiteral("%1:%2").arg(ke->host).arg(ke->port);
+    QString established;
+    auto ticket = ticketFor(*ke, server, extraAuthority, &established);
+    if (!ticket)
+        return ticket.status();
+    Exchanged done = exchange(server, *ticket);
+    // A server that no longer knows a kept cookie (its keys changed) refuses it: one new key
+    // establishment and one more request, as a fresh start would make.
+    if (done.nak && established.isEmpty()) {
+        ticket = ticketFor(*ke, server, extraAuthority, &established);
+        if (!ticket)
+            return ticket.status();
+        done = exchange(server, *ticket);
     }
-    return result;
+    if (done.result) {
+        done.result->authenticated = true;
+        done.result->keyEstablishment = established;
+    }
+    return std::move(done.result);
 }
 
 } // namespace quorvel::sync

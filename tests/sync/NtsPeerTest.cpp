@@ -133,3 +133,23 @@ TEST(NtsClient, CookiesAreUsedOnceAndRenewedWithoutNewKeyEstablishment)
     }
     EXPECT_EQ(cookies.size(), 10u);
 }
+
+TEST(NtsClient, ARefusedCookieBringsANewKeyEstablishmentInTheSameQuery)
+{
+    TestCertificates certs;
+    MAKE_CERTIFICATES_OR_SKIP(certs);
+    ChronyPeer chrony;
+    START_NTS_OR_SKIP(chrony, certs.makeServer("server", "localhost"));
+    NtsSessionStore &store = NtsSessionStore::instance();
+    const QueryResult first = queryNts(ntsAddress(chrony), certs.authority());
+    ASSERT_TRUE(first.ok()) << describeResult(first);
+    // New server keys: the eight cookies we keep mean nothing to it, and it says so (NAK).
+    ASSERT_TRUE(chrony.restart(ChronyPeer::Options{})) << chrony.error().toStdString();
+    const quint64 before = store.keyEstablishments();
+    const QueryResult r = queryNts(ntsAddress(chrony), certs.authority());
+    ASSERT_TRUE(r.ok()) << describeResult(r);
+    EXPECT_TRUE(r->authenticated);
+    EXPECT_FALSE(r->keyEstablishment.isEmpty());
+    EXPECT_EQ(store.keyEstablishments() - before, 1u);
+    EXPECT_EQ(store.cookieCount(sessionKey(chrony)), kNtsMaxCookies);
+}

@@ -94,8 +94,6 @@ bool ChronyPeer::start(const Options &options)
         return missing("chronyd");
     if (!options.fakeOffset.isEmpty() && fakeTimeLibrary().isEmpty())
         return missing("libfaketime");
-    QString error;
-    const QStringList env = fakeTimeEnv(options.fakeOffset);
     m_port = freePort(true);
     m_log = file("chronyd.log");
     QString conf = QStringLiteral("allow 127.0.0.1\nallow ::1\nbindaddress 127.0.0.1\nbindaddress ::1\n"
@@ -116,7 +114,20 @@ bool ChronyPeer::start(const Options &options)
     }
     if (!writeFile("chrony.conf", conf))
         return fail("cannot write chrony.conf");
-    if (!m_process.start({chronyd, "-d", "-x", "-u", "root", "-f", file("chrony.conf")}, env, m_log, &error))
+    return launch(options);
+}
+
+bool ChronyPeer::restart(const Options &options)
+{
+    m_process.stop();
+    return launch(options);
+}
+
+bool ChronyPeer::launch(const Options &options)
+{
+    QString error;
+    if (!m_process.start({findProgram("chronyd"), "-d", "-x", "-u", "root", "-f", file("chrony.conf")},
+                         fakeTimeEnv(options.fakeOffset), m_log, &error))
         return fail(error);
     if (!waitForUdpPort("127.0.0.1", m_port, kStartTimeout))
         return fail(QStringLiteral("chronyd did not bind UDP port %1").arg(m_port));

@@ -103,8 +103,12 @@ public:
     // given, is "ntsntpserver" (another address of the NTP port: a relay).
     void serveNts(const QString &certificate, const QString &key, const QString &ntpServer = {});
     quint16 ntsPort() const { return m_ntsPort; }
+    // Stops chronyd and starts it again on the same ports: an NTS server with new keys, which
+    // no longer knows the cookies it gave out.
+    bool restart(const Options &options);
 
 private:
+    bool launch(const Options &options);
     QString m_ntsCertificate, m_ntsKey, m_ntpServer;
     quint16 m_ntsPort = 0;
 };
