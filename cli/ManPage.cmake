@@ -70,4 +70,9 @@ the event log.
 .B QUORVEL_PROXY_PASSWORD
 the password for the proxy of
 .BR \"quorvelctl sync \\-\\-proxy\" .
+.TP
+.B QUORVEL_NTS_CA
+a PEM file of certificate authorities trusted beside the system's for the certificates of
+NTS servers
+.RB ( nts://HOST[:PORT] ).
 ")

@@ -135,8 +135,9 @@ TTimeSyncThread::~TTimeSyncThread() { wait(); }
 std::chrono::milliseconds TTimeSyncThread::longestQuery()
 {
     // A resolver that does not answer takes its own time-out (5 s by default) on top.
-    return std::max({kNtsKeyEstablishmentTimeout + kSntpReceiveTimeout, kTimeConnectTimeout + kTimeReadTimeout}) +
-           std::chrono::seconds(5);
+    // NTS: a kept cookie refused (NAK) within the wait, then a new key establishment and wait.
+    const auto nts = kSntpReceiveTimeout + kNtsKeyEstablishmentTimeout + kSntpReceiveTimeout;
+    return std::max({nts, kTimeConnectTimeout + kTimeReadTimeout}) + std::chrono::seconds(5);
 }
 
 void TTimeSyncThread::run()
