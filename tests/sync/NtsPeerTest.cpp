@@ -153,3 +153,20 @@ TEST(NtsClient, ARefusedCookieBringsANewKeyEstablishmentInTheSameQuery)
     EXPECT_EQ(store.keyEstablishments() - before, 1u);
     EXPECT_EQ(store.cookieCount(sessionKey(chrony)), kNtsMaxCookies);
 }
+
+TEST(NtsClient, AKeyEstablishmentServerThatIsNotThereOrSilentFailsWithinItsTimeOut)
+{
+    SilentTcpListener silent;
+    ASSERT_TRUE(silent.ok());
+    const struct {
+        const char *name;
+        quint16 port;
+    } cases[] = {{"closed port", freePort(false)}, {"silent server", silent.port()}};
+    for (const auto &c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const QueryResult r = queryNts(QStringLiteral("nts://127.0.0.1:%1").arg(c.port), {});
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_EQ(r.status().code, FailureKind::NtsKeyEstablishment) << c.name << ": " << describeResult(r);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kNtsKeyEstablishmentTimeout + 1s) << c.name;
+    }
+}
