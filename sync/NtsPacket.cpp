@@ -81,7 +81,7 @@ std::optional<QByteArray> openAuthenticator(const QByteArray &datagram, const Fi
         return std::nullopt;
     const quint16 nonceLength = read16(b, 0);
     const quint16 cipherLength = read16(b, 2);
-    if (4 + padded(nonceLength) + padded(cipherLength) > b.size())
+    if (nonceLength < kNtsNonceSize || 4 + padded(nonceLength) + padded(cipherLength) > b.size())
         return std::nullopt;
     return platform::aesSivOpen(key, b.mid(4, nonceLength), datagram.left(auth.offset),
                                 b.mid(4 + padded(nonceLength), cipherLength));

@@ -15,7 +15,7 @@ inline constexpr quint16 kEfCookie = 0x0204;
 inline constexpr quint16 kEfCookiePlaceholder = 0x0304;
 inline constexpr quint16 kEfAuthenticator = 0x0404;
 inline constexpr int kNtsUniqueIdSize = 32;
-inline constexpr int kNtsNonceSize = 16;
+inline constexpr int kNtsNonceSize = 16; // ours, and the least a reply may use
 
 struct NtsRequestParts {
     std::uint64_t transmit = 0;

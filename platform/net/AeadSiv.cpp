@@ -13,9 +13,10 @@ struct CipherDeleter {
 };
 using Cipher = std::unique_ptr<std::remove_pointer_t<gnutls_aead_cipher_hd_t>, CipherDeleter>;
 
-Cipher cipherFor(const QByteArray &key)
+// GnuTLS hands an empty nonce to nettle, which asserts on it: refused here, before.
+Cipher cipherFor(const QByteArray &key, const QByteArray &nonce)
 {
-    if (key.size() != kAesSivKeySize)
+    if (key.size() != kAesSivKeySize || nonce.isEmpty())
         return nullptr;
     gnutls_datum_t k{reinterpret_cast<unsigned char *>(const_cast<char *>(key.constData())), unsigned(key.size())};
     gnutls_aead_cipher_hd_t h = nullptr;
@@ -29,9 +30,9 @@ Cipher cipherFor(const QByteArray &key)
 Result<QByteArray> aesSivSeal(const QByteArray &key, const QByteArray &nonce, const QByteArray &associated,
                               const QByteArray &plaintext)
 {
-    const Cipher cipher = cipherFor(key);
+    const Cipher cipher = cipherFor(key, nonce);
     if (!cipher)
-        return Status<>::failure(QStringLiteral("AES-SIV: no cipher for this key"));
+        return Status<>::failure(QStringLiteral("AES-SIV: a 32-byte key and a nonce are needed"));
     QByteArray sealed(plaintext.size() + kAesSivTagSize, '\0');
     size_t size = size_t(sealed.size());
     const int rc = gnutls_aead_cipher_encrypt(cipher.get(), nonce.constData(), size_t(nonce.size()),
@@ -46,7 +47,7 @@ Result<QByteArray> aesSivSeal(const QByteArray &key, const QByteArray &nonce, co
 std::optional<QByteArray> aesSivOpen(const QByteArray &key, const QByteArray &nonce, const QByteArray &associated,
                                      const QByteArray &sealed)
 {
-    const Cipher cipher = cipherFor(key);
+    const Cipher cipher = cipherFor(key, nonce);
     if (!cipher || sealed.size() < kAesSivTagSize)
         return std::nullopt;
     QByteArray plain(sealed.size(), '\0');

@@ -15,7 +15,8 @@ inline constexpr int kAesSivTagSize = 16;
 
 Result<QByteArray> aesSivSeal(const QByteArray &key, const QByteArray &nonce, const QByteArray &associated,
                               const QByteArray &plaintext);
-// The plaintext, or nothing when the tag does not verify (or the key is not 32 bytes).
+// The plaintext, or nothing when the tag does not verify (or the key is not 32 bytes, or the
+// nonce is empty).
 std::optional<QByteArray> aesSivOpen(const QByteArray &key, const QByteArray &nonce, const QByteArray &associated,
                                      const QByteArray &sealed);
 

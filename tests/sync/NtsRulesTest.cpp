@@ -133,6 +133,8 @@ TEST(NtsPacket, RequestCarriesIdentifierCookiePlaceholdersAndASealOverThem)
     EXPECT_TRUE(platform::aesSivOpen(c2s, parts.nonce, request.left(auth), body.mid(20, 16)));
     EXPECT_FALSE(platform::aesSivOpen(QByteArray(32, '\x02'), parts.nonce, request.left(auth), body.mid(20, 16)));
     EXPECT_TRUE(buildNtsRequest(parts, QByteArray(16, 'k')).isEmpty()) << "a key of the wrong size";
+    parts.nonce.clear();
+    EXPECT_TRUE(buildNtsRequest(parts, c2s).isEmpty()) << "no nonce";
 }
 
 TEST(NtsPacket, ReplyChecks)
@@ -163,6 +165,11 @@ TEST(NtsPacket, ReplyChecks)
          NtsRejection::Unauthenticated},
         {"NAK", nak + field(kEfUniqueIdentifier, uid), NtsRejection::Nak},
         {"field longer than the datagram", good.left(good.size() - 4), NtsRejection::Malformed},
+        // An empty nonce made the AES-SIV library abort: refused before it is reached.
+        {"empty nonce", headerAndId + field(kEfAuthenticator, u16(0) + u16(16) + QByteArray(16, 't')),
+         NtsRejection::AuthenticatorFailed},
+        {"short nonce", headerAndId + field(kEfAuthenticator, u16(8) + u16(16) + QByteArray(24, 't')),
+         NtsRejection::AuthenticatorFailed},
     };
     for (const auto &c : cases)
         EXPECT_EQ(checkNtsReply(c.reply, uid, key).rejection, c.rejection) << c.name;
