@@ -219,6 +219,19 @@ TEST(CliSync, TamperedNtsReplyIsRefusedAndTheNextServerAsked)
     }
 }
 
+TEST(CliSync, AnNtsEntryOutsideTheSntpListIsNoAddressAndTheNextServerIsAsked)
+{
+    // What a build without NTS makes of such an entry in any list: no address it can ask.
+    ScopedUserDirs dirs;
+    XinetdTimePeer xinetd;
+    START_OR_SKIP(xinetd, "+3600");
+    const auto r = runProgram("quorvelctl", {"sync", "query", "--verbose", "--source", "time", "--server",
+                                             "nts://time.example", "--server", loopback(xinetd.port())});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("nts://time.example (Time protocol): not used: invalid server address")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(loopback(xinetd.port()) + " (Time protocol): offset")) << r.out.toStdString();
+}
+
 TEST(CliSync, NoAnswerIsExitStatusOne)
 {
     ScopedUserDirs dirs;
