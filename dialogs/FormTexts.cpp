@@ -11,16 +11,9 @@ namespace quorvel::dialogs {
 
 Q_LOGGING_CATEGORY(lcDialogs, "quorvel.dialogs", QtWarningMsg)
 
-void applyFormTexts(QObject *form, const QString &resourceName)
-{
-    try {
-        widgets::ApplyFormResource(form, resourceName);
-    } catch (const strings::EscapeError &e) {
-        qCWarning(lcDialogs).noquote() << resourceName << "is not fully localised:" << e.what();
-    }
-}
+void applyFormTexts(QObject *form, const QString &resourceName) { widgets::ApplyFormResource(form, resourceName); }
 
-QString text(int id) { return strings::FormatLocalizedOrBuiltIn(id); }
+QString text(int id) { return strings::FormatLocalized(id); }
 
 void centreOnScreen(QWidget &window)
 {

@@ -12,11 +12,10 @@ namespace quorvel::dialogs {
 
 Q_DECLARE_LOGGING_CATEGORY(lcDialogs)
 
-// Applies the form resource to the window: its captions from the localisation table. A
-// translation that cannot be decoded is logged and leaves the captions before it in place.
+// Applies the form resource to the window: its captions from the localisation table.
 void applyFormTexts(QObject *form, const QString &resourceName);
 
-// The text of id for code to show; a translation that cannot be decoded gives the built-in one.
+// The text of id for code to show.
 QString text(int id);
 
 // Places a top-level window in the middle of its screen's work area.

@@ -173,7 +173,7 @@ void TForm_ManualAdjust::onQuery(const sync::QueryReport &report)
     if (!report.result.ok())
         return;
     m_runAnswered = true;
-    lblServerAnswer->setText(strings::FormatLocalizedOrBuiltIn(
+    lblServerAnswer->setText(strings::FormatLocalized(
         kTextServerAnswer, report.server, sync::secondsText(report.result->roundTripDelay)));
 }
 

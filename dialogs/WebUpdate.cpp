@@ -1,6 +1,7 @@
 #include "dialogs/WebUpdate.h"
 
 #include "dialogs/FormTexts.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -15,7 +16,7 @@ namespace {
 // The server's text is never read as markup.
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &message, QMessageBox::StandardButtons buttons)
 {
-    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), message, buttons);
+    QMessageBox box(icon, widgets::kProgramName, message, buttons);
     box.setObjectName(QStringLiteral("UpdateMessage"));
     box.setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());

@@ -21,6 +21,7 @@
 #include "sync/TimeSyncEngine.h"
 #include "trayclock/HookManager.h"
 #include "widgets/ComponentLocalization.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -84,23 +85,23 @@ TimeOfDay wallClockTimeOfDay()
 
 options::TSyncAutomationOptions &automation() { return *settings::SyncEngineOptions().AutomationOptions; }
 
-void showMessageBox(const QString &text)
-{
-    QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
-}
-
 } // namespace
 
 TQuorvelMainDlg::TQuorvelMainDlg(TaskbarHook &hook, OnDemandWindows &windows, QWidget *parent)
     : QWidget(parent), m_hook(hook), m_windows(windows),
-      m_selections(std::make_unique<platform::SelectionKeeper>()), m_window(new platform::SessionWindow(this))
+      m_selections(std::make_unique<platform::SelectionKeeper>()),
+      m_boxes(std::make_unique<widgets::MessageBoxes>([] { strings::CloseIfIdle(); })), m_window(new platform::SessionWindow(this))
 {
     setObjectName(QStringLiteral("QuorvelMainDlg"));
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowState(Qt::WindowMinimized);
     StartAutomaticSync = [] { settings::SyncEngine().Start(true); };
     CurrentTimeOfDay = wallClockTimeOfDay;
-    ShowMessage = showMessageBox;
+    ShowMessage = [this](MessageKind kind, const QString &text) {
+        static const char *const names[] = {"AboutMessage", "HookErrorMessage", "NoDateTimeSettingsMessage", "SkinMessage"};
+        m_boxes->show(QLatin1String(names[int(kind)]),
+                      kind == MessageKind::About ? QMessageBox::Information : QMessageBox::Warning, text);
+    };
 
     buildPopupMenu();
     Timer1.setInterval(1000);
@@ -251,7 +252,7 @@ bool TQuorvelMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     switch (message) {
     case UM_HOOKERROR:
-        ShowMessage(strings::FormatLocalized(kTextHookError, int(wParam)));
+        ShowMessage(MessageKind::HookError, strings::FormatLocalized(kTextHookError, int(wParam)));
         return true;
     case UM_POPUPMENU:
         popupMenuAt(QPoint(int(wParam), int(lParam)));
@@ -345,12 +346,12 @@ void TQuorvelMainDlg::copyToClipboard()
 void TQuorvelMainDlg::adjustUsingControlPanel()
 {
     if (const platform::Status<> st = platform::openDateTimeSettings(); !st.ok())
-        ShowMessage(strings::FormatLocalized(kTextNoDateTimeSettings, st.message));
+        ShowMessage(MessageKind::NoDateTimeSettings, strings::FormatLocalized(kTextNoDateTimeSettings, st.message));
 }
 
 void TQuorvelMainDlg::about()
 {
-    ShowMessage(strings::FormatLocalized(kTextAbout, QCoreApplication::applicationVersion()));
+    ShowMessage(MessageKind::About, strings::FormatLocalized(kTextAbout, QCoreApplication::applicationVersion()));
 }
 
 void TQuorvelMainDlg::exitChosen()
@@ -373,8 +374,8 @@ void TQuorvelMainDlg::closeWhenIdle()
     // A window may have opened since the request was queued.
     if (!strings::ActiveParts().isEmpty())
         return;
-    if (m_selections->holds() || m_windows.busy())
-        return; // released() and the end of the check ask again
+    if (m_selections->holds() || m_windows.busy() || m_boxes->anyOpen())
+        return; // released(), the end of the check and the last box's closing ask again
     CloseMainDlg();
 }
 

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -183,4 +184,23 @@ TEST_F(ManualAdjustTest, CaptionsAndButtonTextsComeFromTheLanguageFile)
     ASSERT_TRUE(waitForRunEnd(*engine));
     EXPECT_TRUE(label("lblServerAnswer").startsWith("Antwort von " + peer.address())) << label("lblServerAnswer").toStdString();
     EXPECT_FALSE(picture(*dialog, "manual-adjust-de.png").isNull());
+}
+
+// A skin with nothing to draw: the box says which skin and what is wrong instead of staying
+// an empty face.
+TEST(AnalogClockBoxTest, ASkinThatCannotBeReadIsToldInTheBox)
+{
+    QTemporaryDir dir;
+    const QString skin = dir.filePath(QStringLiteral("missing.cfg"));
+    deskclock::TAnalogClockDrawer drawer;
+    ASSERT_FALSE(drawer.LoadSkin(skin));
+    EXPECT_TRUE(drawer.SkinProblem().contains(skin)) << drawer.SkinProblem().toStdString();
+    AnalogClockBox box(drawer);
+    const QImage shown = box.picture();
+    const QColor face = box.palette().color(QPalette::Button);
+    int written = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            written += shown.pixelColor(x, y) != face;
+    EXPECT_GT(written, 200) << "the box shows the problem as text";
 }

@@ -43,7 +43,6 @@ protected:
         ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("PATH", (s_bin->path() + ":" + qgetenv("PATH")).toUtf8());
         qputenv("QUORVEL_TEST_OPENED", s_bin->filePath("opened").toUtf8());
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel")); // as the program names itself
     }
     static void TearDownTestSuite() { s_bin.reset(); }
 

@@ -94,7 +94,7 @@ protected:
         ASSERT_TRUE(m_dlg->CreateHandle().ok());
         m_dlg->StartAutomaticSync = [this] { m_journal.add(QStringLiteral("sync")); };
         m_dlg->CurrentTimeOfDay = [this] { return m_now; };
-        m_dlg->ShowMessage = [this](const QString &text) { m_journal.add(QStringLiteral("message ") + text); };
+        m_dlg->ShowMessage = [this](TQuorvelMainDlg::MessageKind, const QString &text) { m_journal.add(QStringLiteral("message ") + text); };
         QObject::connect(&*m_dlg, &TQuorvelMainDlg::closed, [this] { m_journal.add(QStringLiteral("closed")); });
     }
     void TearDown() override
