@@ -267,7 +267,12 @@ void TFrame_CalendarOptions::showElement()
         m_weekStart[day]->setChecked(int(m.WeekStartsOn) == day);
     }
     m_face->setCurrentIndex(m_face->findText(m.Font->TypefaceName, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    m_size->setCurrentText(QString::number(m.Font->FontSize));
+    // A size that is no entry is still shown as it is stored.
+    const QString size = QString::number(m.Font->FontSize);
+    if (const int entry = m_size->findText(size, Qt::MatchExactly); entry >= 0)
+        m_size->setCurrentIndex(entry);
+    else
+        m_size->setCurrentText(size);
     m_bold->setChecked(m.Font->Bold);
     m_italic->setChecked(m.Font->Italic);
     m_element = ceBase;

@@ -5,9 +5,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,8 +62,13 @@ void onFocusLoss(QWidget *watched, std::function<void()> then)
         }
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::FocusOut)
-                m_then();
+            // Not for the focus a popup of the widget takes, nor for a widget that clears its
+            // focus on its way out (its owner may be half destroyed then).
+            if (event->type() == QEvent::FocusOut) {
+                const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+                if (why != Qt::PopupFocusReason && why != Qt::OtherFocusReason)
+                    m_then();
+            }
             return false;
         }
 
@@ -88,13 +95,38 @@ void bindPortField(QLineEdit *field, std::function<int()> stored, std::function<
     });
 }
 
+namespace {
+
+// Whole numbers up to a largest one: a larger one cannot be typed, and one below the
+// smallest (a "0") is not taken yet.
+class BoundedNumber : public QValidator {
+public:
+    BoundedNumber(int smallest, int largest, QObject *parent) : QValidator(parent), m_smallest(smallest), m_largest(largest) {}
+    State validate(QString &text, int &) const override
+    {
+        const QString t = text.trimmed();
+        if (t.isEmpty())
+            return Intermediate;
+        bool ok = false;
+        const qlonglong value = t.toLongLong(&ok, 10);
+        if (!ok || t.size() > 9 || value > m_largest || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+            return Invalid;
+        return value >= m_smallest ? Acceptable : Intermediate;
+    }
+
+private:
+    int m_smallest, m_largest;
+};
+
+} // namespace
+
 void fillFontSizes(QComboBox *box, int maxPoints, std::function<int()> stored)
 {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     for (int size = 6; size <= std::min(36, maxPoints); ++size)
         box->addItem(QString::number(size));
-    box->setValidator(new QIntValidator(1, maxPoints, box));
+    box->setValidator(new BoundedNumber(1, maxPoints, box));
     box->lineEdit()->setToolTip(QStringLiteral("A size from 1 to %1 points.").arg(maxPoints));
     onFocusLoss(box->lineEdit(), [box, stored] {
         const QString shown = QString::number(stored());

@@ -83,6 +83,23 @@ TimeOfDay wallClockTimeOfDay()
     return TimeOfDay(QTime::currentTime().msecsSinceStartOfDay());
 }
 
+// What the hook library's error code means, to go beside it.
+QString hookErrorMeaning(quint32 code)
+{
+    using trayclock::hooklib::HookError;
+    switch (HookError(code)) {
+    case HookError::SharedRecord: return QStringLiteral("the shared settings record is missing or damaged");
+    case HookError::ClockWindow: return QStringLiteral("the panel's clock window was not found");
+    case HookError::SettingsRead: return QStringLiteral("stored settings could not be read whole");
+    case HookError::SettingsWrite: return QStringLiteral("the clock's defaults or position could not be stored");
+    case HookError::Picture: return QStringLiteral("a background picture could not be read");
+    case HookError::ClockText: return QStringLiteral("a clock or tooltip text could not be made");
+    case HookError::TooLarge: return QStringLiteral("the layout is larger than the screen");
+    case HookError::Paint: return QStringLiteral("painting failed");
+    }
+    return {};
+}
+
 options::TSyncAutomationOptions &automation() { return *settings::SyncEngineOptions().AutomationOptions; }
 
 } // namespace
@@ -252,7 +269,8 @@ bool TQuorvelMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     switch (message) {
     case UM_HOOKERROR:
-        ShowMessage(MessageKind::HookError, strings::FormatLocalized(kTextHookError, int(wParam)));
+        ShowMessage(MessageKind::HookError, strings::FormatLocalized(kTextHookError, int(wParam)) + QLatin1Char('\n') +
+                                                hookErrorMeaning(quint32(wParam)));
         return true;
     case UM_POPUPMENU:
         popupMenuAt(QPoint(int(wParam), int(lParam)));

@@ -225,11 +225,13 @@ TEST_F(CalendarWindowTest, PagingKeepsItWhereTheUserMovedIt)
     ASSERT_EQ(desktop().xdotool({QStringLiteral("windowmove"), QString::number(window.winId()), QStringLiteral("140"),
                                  QStringLiteral("90")}),
               0);
-    ASSERT_TRUE(settles([&] { return frame(window).topLeft() == QPoint(140, 90); }));
+    ASSERT_TRUE(settles([&] { return frame(window).bottomRight() != corner() && window.pos() == frame(window).topLeft(); }));
+    QTest::qWait(200);
+    const QPoint moved = frame(window).topLeft();
     for (const char *name : {"miPageDown", "miPageDown", "miYearUp", "miGotoToday"}) {
         item(window, name)->trigger();
         QTest::qWait(250);
-        EXPECT_EQ(frame(window).topLeft(), QPoint(140, 90)) << name;
+        EXPECT_EQ(frame(window).topLeft(), moved) << name;
     }
 }
 

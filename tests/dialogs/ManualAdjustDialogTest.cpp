@@ -3,6 +3,7 @@
 // report of the last one's end.
 #include "deskclock/AnalogClockDrawer.h"
 #include "dialogs/AnalogClockBox.h"
+#include "dialogs/FormTexts.h"
 #include "dialogs/ManualAdjustDialog.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
@@ -203,4 +204,21 @@ TEST(AnalogClockBoxTest, ASkinThatCannotBeReadIsToldInTheBox)
         for (int x = 0; x < shown.width(); ++x)
             written += shown.pixelColor(x, y) != face;
     EXPECT_GT(written, 200) << "the box shows the problem as text";
+}
+
+// An event line longer than the label's lines ends with an ellipsis inside them; the whole
+// text is its tool tip. A short one stays as it is.
+TEST(EventLine, ALongTextIsCutWithAnEllipsisInItsLines)
+{
+    QLabel label;
+    label.setWordWrap(true);
+    label.setFixedWidth(220);
+    const QString longText = QStringLiteral("The server 192.0.2.1 did not answer: ").repeated(12);
+    dialogs::setTextInLines(label, longText, 2);
+    EXPECT_TRUE(label.text().endsWith(QStringLiteral("\u2026"))) << label.text().toStdString();
+    EXPECT_LE(label.heightForWidth(220), 2 * label.fontMetrics().lineSpacing() + 2);
+    EXPECT_EQ(label.toolTip(), longText);
+    dialogs::setTextInLines(label, QStringLiteral("Local time was successfully adjusted"), 2);
+    EXPECT_EQ(label.text(), QStringLiteral("Local time was successfully adjusted"));
+    EXPECT_TRUE(label.toolTip().isEmpty());
 }

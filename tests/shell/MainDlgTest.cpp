@@ -211,7 +211,8 @@ TEST_F(MainDlgTest, MessagesReachTheDispatcher)
         {WM_HOTKEY, 0x165, {"preferences"}},
         {UM_DEFAULTSCHANGED, 0, {"defaults"}},
         {UM_POSITIONCHANGED, 0, {}},
-        {UM_HOOKERROR, 5, {"message Hook DLL Error!\nError code = 5"}},
+        {UM_HOOKERROR, 5, {"message Hook DLL Error!\nError code = 5\na background picture could not be read"}},
+        {UM_HOOKERROR, 7, {"message Hook DLL Error!\nError code = 7\nthe layout is larger than the screen"}},
     };
     for (const MessageCase &c : cases) {
         post(c.message, c.wParam);

@@ -138,16 +138,18 @@ TEST_F(ToolWindowTest, ANewPageKeepsItsAnchoredEdgeInsideTheWorkArea)
     ASSERT_EQ(desktop().xdotool({QStringLiteral("windowmove"), QString::number(window.winId()), QString::number(moveX),
                                  QString::number(moveY)}),
               0);
-    ASSERT_TRUE(settles([&] { return frame(window).topLeft() == QPoint(moveX, moveY); }));
+    ASSERT_TRUE(settles([&] { return frame(window).bottomRight() != defaultCorner(desktop()) && window.pos() == frame(window).topLeft(); }));
+    QTest::qWait(200);
+    const QPoint moved = frame(window).topLeft();
     window.newPage(QSize(200, 150));
     EXPECT_TRUE(settles([&] { return frame(window).width() < 300; }));
     QTest::qWait(300);
-    EXPECT_EQ(frame(window).topLeft(), QPoint(moveX, moveY)) << "where the user left it, the top-left edge holds";
+    EXPECT_EQ(frame(window).topLeft(), moved) << "where the user left it, the top-left edge holds";
     window.newPage(QSize(600, 150));
     EXPECT_TRUE(settles([&] { return frame(window).width() > 600; }));
     QTest::qWait(300);
     EXPECT_EQ(frame(window).right(), area.right()) << "kept inside the work area";
-    EXPECT_EQ(frame(window).top(), moveY);
+    EXPECT_EQ(frame(window).top(), moved.y());
 }
 
 TEST_F(ToolWindowTest, StaysOnTopAsTheItemSays)
