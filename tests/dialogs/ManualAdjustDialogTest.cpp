@@ -198,6 +198,8 @@ TEST(AnalogClockBoxTest, ASkinThatCannotBeReadIsToldInTheBox)
     EXPECT_TRUE(drawer.SkinProblem().contains(skin)) << drawer.SkinProblem().toStdString();
     AnalogClockBox box(drawer);
     const QImage shown = box.picture();
+    if (const QString folder = qEnvironmentVariable("QUORVEL_TEST_SHOTS"); !folder.isEmpty())
+        shown.save(QDir(folder).filePath(QStringLiteral("clock-box-unreadable-skin.png")));
     const QColor face = box.palette().color(QPalette::Button);
     int written = 0;
     for (int y = 0; y < shown.height(); ++y)

@@ -108,7 +108,7 @@ TEST_F(WebUpdateTest, LongNotesGiveABoxThatFitsTheScreen)
     for (int i = 1; i <= 9000; ++i)
         notes += "n" + QByteArray::number(i) + "\n";
     ASSERT_TRUE(http.serve("updateinfo2.txt", "2111\n2.1\n" + notes + QByteArray(2000, 'w') + "\n"));
-    check(false, QMessageBox::No);
+    check(false, QMessageBox::No, "update-long-notes.png");
     ASSERT_EQ(shown.size(), 1u);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(shown[0].size.height(), screen.height()) << shown[0].size.height();
