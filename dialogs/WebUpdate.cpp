@@ -4,6 +4,7 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -15,25 +16,26 @@ namespace {
 
 // Lines of a long message shown in the box itself, from its start and its end (where the
 // question is); the whole text is under "Show Details...".
-constexpr int kHeadLines = 16, kTailLines = 5, kMaxLineChars = 300;
+// Lines are cut rather than wrapped: the box measures wrapped text too short.
+constexpr int kHeadLines = 16, kTailLines = 5, kMaxLinePixels = 640;
 
 // The message as the box shows it: long lines and long texts cut with an ellipsis.
-QString shownPart(const QString &message)
+QString shownPart(const QString &message, const QFontMetrics &metrics)
 {
     QStringList lines = message.split(QLatin1Char('\n'));
     if (lines.size() > kHeadLines + kTailLines + 1)
         lines = lines.mid(0, kHeadLines) + QStringList{QStringLiteral("\u2026")} + lines.mid(lines.size() - kTailLines);
     for (QString &line : lines)
-        if (line.size() > kMaxLineChars)
-            line = line.left(kMaxLineChars) + QStringLiteral("\u2026");
+        line = metrics.elidedText(line, Qt::ElideRight, kMaxLinePixels);
     return lines.join(QLatin1Char('\n'));
 }
 
 // The server's text is never read as markup.
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &message, QMessageBox::StandardButtons buttons)
 {
-    const QString shown = shownPart(message);
-    QMessageBox box(icon, widgets::kProgramName, shown, buttons);
+    QMessageBox box(icon, widgets::kProgramName, QString(), buttons);
+    const QString shown = shownPart(message, box.fontMetrics());
+    box.setText(shown);
     if (shown != message)
         box.setDetailedText(message);
     box.setObjectName(QStringLiteral("UpdateMessage"));

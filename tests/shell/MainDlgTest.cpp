@@ -21,7 +21,11 @@
 
 #include <QAction>
 #include <QProcess>
+#include <QFile>
 #include <QMenu>
+#include <QMessageBox>
+#include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -153,6 +157,65 @@ TEST_F(MainDlgTest, PopupMenuHoldsItsItemsInOrderWithTheirTexts)
     EXPECT_EQ(sub, (QStringList{QStringLiteral("miAdjustDateTimeUsingCP=via Control Panel"),
                                 QStringLiteral("miAdjustDateTimeUsingITS1=via Internet (in Automatic Mode)"),
                                 QStringLiteral("miAdjustDateTimeUsingITS2=via Internet (in Manual Mode)")}));
+}
+
+// Menu texts of a language file that would not be used (an escape that cannot be decoded,
+// a placeholder the built-in text lacks) are the built-in ones: the window is still made.
+TEST_F(MainDlgTest, MenuTextsThatWouldNotBeUsedAreTheBuiltInOnes)
+{
+    m_dlg.reset();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("German.lng")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Common]\n23001=Kalender \\400\n23008=\xc3\x9c" "ber %s\n23009=Einstellungen\n");
+    file.close();
+    ASSERT_TRUE(strings::LoadLanguageFile(file.fileName()));
+    m_dlg.emplace(m_hook, m_windows);
+    const auto caption = [&](const char *name) {
+        for (const QAction *a : m_dlg->PopupMenu1->actions())
+            if (a->objectName() == QLatin1String(name))
+                return a->text();
+        return QStringLiteral("(no such item)");
+    };
+    EXPECT_EQ(caption("miShowCalendar"), QStringLiteral("Show Calendar"));
+    EXPECT_EQ(caption("miAbout"), QStringLiteral("About ..."));
+    EXPECT_EQ(caption("miShowPreferencesDialog"), QStringLiteral("Einstellungen"));
+}
+
+// The program's own boxes: titled with its name, a failure with the warning icon, one box per
+// kind (a second request puts its text in the open one), and none holds up the handler.
+TEST_F(MainDlgTest, MessagesAreOneBoxPerKindThatNeverBlocks)
+{
+    m_dlg.reset();
+    m_dlg.emplace(m_hook, m_windows);  // with its own message boxes
+    ASSERT_TRUE(m_dlg->CreateHandle().ok());
+    const auto boxes = [] {
+        QList<QMessageBox *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                shown << box;
+        return shown;
+    };
+    for (int code : {5, 7, 7})
+        m_dlg->HandleMessage(UM_HOOKERROR, WPARAM(code), 0);
+    m_dlg->PerformAction(paAbout);
+    m_dlg->PerformAction(paAbout);
+    QApplication::processEvents();
+    const QList<QMessageBox *> shown = boxes();
+    ASSERT_EQ(shown.size(), 2);
+    for (const QMessageBox *box : shown) {
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Quorvel"));
+        EXPECT_FALSE(box->isModal());
+        if (box->objectName() == QLatin1String("HookErrorMessage")) {
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_TRUE(box->text().endsWith(QLatin1String("the layout is larger than the screen"))) << box->text().toStdString();
+        } else {
+            EXPECT_EQ(box->icon(), QMessageBox::Information) << box->objectName().toStdString();
+        }
+    }
+    m_dlg.reset();  // closes its boxes
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 TEST_F(MainDlgTest, MenuItemsPerformTheirActions)
