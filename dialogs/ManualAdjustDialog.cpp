@@ -26,6 +26,7 @@ namespace quorvel::dialogs {
 namespace {
 
 constexpr QSize kClientSize{403, 337};
+constexpr int kEventLines = 2;
 constexpr int kBorder = 8;
 constexpr int kTextAbortProcess = 18005;
 constexpr int kTextGetAtomicTime = 18006;
@@ -125,7 +126,7 @@ void TForm_ManualAdjust::buildControls()
     lblEvents->setObjectName(QStringLiteral("lblEvents"));
     lblEvents->setWordWrap(true);
     lblEvents->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblEvents->setFixedHeight(2 * lblEvents->fontMetrics().lineSpacing());
+    lblEvents->setFixedHeight(kEventLines * lblEvents->fontMetrics().lineSpacing());
     lblServerAnswer = new QLabel(this);
     lblServerAnswer->setObjectName(QStringLiteral("lblServerAnswer"));
     // An authenticated answer with a long server name takes a second line.
@@ -168,7 +169,7 @@ void TForm_ManualAdjust::onEngineMessage(const QString &message)
         m_runAnswered = false;
         lblServerAnswer->clear();
     }
-    lblEvents->setText(message);
+    setTextInLines(*lblEvents, message, kEventLines);
     Refresh();
 }
 
@@ -177,7 +178,7 @@ void TForm_ManualAdjust::onQuery(const sync::QueryReport &report)
     if (!report.result.ok())
         return;
     m_runAnswered = true;
-    lblServerAnswer->setText(strings::FormatLocalizedOrBuiltIn(
+    lblServerAnswer->setText(strings::FormatLocalized(
         report.result->authenticated ? kTextAuthenticatedAnswer : kTextServerAnswer, report.server,
         sync::secondsText(report.result->roundTripDelay)));
 }

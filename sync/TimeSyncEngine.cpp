@@ -60,7 +60,7 @@ std::chrono::seconds localUtcOffset(UtcInstant at)
 template <typename... Args>
 QString engineText(int id, const Args &...args)
 {
-    return strings::FormatLocalizedOrBuiltIn(id, args...);
+    return strings::FormatLocalized(id, args...);
 }
 
 // The run goes on when the event log cannot be written; why is told to the sync category.

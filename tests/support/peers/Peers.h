@@ -207,6 +207,8 @@ public:
     QString address() const { return m_address; }
     // secret-tool on this bus: its exit status, its output in *output.
     int secretTool(const QStringList &args, QString *output) const;
+    // Ends the keyring, leaving the bus: every later request fails.
+    void stopKeyring() { m_keyring.stop(); }
 
 private:
     DaemonProcess m_keyring;  // m_process is the bus; this one goes first
