@@ -60,7 +60,10 @@ class PreferencesWindowTest : public PreferencesTest {
 protected:
     void open(bool autoApply)
     {
+        // Stored too, not only held: the stored value is then the window's doing only when
+        // it differs from this one, whatever the default is.
         settings::Program().AdditionalProgramOptions->AutoApplyChanges = autoApply;
+        ASSERT_TRUE(settings::Program().AdditionalProgramOptions->Save().ok());
         window = new TForm_Preferences(context(), &notifications, &dialogs);
         window->show();
     }
