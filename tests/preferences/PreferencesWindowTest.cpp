@@ -171,6 +171,26 @@ TEST_F(PreferencesWindowTest, TurningAutoApplyOnStoresItAndAppliesWhatIsPending)
     EXPECT_FALSE(button("btnApply")->isVisibleTo(window));
 }
 
+// Each open shows the images built at the first: fresh ones would pile up in Qt's pixmap
+// cache, open after open.
+TEST_F(PreferencesWindowTest, TheSideMenuImagesAreBuiltOnce)
+{
+    const auto imageKeys = [this] {
+        QList<qint64> keys;
+        for (int i = 1; i <= preferences::kPageCount; ++i) {
+            const QIcon icon = child<QToolButton>(window, QStringLiteral("TBXButton%1").arg(i).toLatin1().constData())->icon();
+            EXPECT_FALSE(icon.isNull()) << i;
+            keys << icon.cacheKey();
+        }
+        return keys;
+    };
+    open(true);
+    const QList<qint64> first = imageKeys();
+    delete window.data();
+    open(true);
+    EXPECT_EQ(imageKeys(), first);
+}
+
 TEST_F(PreferencesWindowTest, SideMenuSelectsThePageAndTheHeaderShowsItsCaption)
 {
     open(true);
