@@ -9,6 +9,7 @@
 #include "options/SettingsKeys.h"
 #include "preferences/ApplyNotifications.h"
 #include "preferences/LogCategory.h"
+#include "preferences/StandardIcons.h"
 #include "preferences/TextElementPage.h"
 #include "preferences/TrayClockLayoutPage.h"
 #include "preferences/UserDialogs.h"
@@ -20,7 +21,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -49,7 +49,6 @@ constexpr int kAutoApplyId = 11010;
 constexpr int kSaveFailedId = 11011;
 constexpr int kOkId = 201, kCancelId = 202, kApplyId = 203;
 constexpr int kWheelStep = 8;  // pixels per wheel message
-const QString kSideMenuImagesName = QStringLiteral("quorvel-side-menu-images");
 
 struct SideEntry {
     int captionId;
@@ -80,36 +79,6 @@ bool autoApplyChanges(const options::TProgramOptions *program)
 {
     return program && program->AdditionalProgramOptions->AutoApplyChanges;
 }
-
-// The side menu's images at one size for one style, kept by the application: icons made anew
-// at each open would leave their pixmaps, and the style's disabled and active forms of them,
-// in Qt's pixmap cache each time.
-class SideMenuImages : public QObject {
-public:
-    explicit SideMenuImages(QObject *application) : QObject(application) { setObjectName(kSideMenuImagesName); }
-
-    static const std::array<QIcon, kPageCount> &of(const QStyle &style, QSize size)
-    {
-        auto *kept = dynamic_cast<SideMenuImages *>(qApp->findChild<QObject *>(kSideMenuImagesName, Qt::FindDirectChildrenOnly));
-        if (!kept)
-            kept = new SideMenuImages(qApp);
-        if (kept->m_style != style.name() || kept->m_size != size) {
-            for (size_t i = 0; i < kPageCount; ++i) {
-                // The style's icons come in different sizes; all are shown at the menu's own.
-                const QPixmap image = style.standardIcon(kSideEntries[i].image).pixmap(size);
-                kept->m_icons[i] = QIcon(image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            }
-            kept->m_style = style.name();
-            kept->m_size = size;
-        }
-        return kept->m_icons;
-    }
-
-private:
-    QString m_style;
-    QSize m_size;
-    std::array<QIcon, kPageCount> m_icons;
-};
 
 } // namespace
 
@@ -309,7 +278,7 @@ void TForm_Preferences::applySideMenuImages()
     const bool show = m_windowOptions->ShowImagesInSideMenu;
     for (int i = 0; i < kPageCount; ++i) {
         QToolButton *b = m_sideButtons[size_t(i)];
-        b->setIcon(show ? SideMenuImages::of(*style(), b->iconSize())[size_t(i)] : QIcon());
+        b->setIcon(show ? keptStandardIcon(*style(), kSideEntries[size_t(i)].image, b->iconSize()) : QIcon());
         b->setToolButtonStyle(show ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
     }
 }

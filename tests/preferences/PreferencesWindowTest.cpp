@@ -171,9 +171,9 @@ TEST_F(PreferencesWindowTest, TurningAutoApplyOnStoresItAndAppliesWhatIsPending)
     EXPECT_FALSE(button("btnApply")->isVisibleTo(window));
 }
 
-// Each open shows the images built at the first: fresh ones would pile up in Qt's pixmap
-// cache, open after open.
-TEST_F(PreferencesWindowTest, TheSideMenuImagesAreBuiltOnce)
+// Each open shows the images built at the first (the side menu's, the schema bars'): fresh
+// ones would pile up in Qt's pixmap cache, open after open.
+TEST_F(PreferencesWindowTest, TheSideMenuAndSchemaBarImagesAreBuiltOnce)
 {
     const auto imageKeys = [this] {
         QList<qint64> keys;
@@ -182,6 +182,8 @@ TEST_F(PreferencesWindowTest, TheSideMenuImagesAreBuiltOnce)
             EXPECT_FALSE(icon.isNull()) << i;
             keys << icon.cacheKey();
         }
+        for (const QToolButton *b : window->findChildren<QToolButton *>(QStringLiteral("btnSaveSchemaElement")))
+            keys << b->icon().cacheKey();
         return keys;
     };
     open(true);
