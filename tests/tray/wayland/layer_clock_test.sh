@@ -79,6 +79,26 @@ pointer move $((1024 - CLOCK_W / 2)) $((768 - CLOCK_H / 2)) 1024 768 click middl
 wait_for 10 corner_shows 0 767 || fail "a middle click did not move the clock to the bottom-left corner"
 [ "$(pixel "$WORK/corner.png" 1023 767)" != "$CLOCK" ] || fail "the clock shows in two corners"
 client "$BIN/quorvelctl" reg export 'HKEY_CURRENT_USER\Software\Quorvel\TrayHost' | grep -q '"Corner"="BottomLeft"' || fail "the corner was not kept"
+
+# waybar at the top with README's module: it shows the follower's text and its click reaches
+# the program. The clock moved to the top-left corner keeps clear of the bar.
+BAR=10C020  # the module's background (waybar.css)
+mkdir -p "$WORK/bar" && cp "$HERE/waybar.jsonc" "$HERE/waybar.css" "$WORK/bar/" && chmod -R a+rX "$WORK/bar"
+client_env
+run_bg waybar.log env -i "${CLIENT_ENV[@]:2}" PATH="$BIN:/usr/bin:/bin" waybar -c "$WORK/bar/waybar.jsonc" -s "$WORK/bar/waybar.css"
+bar_shows() { screenshot "$WORK/bar.png" && [ "$(pixel "$WORK/bar.png" 1020 3)" = "$BAR" ]; }
+wait_for 20 bar_shows || fail "waybar shows no Quorvel module"
+# The module's text: pixels of the text colour inside the module, which starts at its left edge.
+text_pixels=$(convert "$WORK/bar.png" -crop 200x30+824+0 +repage txt:- | grep -c -i '#FFFFFF' || true)
+[ "$text_pixels" -gt 20 ] || fail "the Quorvel module shows no text"
+pointer move 1015 15 1024 768 click left
+wait_for 10 has_window Calendar || { tree >&2; fail "a click on the module opened no calendar"; }
+close_windows
+pointer move $((CLOCK_W / 2)) $((768 - CLOCK_H / 2)) 1024 768 click middle
+wait_for 10 corner_shows 0 30 || fail "the clock did not move to the top-left corner below the bar"
+[ "$(pixel "$WORK/corner.png" 0 29)" != "$CLOCK" ] || fail "the clock covers the bar"
+# QUORVEL_WAYLAND_SHOTS=DIR keeps the picture (README's).
+[ -z "${QUORVEL_WAYLAND_SHOTS:-}" ] || cp "$WORK/corner.png" "$QUORVEL_WAYLAND_SHOTS/wayland-sway-waybar.png"
 check_sanitizers
 
 # --- weston: no layer shell ---
