@@ -9,13 +9,6 @@ source "$HERE/session.sh"
 
 CLOCK=C83C14  # the stored layout's background (layout.reg)
 
-# strip_run FILE GEOMETRY: how many pixels of the clock's colour end the strip, read from
-# its last pixel backwards.
-strip_run() {
-  convert "$1" -crop "$2" +repage txt:- | grep -v '^#' | awk '{print $3}' | tac |
-    awk -v c="#$CLOCK" '$1 != c {exit} {n++} END {print n + 0}'
-}
-
 tree() { client swaymsg -t get_tree; }
 corner_shows() { screenshot "$WORK/corner.png" && [ "$(pixel "$WORK/corner.png" "$1" "$2")" = "$CLOCK" ]; }
 

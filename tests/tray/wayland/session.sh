@@ -98,6 +98,13 @@ screenshot() { client grim "$WORK/home/shot.png" && cp "$WORK/home/shot.png" "$1
 # pixel FILE X Y: the pixel's colour as RRGGBB.
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 
+# strip_run FILE GEOMETRY: how many pixels of the colour $CLOCK end the strip, read from its
+# last pixel backwards.
+strip_run() {
+  convert "$1" -crop "$2" +repage txt:- | grep -v '^#' | awk '{print $3}' | tac |
+    awk -v c="#$CLOCK" '$1 != c {exit} {n++} END {print n + 0}'
+}
+
 # No sanitizer report in the clients' logs.
 check_sanitizers() {
   if grep -l -E "ERROR: AddressSanitizer|runtime error:" "$WORK"/*.log; then
