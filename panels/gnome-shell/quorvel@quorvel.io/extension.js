@@ -52,10 +52,15 @@ class QuorvelClock extends PanelMenu.Button {
         this.menu.addAction('Preferences', () => runAction('CONFIG'));
         this._clickLater = 0;
         this._lastImage = null;
+        this.connect('destroy', () => {
+            if (this._clickLater)
+                GLib.source_remove(this._clickLater);
+            this._clickLater = 0;
+        });
     }
 
     // Shows the picture of the poll's answer; its file is replaced in place by each poll.
-    show(answer) {
+    showPoll(answer) {
         const { image, tooltip } = parsePoll(answer);
         this._tooltip.label.text = tooltip;
         this.accessible_name = tooltip;
@@ -104,13 +109,6 @@ class QuorvelClock extends PanelMenu.Button {
         });
         return Clutter.EVENT_STOP;
     }
-
-    destroy() {
-        if (this._clickLater)
-            GLib.source_remove(this._clickLater);
-        this._clickLater = 0;
-        super.destroy();
-    }
 });
 
 class Extension {
@@ -139,7 +137,7 @@ class Extension {
         this._removeClock();
         const replace = this._settings.get_boolean('replace-clock');
         this._clock = new QuorvelClock();
-        Main.panel.addToStatusArea('quorvel', this._clock, replace ? 0 : 0, replace ? 'center' : 'right');
+        Main.panel.addToStatusArea('quorvel', this._clock, 0, replace ? 'center' : 'right');
         Main.panel.statusArea.dateMenu.visible = !replace;
     }
 
@@ -168,7 +166,7 @@ class Extension {
             try {
                 const [, out] = proc.communicate_utf8_finish(result);
                 if (this._clock && proc.get_successful())
-                    this._clock.show(out);
+                    this._clock.showPoll(out);
             } catch (e) {
                 logError(e, 'Quorvel: the panel poll failed');
             }
