@@ -65,6 +65,50 @@ if [ "$beside_found" = 1 ]; then
     set org.gnome.shell.extensions.quorvel replace-clock true
   shot_until "$WORK/home/instead.png" 640 12 && echo "instead 1" || echo "instead 0"
 fi
+# A click on the clock, through a remote-desktop session (its indicator joins the bar first,
+# so the clock is found again after the session starts); the click asks for the clock's click
+# action, which starts the program.
+cat >"$WORK/home/click.py" <<'PY'
+import subprocess, sys, time
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+def call(path, iface, method, args=None, dest='org.gnome.Mutter.RemoteDesktop'):
+    return bus.call_sync(dest, path, iface, method, args, None, 0, 10000, None)
+session = call('/org/gnome/Mutter/RemoteDesktop', 'org.gnome.Mutter.RemoteDesktop', 'CreateSession').unpack()[0]
+iface = 'org.gnome.Mutter.RemoteDesktop.Session'
+call(session, iface, 'Start')
+time.sleep(1.0)
+subprocess.run(['bash', '-c', 'source "$0"; shot "$1"', sys.argv[1], sys.argv[2]], check=True)
+x, y = [int(v) for v in subprocess.run(['bash', '-c', 'source "$0"; find_clock "$1"', sys.argv[1], sys.argv[2]],
+                                       check=True, capture_output=True, text=True).stdout.split()]
+# Relative moves need no screen-cast stream: into the top-left corner first, then onto the clock.
+call(session, iface, 'NotifyPointerMotionRelative', GLib.Variant('(dd)', (-5000.0, -5000.0)))
+time.sleep(0.2)
+call(session, iface, 'NotifyPointerMotionRelative', GLib.Variant('(dd)', (float(x), float(y))))
+time.sleep(0.2)
+for pressed in (True, False):
+    call(session, iface, 'NotifyPointerButton', GLib.Variant('(ib)', (0x110, pressed)))
+    time.sleep(0.05)
+time.sleep(1.0)
+call(session, iface, 'Stop')
+PY
+cat >"$WORK/home/lib.sh" <<LIB
+CLOCK=$CLOCK
+$(declare -f shot)
+# find_clock FILE: the middle of the clock's first row in the bar, as "X Y".
+find_clock() {
+  local xs
+  xs=\$(convert "\$1" -crop 1280x1+0+12 +repage txt:- | grep -v '^#' | awk -v c="#\$CLOCK" '\$3 == c {print \$1}' | cut -d, -f1)
+  echo \$(( (\$(echo "\$xs" | head -n1) + \$(echo "\$xs" | tail -n1)) / 2 )) 12
+}
+LIB
+if python3 "$WORK/home/click.py" "$WORK/home/lib.sh" "$WORK/home/click.png" >click.log 2>&1; then
+  for _ in $(seq 50); do pgrep -u "$(id -u)" -x quorvel >/dev/null && break; sleep 0.2; done
+  pgrep -u "$(id -u)" -x quorvel >/dev/null && echo "clicked 1" || echo "clicked 0"
+else
+  cat click.log
+fi
+for pid in $(pgrep -u "$(id -u)" -x quorvel) $(pgrep -u "$(id -u)" -x quorvel-tray); do kill "$pid" 2>/dev/null || true; done
 kill "$shell" 2>/dev/null || true
 wait "$shell" 2>/dev/null || true
 kill "$bus" 2>/dev/null || true
@@ -96,6 +140,8 @@ diff=$(compare -metric AE "$WORK/home/render.png" "$WORK/shown.png" null: 2>&1 |
 [ "$diff" = 0 ] || fail "the clock in the bar differs from render tray in $diff pixels"
 [ "$left" -gt 640 ] || fail "the clock is not on the right of the bar (x $left)"
 grep -q "instead 1" "$WORK/inside.log" || fail "with replace-clock the clock is not where GNOME's was"
+grep -q "clicked 1" "$WORK/inside.log" || fail "a click on the clock in the bar did not reach the program"
 [ -z "${QUORVEL_WAYLAND_SHOTS:-}" ] || cp "$WORK/home/beside.png" "$QUORVEL_WAYLAND_SHOTS/gnome-shell-extension.png"
 if grep -E "JS ERROR|quorvel@quorvel.io.*(error|Error)" "$WORK/shell.log"; then fail "the extension reported an error"; fi
+[ -z "${QUORVEL_TEST_VERBOSE:-}" ] || grep -E "^(beside|instead|clicked) " "$WORK/inside.log"
 echo PASS
