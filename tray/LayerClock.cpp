@@ -96,9 +96,11 @@ LayerClock::LayerClock(TaskbarWindow &taskbar, std::unique_ptr<platform::LayerSu
     m_surface->setCorner(storedCorner());
     connect(m_surface.get(), &platform::LayerSurface::pressed, this, &LayerClock::pressed);
     connect(m_surface.get(), &platform::LayerSurface::released, this, &LayerClock::released);
+    // An output that goes takes the surface with it; the next picture asks for a new one (a
+    // broken connection shows nothing more), and the loss is told once until it shows again.
     connect(m_surface.get(), &platform::LayerSurface::lost, this, [this](const QString &why) {
-        qCWarning(lcTray).noquote() << "the floating clock is gone:" << why;
-        m_tick.stop();
+        if (!std::exchange(m_toldLost, true))
+            qCWarning(lcTray).noquote() << "the floating clock is gone:" << why;
     });
     m_tick.setSingleShot(true);
     m_tick.setTimerType(Qt::PreciseTimer);
@@ -123,6 +125,8 @@ void LayerClock::placeHidden()
 
 void LayerClock::refresh()
 {
+    if (!m_surface->isConnected())
+        return;
     // The unmapped taskbar's layout does not follow its children by itself.
     m_taskbar.relayout();
     placeHidden();
@@ -130,6 +134,8 @@ void LayerClock::refresh()
     QImage picture(clock->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     clock->render(&picture);
+    if (m_surface->isShown())
+        m_toldLost = false;
     if (picture != m_shown || !m_surface->isShown()) {
         m_shown = picture;
         m_surface->show(m_shown);

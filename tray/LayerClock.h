@@ -52,7 +52,8 @@ private:
     QImage m_shown;
     QElapsedTimer m_sinceLeftPress;
     QPointF m_leftPressAt;
-    bool m_doubleClicked = false;  // the last left press was the second of a double click
+    bool m_doubleClicked = false;
+    bool m_toldLost = false;  // the last left press was the second of a double click
 };
 
 } // namespace quorvel::tray

@@ -415,6 +415,8 @@ void LayerSurface::hide()
 
 bool LayerSurface::isShown() const { return d->surface && d->configured; }
 
+bool LayerSurface::isConnected() const { return !d->broken; }
+
 int LayerSurface::bufferCount() const { return int(d->buffers.size()); }
 
 void LayerSurface::readEvents()

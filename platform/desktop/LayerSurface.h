@@ -43,6 +43,8 @@ public:
     // Takes the surface off screen; show() brings it back.
     void hide();
     bool isShown() const;
+    // False once the connection broke: nothing shows any more.
+    bool isConnected() const;
 
     // The buffers in use (two while the compositor holds one and the next is painted).
     int bufferCount() const;
