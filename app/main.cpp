@@ -13,6 +13,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    // Wayland's app id of every window, so that the compositor matches them to the launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.quorvel.Quorvel"));
     quorvel::platform::installDesktopPlatform();
     quorvel::app::TrayClockHook hook;
     quorvel::app::AppWindows windows;
