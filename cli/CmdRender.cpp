@@ -9,6 +9,7 @@
 #include "calendar/MonthCalendarDrawer.h"
 #include "deskclock/AnalogClockDrawer.h"
 #include "deskclock/DeskClockDrawer.h"
+#include "deskclock/DeskClockWindowOptions.h"
 #include "deskclock/SkinFile.h"
 #include "options/SettingsKeys.h"
 #include "options/TextElementOptions.h"
@@ -104,6 +105,11 @@ Picture drawDeskClock(const Request &r)
     if (!drawer.CellSize().isValid())
         return noPicture(QStringLiteral("skin \"%1\" has no face image").arg(skin));
     drawer.SetOptions(schema->CurrentAs<options::TTextElementOptions>());
+    auto window = options::TZintOptions::CreateAt<TDeskClockWindowOptions>(options::HKEY_CURRENT_USER, kDeskClockWindowKey);
+    loadStored(*window, QStringLiteral("DeskClockWindow"), error);
+    if (!error.isEmpty())
+        return noPicture(error);
+    drawer.SetColorsFromTheme(window->ColorsFromTheme);
     const QSize size = drawer.ClientSize();
     if (size.isEmpty())
         return noPicture(QStringLiteral("the desktop clock shows no clock (no visible text item)"));

@@ -5,7 +5,9 @@
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -89,3 +91,43 @@ TEST(RenderCalendar, MonthsItCannotShowAreStatusTwo)
     }
 }
 
+
+// With colours from the theme the page is painted in the palette's, without them in the
+// stored ones; settings show prints the stored colours either way and says which paint.
+TEST(RenderCalendar, ColoursFromTheThemeOrAsStored)
+{
+    quorvel::test::ScopedUserDirs dirs;
+    {
+        auto schema = TZintOptions::CreateAt<TCalendarSchema>(HKEY_CURRENT_USER, kCalendarSchemaKey);
+        schema->CurrentAs<TCalendarOptions>()->MonthCalendar->BackgroundElement->Color = qint32(0xFF203040u);
+        schema->MarkUnsaved();
+        ASSERT_TRUE(schema->Save().ok());
+    }
+    const QString block = kCalendarSchemaKey + QStringLiteral("Unsaved\\MonthCalendar");
+    const struct {
+        bool earlierBuild;  // the block was stored without the value
+        QColor background;
+        const char *value, *note;
+    } cases[] = {
+        {false, QGuiApplication::palette().color(QPalette::Button), "Current.MonthCalendar.ColorsFromTheme = true\n",
+         "# Current.MonthCalendar is painted in the desktop theme's colours; the stored colours apply when ColorsFromTheme is false\n"},
+        {true, QColor(0x20, 0x30, 0x40), "Current.MonthCalendar.ColorsFromTheme = false\n",
+         "# Current.MonthCalendar is painted in the stored colours\n"},
+    };
+    for (const auto &c : cases) {
+        if (c.earlierBuild) {
+            const auto key = quorvel::platform::Registry::current().openKey(HKEY_CURRENT_USER, block, quorvel::platform::KEY_ALL_ACCESS);
+            ASSERT_TRUE(key && key->deleteValue("ColorsFromTheme").ok());
+        }
+        QTemporaryDir out;
+        const QString png = out.filePath("calendar.png");
+        const auto r = runProgram("quorvelctl", {"render", "calendar", "--at", "2026-03-04T10:00:00Z", "--out", png}, {"TZ=UTC"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(QImage(png).pixelColor(1, 1), c.background) << c.earlierBuild;
+        const auto shown = runProgram("quorvelctl", {"settings", "show", "CalendarSchema"});
+        ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+        EXPECT_TRUE(shown.out.contains(QString::fromUtf8(c.value) + QString::fromUtf8(c.note))) << shown.out.toStdString();
+        EXPECT_TRUE(shown.out.contains(QStringLiteral("Current.MonthCalendar.BackgroundElement.Color = %1\n").arg(qint32(0xFF203040u))))
+            << shown.out.toStdString();
+    }
+}
