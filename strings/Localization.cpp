@@ -183,12 +183,25 @@ std::optional<QString> languageForLocale(const QLocale &locale)
 {
     if (locale.language() == QLocale::C)
         return std::nullopt;
+    // Names in English, most particular first: "Portuguese (Brazil)", "Chinese (Simplified)"
+    // for the Han script of the locale, "German"; then any file of the language at all, since
+    // a neighbouring variant reads better than English.
     const QString language = QLocale::languageToString(locale.language());
-    const QStringList names = LanguageList();
-    // The first entry is the default language's own text, not a file.
-    for (qsizetype i = 1; i < names.size(); ++i)
-        if (names[i].compare(language, Qt::CaseInsensitive) == 0)
-            return names[i];
+    QStringList wanted{language + QStringLiteral(" (") + QLocale::territoryToString(locale.territory()) + QLatin1Char(')')};
+    if (locale.script() == QLocale::SimplifiedHanScript)
+        wanted << language + QStringLiteral(" (Simplified)");
+    else if (locale.script() == QLocale::TraditionalHanScript)
+        wanted << language + QStringLiteral(" (Traditional)");
+    wanted << language;
+    QStringList names = LanguageList();
+    names.removeFirst();  // the default language's own text, not a file
+    for (const QString &name : wanted)
+        for (const QString &file : names)
+            if (file.compare(name, Qt::CaseInsensitive) == 0)
+                return file;
+    for (const QString &file : names)
+        if (file.startsWith(language + QStringLiteral(" ("), Qt::CaseInsensitive))
+            return file;
     return std::nullopt;
 }
 

@@ -97,9 +97,11 @@ QStringList LanguageList(const QString &folder);
 // The same for the language folders (platform::dataSearchPath(): the user's first).
 QStringList LanguageList();
 
-// The language of LanguageList whose name is the locale's language in English
-// (QLocale::languageToString: "German" for de_DE), case aside; nothing for the C locale or
-// a language without a file.
+// The language of LanguageList named after the locale in English, case aside: its language
+// and territory ("Portuguese (Brazil)" for pt_BR), or language and Han script ("Chinese
+// (Simplified)" for zh_CN), or language alone ("German" for de_AT), else another variant of
+// the language ("Portuguese (Brazil)" for pt_PT); nothing for the C locale or a language
+// without a file.
 std::optional<QString> languageForLocale(const QLocale &locale);
 
 // The file that a LanguageFile setting names: the first of the language folders that has
