@@ -29,6 +29,7 @@ struct StringTable {
 // The one table of the process, as the shell's lifecycle defines it.
 std::unique_ptr<StringTable> g_table;
 bool g_languageFileLoaded = false;
+bool g_rightToLeft = false;  // the loaded language file says its language is written so
 
 // A decimal id; -1 when the text is not a decimal number.
 int parseId(const QString &text)
@@ -57,7 +58,7 @@ const QString *rawText(int id)
 void InitDefaultStrings()
 {
     g_table.reset();
-    g_languageFileLoaded = false;
+    g_languageFileLoaded = g_rightToLeft = false;
     const IniFile defaults = IniFile::parse(resourceText(QStringLiteral("DefStrings")));
     g_table = std::make_unique<StringTable>();
     MergeCommonSection(defaults);
@@ -90,6 +91,7 @@ LanguageFileResult LoadLanguageFile(const QString &fullPath)
     if (const platform::Result<IniFile> ini = IniFile::load(fullPath, kMaxLanguageFileBytes)) {
         result.messages = ini->encodingProblems(fullPath);
         MergeCommonSection(*ini);
+        g_rightToLeft = ini->boolValue(kCommon, QStringLiteral("RightToLeft"), false);
     } else {
         result.add(ini.status());
     }
@@ -121,10 +123,18 @@ bool SetLocalizedString(int id, const QString &text)
 void FreeStrings()
 {
     g_table.reset();
-    g_languageFileLoaded = false;
+    g_languageFileLoaded = g_rightToLeft = false;
 }
 
 bool LanguageFileLoaded() { return g_languageFileLoaded; }
+bool LanguageFileIsRightToLeft() { return g_languageFileLoaded && g_rightToLeft; }
+
+Qt::LayoutDirection InterfaceLayoutDirection(const QLocale &messagesLocale)
+{
+    if (g_languageFileLoaded)
+        return g_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    return messagesLocale.textDirection();
+}
 bool StringsInitialised() { return bool(g_table); }
 QList<TLocalizedString> LocalizedStrings() { return g_table ? g_table->entries : QList<TLocalizedString>{}; }
 

@@ -61,6 +61,12 @@ bool SetLocalizedString(int id, const QString &text);
 void FreeStrings();
 
 bool LanguageFileLoaded();
+// Whether the loaded language file says, in its "Common" section (RightToLeft=1), that its
+// language is written from right to left.
+bool LanguageFileIsRightToLeft();
+// The windows' layout: the loaded language file's direction, or without one the direction
+// of the locale the user's messages follow.
+Qt::LayoutDirection InterfaceLayoutDirection(const QLocale &messagesLocale);
 // Whether a table exists (between InitDefaultStrings and FreeStrings).
 bool StringsInitialised();
 // The table in its order (empty when there is none).

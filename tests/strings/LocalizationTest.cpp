@@ -331,6 +331,28 @@ TEST_F(Localization, EveryShippedLanguageTranslatesEveryText)
     }
 }
 
+// Right to left: a language file says so for its language; without a file the locale of the
+// messages decides.
+TEST_F(Localization, TheLayoutDirectionFollowsTheLanguageFileElseTheLocale)
+{
+    const QLocale hebrew("he_IL"), american("en_US");
+    EXPECT_EQ(InterfaceLayoutDirection(hebrew), Qt::RightToLeft);
+    EXPECT_EQ(InterfaceLayoutDirection(american), Qt::LeftToRight);
+    const struct {
+        const char *file;
+        Qt::LayoutDirection direction;
+    } cases[] = {{"Arabic.lng", Qt::RightToLeft}, {"German.lng", Qt::LeftToRight}};
+    for (const auto &c : cases) {
+        InitDefaultStrings();
+        ASSERT_TRUE(LoadLanguageFile(QDir(test::binDir()).filePath(QLatin1String(c.file))));
+        EXPECT_EQ(LanguageFileIsRightToLeft(), c.direction == Qt::RightToLeft) << c.file;
+        for (const QLocale &messages : {hebrew, american})
+            EXPECT_EQ(InterfaceLayoutDirection(messages), c.direction) << c.file;
+    }
+    FreeStrings();
+    EXPECT_FALSE(LanguageFileIsRightToLeft());
+}
+
 // The first start's language: the file named after the locale's language with its
 // territory or Han script, then the language alone, then another variant of it.
 TEST_F(Localization, TheLocalesLanguageFindsItsFile)
