@@ -80,7 +80,8 @@ void TDeskClockDrawer::paintClock(QPainter &g, const TTextItemOptions &item, int
             rules = ZoneAt(zone).rules;
     QString caption =
         options::FormatClockTextForDisplay(item.FormatString, item.EnableTimeZone, item.TimeZoneName, utc, m_engine);
-    g.drawImage(left + 4, 4, m_clock.Render(ConvertUtcToZoneTime(rules, utc)));
+    // The face at the picture's own resolution, so that a high-DPI picture shows sharp hands.
+    g.drawImage(left + 4, 4, m_clock.Render(ConvertUtcToZoneTime(rules, utc), g.device()->devicePixelRatioF()));
     g.setFont(m_font);
     g.setPen(CaptionColor());
     g.drawText(QRect(left + 4, face.height() + 8, face.width(), 2 * m_lineHeight),

@@ -38,7 +38,8 @@ public:
     QSize ClientSize() const;
     QList<const options::TTextItemOptions *> Clocks() const;
 
-    // Fills image with the button-face colour and paints every clock at utc.
+    // Fills image with the button-face colour and paints every clock at utc, at the image's
+    // device pixel ratio (its size in device pixels is the client size times the ratio).
     void Paint(QImage &image, UtcTime utc);
     // The caption's colour: the button text, readable on the button face with colours from
     // the theme.
