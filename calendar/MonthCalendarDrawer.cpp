@@ -1,9 +1,11 @@
 #include "calendar/MonthCalendarDrawer.h"
 
+#include "calendar/CalendarColors.h"
 #include "calendar/CalendarMath.h"
 #include "platform/desktop/SystemAppearance.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <algorithm>
@@ -50,6 +52,7 @@ bool TMonthCalendarDrawer::Prepare(const TMonthCalOptions *options)
     if (!options)
         return false;
     m_options->CopyFrom(*options);
+    ApplyThemeColors(*m_options, QGuiApplication::palette());
     const TMonthCalFontOptions &f = *m_options->Font;
     m_font = QFont(f.TypefaceName);
     m_font.setPointSize(std::clamp(int(f.FontSize), kMinFontPoints, kMaxFontPoints));

@@ -35,7 +35,8 @@ public:
     TMonthCalendarDrawer(const TMonthCalendarDrawer &) = delete;
     TMonthCalendarDrawer &operator=(const TMonthCalendarDrawer &) = delete;
 
-    // Takes a copy of options and builds the font and metrics; false (not ready) for none.
+    // Takes a copy of options (with ColorsFromTheme, coloured from the application's palette
+    // now) and builds the font and metrics; false (not ready) for none.
     bool Prepare(const TMonthCalOptions *options);
     bool Ready() const { return m_ready; }
     const TMonthCalOptions &Options() const { return *m_options; }

@@ -9,6 +9,7 @@
 #include "calendar/MonthCalendarDrawer.h"
 #include "deskclock/AnalogClockDrawer.h"
 #include "deskclock/DeskClockDrawer.h"
+#include "deskclock/DeskClockWindowOptions.h"
 #include "deskclock/SkinFile.h"
 #include "options/SettingsKeys.h"
 #include "options/TextElementOptions.h"
@@ -19,6 +20,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
+#include <QtMath>
 #include <QSet>
 #include <optional>
 using namespace quorvel::core;
@@ -34,12 +37,29 @@ struct Request {
     QHash<QString, QString> values;  // "--skin" -> "file"
     QSet<QString> flags;             // "--unknown"
     UtcTime at;                      // the moment
+    qreal scale = 1;                 // device pixels per pixel of the drawing
 
     QString value(const QString &name) const { return values.value(name); }
     bool has(const QString &name) const { return flags.contains(name) || values.contains(name); }
 };
 
 Picture noPicture(const QString &why) { return platform::Status<>::failure(why); }
+
+// A transparent picture of a drawing of size at the request's scale: painters on it work in
+// the drawing's own pixels, and text and vectors come out sharp at every scale.
+QImage scaledImage(const Request &r, QSize size, QImage::Format format)
+{
+    QImage image(QSize(qCeil(size.width() * r.scale), qCeil(size.height() * r.scale)), format);
+    image.setDevicePixelRatio(r.scale);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// Whether the drawing of size at the request's scale is more than a picture may hold.
+bool tooLarge(const Request &r, QSize size)
+{
+    return qint64(qCeil(size.width() * r.scale)) * qCeil(size.height() * r.scale) > platform::kMaxImagePixels;
+}
 
 struct Target {
     const char *name;
@@ -62,7 +82,11 @@ Picture drawAnalog(const Request &r)
     if (!drawer.GetClockSize().isValid())
         return noPicture(QStringLiteral("skin \"%1\" names no face image").arg(skin));
     const LocalTime time = r.has(QStringLiteral("--unknown")) ? kUnknownTime : localTimeOf(dateTimeOf(r.at));
-    return drawer.Render(time);
+    QImage image = scaledImage(r, drawer.GetClockSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter g(&image);
+    drawer.Draw(g, time);
+    g.end();
+    return image;
 }
 
 // A pixel count in a --width or --height value: 1..4096.
@@ -87,7 +111,7 @@ Picture drawTray(const Request &r)
     const platform::Result<StoredTrayClock> tray = loadStoredTrayClock();
     if (!tray)
         return tray.status();
-    return drawTrayClock(*tray, r.at, width, height);
+    return drawTrayClock(*tray, r.at, width, height, r.scale);
 }
 
 Picture drawDeskClock(const Request &r)
@@ -104,13 +128,18 @@ Picture drawDeskClock(const Request &r)
     if (!drawer.CellSize().isValid())
         return noPicture(QStringLiteral("skin \"%1\" has no face image").arg(skin));
     drawer.SetOptions(schema->CurrentAs<options::TTextElementOptions>());
+    auto window = options::TZintOptions::CreateAt<TDeskClockWindowOptions>(options::HKEY_CURRENT_USER, kDeskClockWindowKey);
+    loadStored(*window, QStringLiteral("DeskClockWindow"), error);
+    if (!error.isEmpty())
+        return noPicture(error);
+    drawer.SetColorsFromTheme(window->ColorsFromTheme);
     const QSize size = drawer.ClientSize();
     if (size.isEmpty())
         return noPicture(QStringLiteral("the desktop clock shows no clock (no visible text item)"));
-    if (qint64(size.width()) * size.height() > platform::kMaxImagePixels)
+    if (tooLarge(r, size))
         return noPicture(QStringLiteral("the desktop clock needs %1 x %2 pixels, more than a picture may hold")
                              .arg(size.width()).arg(size.height()));
-    QImage image(size, QImage::Format_ARGB32);
+    QImage image = scaledImage(r, size, QImage::Format_ARGB32);
     drawer.Paint(image, r.at);
     return image;
 }
@@ -144,7 +173,15 @@ Picture drawCalendar(const Request &r)
     const options::TCalendarOptions &o = *schema->CurrentAs<options::TCalendarOptions>();
     calendar::TMonthCalendarDrawer drawer;
     drawer.Prepare(o.MonthCalendar);
-    return calendar::RenderPage(drawer, calendar::LayoutPage(drawer, o, selected), today);
+    const calendar::PageLayout layout = calendar::LayoutPage(drawer, o, selected);
+    if (tooLarge(r, layout.size))
+        return noPicture(QStringLiteral("the calendar needs %1 x %2 pixels, more than a picture may hold")
+                             .arg(layout.size.width()).arg(layout.size.height()));
+    QImage image = scaledImage(r, layout.size, QImage::Format_ARGB32_Premultiplied);
+    QPainter g(&image);
+    calendar::PaintPage(g, drawer, layout, today);
+    g.end();
+    return image;
 }
 
 const Target kTargets[] = {
@@ -157,10 +194,11 @@ const Target kTargets[] = {
 
 QString usage()
 {
-    QString text = QStringLiteral("Usage: quorvelctl render TARGET [OPTIONS] [--at TIME] --out FILE\n"
+    QString text = QStringLiteral("Usage: quorvelctl render TARGET [OPTIONS] [--at TIME] [--scale R] --out FILE\n"
                                   "Draws a picture at TIME (ISO 8601, e.g. 2026-03-04T09:05:00Z, or @SECONDS since 1970; "
                                   "default now) and writes it as PNG (FILE \"-\": standard output). No display is "
-                                  "needed.\nTargets:\n");
+                                  "needed. R (1 to 4, default 1, e.g. 1.5 or 2) draws for a screen of R device "
+                                  "pixels per pixel: the picture is R times as wide and high.\nTargets:\n");
     for (const Target &t : kTargets)
         text += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(t.name), QString::fromLatin1(t.usage));
     return text;
@@ -169,7 +207,7 @@ QString usage()
 // Splits the arguments after the target name; a message when they do not fit the target.
 QString parseArguments(const Target &t, const QStringList &args, Request &r)
 {
-    const QStringList common = {QStringLiteral("--out"), QStringLiteral("--at")};
+    const QStringList common = {QStringLiteral("--out"), QStringLiteral("--at"), QStringLiteral("--scale")};
     const QString target = QString::fromLatin1(t.name);
     ArgReader reader(args);
     while (!reader.atEnd()) {
@@ -192,6 +230,13 @@ QString parseArguments(const Target &t, const QStringList &args, Request &r)
     for (const QString &name : t.requiredOptions + QStringList{QStringLiteral("--out")})
         if (r.value(name).isEmpty())
             return QStringLiteral("render %1: %2 is required").arg(target, name);
+    if (r.values.contains(QStringLiteral("--scale"))) {
+        bool ok = false;
+        r.scale = r.value(QStringLiteral("--scale")).toDouble(&ok);
+        if (!ok || !(r.scale >= 1 && r.scale <= 4))
+            return QStringLiteral("render %1: --scale must be a number from 1 to 4, not '%2'")
+                .arg(target, platform::visibleText(r.value(QStringLiteral("--scale"))));
+    }
     if (r.values.contains(QStringLiteral("--at"))) {
         QString error;
         const std::optional<UtcTime> at = parseUtcTime(r.value(QStringLiteral("--at")), &error);

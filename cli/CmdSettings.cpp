@@ -27,7 +27,8 @@ const char kHelp[] =
     "show  prints one process-wide settings object as stored, one \"path = value\" a line;\n"
     "      it never writes: nothing is moved or seeded, and a missing store means defaults.\n"
     "      NAME is one of: %1.\n"
-    "Secret values (the proxy password) are shown as \"(set)\" or \"(empty)\".\n";
+    "Secret values (the proxy password) are shown as \"(set)\" or \"(empty)\".\n"
+    "A line starting with \"#\" is a note, not a value: it says which colours paint.\n";
 
 // The names of the settings objects, wrapped below the "show" paragraph.
 QString objectNamesText()
@@ -73,6 +74,14 @@ QString valueText(const TZintOptions &object, const QMetaProperty &p)
     }
 }
 
+// Which colours paint: a note, not a value, since the stored colours are kept either way.
+QString paintingRule(const QString &prefix, bool fromTheme)
+{
+    const QString what = prefix.isEmpty() ? QStringLiteral("this object") : prefix.chopped(1);
+    return fromTheme ? QStringLiteral("# %1 is painted in the desktop theme's colours; the stored colours apply when ColorsFromTheme is false").arg(what)
+                     : QStringLiteral("# %1 is painted in the stored colours").arg(what);
+}
+
 void dump(const TZintOptions &object, const QString &prefix, QStringList &lines)
 {
     if (const auto *schema = qobject_cast<const options::TOptionsSchema *>(&object)) {
@@ -101,6 +110,8 @@ void dump(const TZintOptions &object, const QString &prefix, QStringList &lines)
             dump(*nested, name + QLatin1Char('.'), lines);
         else
             lines << name + QStringLiteral(" = ") + valueText(o, p);
+        if (qstrcmp(p.name(), "ColorsFromTheme") == 0)
+            lines << paintingRule(prefix, p.read(&o).toBool());
         return 1;
     });
     // The hotkeys are stored beside the published properties, in their own subkey.

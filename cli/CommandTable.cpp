@@ -30,24 +30,24 @@ int runGenmonDraw(const QStringList &args);
 const Command *commands(int &count)
 {
     static const Command table[] = {
-        {"format", "print the clock text of a format string for a zone and a moment", runFormat, Needs::Core,
+        {"format", 25010 /* print the clock text of a format string for a zone and a moment */, runFormat, Needs::Core,
          "--json", HELPER_RUN(runFormatJson)},
-        {"zones", "list the time-zone catalogue", runZones},
-        {"version", "print the version of Quorvel", runVersion},
-        {"strings", "print localised texts by id", runStrings},
+        {"zones", 25011 /* list the time-zone catalogue */, runZones},
+        {"version", 25012 /* print the version of Quorvel */, runVersion},
+        {"strings", 25013 /* print localised texts by id */, runStrings},
         // Sealing a secret takes libsodium and the desktop's keyring (D-Bus): when one needs
         // it, reg hands over (HandToHelper), as it does for a file from stdin.
-        {"reg", "export, import or delete registry keys as .reg text", runReg},
-        {"render", "draw a clock, calendar or skin to a PNG file", HELPER_RUN(runRender), Needs::Drawing},
-        {"sync", "ask time servers for the time difference, or set the clock", HELPER_RUN(runSync), Needs::Helper},
+        {"reg", 25014 /* export, import or delete registry keys as .reg text */, runReg},
+        {"render", 25015 /* draw a clock, calendar or skin to a PNG file */, HELPER_RUN(runRender), Needs::Drawing},
+        {"sync", 25016 /* ask time servers for the time difference, or set the clock */, HELPER_RUN(runSync), Needs::Helper},
         // init sets the whole settings root up, engine included; show hands over only to open
         // a protected secret.
-        {"settings", "set the settings up as at start, or print one settings object", runSettings, Needs::Core,
+        {"settings", 25017 /* set the settings up as at start, or print one settings object */, runSettings, Needs::Core,
          nullptr, HELPER_RUN(runSettingsInHelper)},
-        {"action", "ask the running program for an action (start it with --start)", HELPER_RUN(runAction), Needs::Helper},
-        {"update", "ask the update server whether a newer version exists", HELPER_RUN(runUpdate), Needs::Helper},
+        {"action", 25018 /* ask the running program for an action (start it with --start) */, HELPER_RUN(runAction), Needs::Helper},
+        {"update", 25019 /* ask the update server whether a newer version exists */, HELPER_RUN(runUpdate), Needs::Helper},
         // A poll prints the XML kept from the one before while it holds; drawing anew takes the helper.
-        {"genmon", "print xfce's Generic Monitor XML: the tray clock's picture, tooltip and click", runGenmon,
+        {"genmon", 25020 /* print xfce's Generic Monitor XML: the tray clock's picture, tooltip and click */, runGenmon,
          Needs::Core, nullptr, HELPER_RUN(runGenmonDraw), Needs::Drawing},
     };
     count = int(sizeof table / sizeof table[0]);

@@ -31,7 +31,7 @@ enum class Needs : unsigned char {
 
 struct Command {
     const char *name;
-    const char *summary;  // one line for the usage text
+    int summaryText;  // the text id of its line in the usage text
     int (*run)(const QStringList &args);
     Needs needs = Needs::Core;
     // An option that hands a command quorvelctl runs over to the helper, which runs
@@ -64,6 +64,11 @@ void flushOut();
 // normal end of following, status 0 and no message.
 struct ReaderGone {};
 void err(const QString &text);
+// The text of id for people (the usage text, a usage error's hint) in the language the
+// user's messages locale (LC_ALL, LC_MESSAGES, LANG) asks for, where a language file has it;
+// English otherwise. What scripts read never goes through here.
+QString peopleText(int id);
+inline constexpr int kUsageText = 25001, kCommandsText = 25002, kUsageNotesText = 25003, kTryHelpText = 25004;
 // Each message of the report on stderr, as "quorvelctl: <message>" (CmdSettings.cpp).
 void errReport(const platform::Report &report);
 // Prints "quorvelctl: <message>" on stderr and returns 2 (usage error). Arguments quoted

@@ -5,11 +5,14 @@
 #include "cli/StoredSettings.h"
 #include "options/SettingsKeys.h"
 #include "platform/desktop/ImageFile.h"
+#include "platform/desktop/SystemAppearance.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPainter>
+#include <QtMath>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -36,7 +39,8 @@ platform::Result<StoredTrayClock> loadStoredTrayClock()
     return tray;
 }
 
-Picture drawTrayClock(const StoredTrayClock &tray, core::UtcTime at, std::optional<int> width, std::optional<int> height)
+Picture drawTrayClock(const StoredTrayClock &tray, core::UtcTime at, std::optional<int> width, std::optional<int> height,
+                      qreal scale)
 {
     using namespace quorvel::trayclock;
     TTrayClockDrawer drawer;
@@ -49,14 +53,20 @@ Picture drawTrayClock(const StoredTrayClock &tray, core::UtcTime at, std::option
     if (box.isEmpty())
         return noPicture(QStringLiteral("the tray clock layout has nothing to draw (its size is %1 x %2)")
                              .arg(required.width()).arg(required.height()));
-    if (qint64(box.width()) * box.height() > platform::kMaxImagePixels)
+    const QSize pixels(qCeil(box.width() * scale), qCeil(box.height() * scale));
+    if (qint64(pixels.width()) * pixels.height() > platform::kMaxImagePixels)
         return noPicture(QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
                              .arg(box.width()).arg(box.height()));
     const QImage themed = LoadThemedClockImage(*tray.defaults);
     if (tray.defaults->TrayClockThemed && themed.isNull())
         return noPicture(QStringLiteral("cannot read the themed clock picture \"%1\"").arg(tray.defaults->ThemedImageFullFilename));
-    QImage image(box, QImage::Format_ARGB32);
-    PaintTrayClockPreview(image, drawer, height.value_or(required.height()), themed);
+    // Filled as the preview fills its box, then painted in the box's own pixels at the scale.
+    QImage image(pixels, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(platform::systemColor(platform::SystemColor::ButtonFace));
+    QPainter g(&image);
+    PaintTrayClockPreview(g, box, drawer, height.value_or(required.height()), themed);
+    g.end();
     return image;
 }
 

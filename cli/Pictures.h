@@ -30,7 +30,9 @@ platform::Result<StoredTrayClock> loadStoredTrayClock();
 
 // The tray clock at a moment, as the panel shows it: at its required size, or placed in a
 // box of the given width and height as in a panel of that height.
-Picture drawTrayClock(const StoredTrayClock &tray, core::UtcTime at, std::optional<int> width, std::optional<int> height);
+// scale: device pixels per pixel of the clock (the picture is that many times as wide and high).
+Picture drawTrayClock(const StoredTrayClock &tray, core::UtcTime at, std::optional<int> width, std::optional<int> height,
+                      qreal scale = 1);
 
 // Encoded in memory, then written beside the target and renamed into place, so that a failed
 // write (a full disk) never leaves a cut picture where a good one was. "-" is standard output.

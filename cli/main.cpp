@@ -1,8 +1,10 @@
 // The entry point of quorvelctl and of quorvelctl-helper: dispatches to the subcommand named
 // by the first argument. quorvelctl hands the commands it does not link over to the helper.
 #include "cli/Commands.h"
+#include "platform/locale/LocaleFormat.h"
 #include "platform/system/DataFolder.h"
 #include "platform/system/ProgramExec.h"
+#include "strings/Localization.h"
 
 #ifdef QUORVELCTL_HELPER
 #include "platform/desktop/DesktopPlatform.h"
@@ -41,9 +43,21 @@ void err(const QString &text)
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
 }
 
+QString peopleText(int id)
+{
+    // Only texts for people come here, so that a command's output for scripts never loads
+    // a language file nor changes with one.
+    if (!strings::StringsInitialised()) {
+        strings::InitDefaultStrings();
+        if (const auto language = strings::languageForLocale(platform::LocaleFormatter::userMessagesLocale()))
+            strings::LoadLanguageFile(strings::LanguageFilePath(*language));
+    }
+    return strings::GetLocalizedString(id);
+}
+
 int usageError(const QString &message)
 {
-    err(QStringLiteral("quorvelctl: %1\nTry 'quorvelctl --help'.\n").arg(message));
+    err(QStringLiteral("quorvelctl: %1\n%2\n").arg(message, peopleText(kTryHelpText)));
     return 2;
 }
 
@@ -59,15 +73,13 @@ static QString usageText()
 {
     int n = 0;
     const Command *cmds = commands(n);
-    QString text = QStringLiteral("Usage: quorvelctl COMMAND [OPTIONS]\n"
-                                  "       quorvelctl -h|--help | -V|--version\n\nCommands:\n");
+    // The synopsis's words are typed as they are; "Usage:" lines them up in any language.
+    const QString usage = peopleText(kUsageText);
+    QString text = QStringLiteral("%1 quorvelctl COMMAND [OPTIONS]\n%2 quorvelctl -h|--help | -V|--version\n\n%3\n")
+                       .arg(usage, QString(usage.size(), QLatin1Char(' ')), peopleText(kCommandsText));
     for (int i = 0; i < n; ++i)
-        text += QStringLiteral("  %1%2\n").arg(QString::fromLatin1(cmds[i].name).leftJustified(10), QString::fromUtf8(cmds[i].summary));
-    text += QStringLiteral("\n'quorvelctl COMMAND --help' explains one command. Options take their value\n"
-                           "after a space or an '=' (--zone=UTC); '--' ends the options.\n"
-                           "Exit status: 0 success, 1 failure (the store, the servers, the file's\n"
-                           "problems), 2 usage error or a file that cannot be read or written, 3 the\n"
-                           "clock could not be set.\n");
+        text += QStringLiteral("  %1%2\n").arg(QString::fromLatin1(cmds[i].name).leftJustified(10), peopleText(cmds[i].summaryText));
+    text += QLatin1Char('\n') + peopleText(kUsageNotesText) + QLatin1Char('\n');
     return text;
 }
 

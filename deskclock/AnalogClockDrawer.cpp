@@ -5,6 +5,7 @@
 #include "platform/desktop/ImageFile.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <cmath>
 
 using namespace quorvel::core;
@@ -133,12 +134,14 @@ void TAnalogClockDrawer::Draw(QPainter &g, LocalTime time)
     }
 }
 
-QImage TAnalogClockDrawer::Render(LocalTime time)
+QImage TAnalogClockDrawer::Render(LocalTime time, qreal devicePixelRatio)
 {
     const QSize size = GetClockSize();
     if (!size.isValid())
         return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter g(&image);
     Draw(g, time);

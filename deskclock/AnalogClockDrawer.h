@@ -44,8 +44,9 @@ public:
 
     // Paints at the painter's origin; kUnknownTime shows the "unknown" image.
     void Draw(QPainter &g, LocalTime time);
-    // The clock alone on a transparent ARGB image of the face's size; null without a face.
-    QImage Render(LocalTime time);
+    // The clock alone on a transparent ARGB image of the face's size, in devicePixelRatio
+    // device pixels per pixel (the image says so); null without a face.
+    QImage Render(LocalTime time, qreal devicePixelRatio = 1);
 
     bool Loaded() const { return m_loaded; }
     QString LastError() const { return m_error; }

@@ -1,6 +1,7 @@
 #include "deskclock/DeskClockDrawer.h"
 
 #include "core/TimeZones.h"
+#include "platform/desktop/ReadableColors.h"
 #include "platform/desktop/SystemAppearance.h"
 
 #include <QFontMetrics>
@@ -63,6 +64,12 @@ void TDeskClockDrawer::Paint(QImage &image, UtcTime utc)
     }
 }
 
+QColor TDeskClockDrawer::CaptionColor() const
+{
+    const QColor text = platform::systemColor(platform::SystemColor::ButtonText);
+    return m_colorsFromTheme ? platform::readableOn(text, {platform::systemColor(platform::SystemColor::ButtonFace)}) : text;
+}
+
 void TDeskClockDrawer::paintClock(QPainter &g, const TTextItemOptions &item, int left, UtcTime utc)
 {
     const QSize face = m_clock.GetClockSize();
@@ -73,9 +80,10 @@ void TDeskClockDrawer::paintClock(QPainter &g, const TTextItemOptions &item, int
             rules = ZoneAt(zone).rules;
     QString caption =
         options::FormatClockTextForDisplay(item.FormatString, item.EnableTimeZone, item.TimeZoneName, utc, m_engine);
-    g.drawImage(left + 4, 4, m_clock.Render(ConvertUtcToZoneTime(rules, utc)));
+    // The face at the picture's own resolution, so that a high-DPI picture shows sharp hands.
+    g.drawImage(left + 4, 4, m_clock.Render(ConvertUtcToZoneTime(rules, utc), g.device()->devicePixelRatioF()));
     g.setFont(m_font);
-    g.setPen(platform::systemColor(platform::SystemColor::ButtonText));
+    g.setPen(CaptionColor());
     g.drawText(QRect(left + 4, face.height() + 8, face.width(), 2 * m_lineHeight),
                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption.replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }

@@ -25,6 +25,8 @@ public:
     // The text element whose items are the clocks; not owned, may be null (no clocks).
     void SetOptions(const options::TTextElementOptions *element) { m_element = element; }
     void SetTextEngine(ClockTextEngine *engine) { m_engine = engine; }
+    // With colours from the theme, the caption is made readable on the background.
+    void SetColorsFromTheme(bool on) { m_colorsFromTheme = on; }
 
     const TAnalogClockDrawer &Clock() const { return m_clock; }
     const QFont &CaptionFont() const { return m_font; }
@@ -36,8 +38,12 @@ public:
     QSize ClientSize() const;
     QList<const options::TTextItemOptions *> Clocks() const;
 
-    // Fills image with the button-face colour and paints every clock at utc.
+    // Fills image with the button-face colour and paints every clock at utc, at the image's
+    // device pixel ratio (its size in device pixels is the client size times the ratio).
     void Paint(QImage &image, UtcTime utc);
+    // The caption's colour: the button text, readable on the button face with colours from
+    // the theme.
+    QColor CaptionColor() const;
 
 private:
     void paintClock(QPainter &g, const options::TTextItemOptions &item, int left, UtcTime utc);
@@ -47,6 +53,7 @@ private:
     ClockTextEngine *m_engine = nullptr;
     QFont m_font;
     int m_lineHeight = 0;
+    bool m_colorsFromTheme = false;
 };
 
 } // namespace quorvel::deskclock

@@ -16,6 +16,12 @@ void TDeskClockWindowOptions::SetDefaults()
     StayOnTop = true;
     SetRememberWindowPosition(false);
     CloseWhenNotActive = false;
+    ColorsFromTheme = true;
+}
+
+options::LoadResult TDeskClockWindowOptions::LoadFromRegistry(options::HKEY rootKey, const QString &key, bool notify)
+{
+    return options::LoadWithEarlierValue(*this, rootKey, key, notify, "ColorsFromTheme", false);
 }
 
 } // namespace quorvel::deskclock

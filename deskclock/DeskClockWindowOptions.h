@@ -17,6 +17,7 @@ class TDeskClockWindowOptions : public options::TZintOptions {
     Q_PROPERTY(bool StayOnTop MEMBER StayOnTop)
     Q_PROPERTY(bool RememberWindowPosition READ RememberWindowPosition WRITE SetRememberWindowPosition)
     Q_PROPERTY(bool CloseWhenNotActive MEMBER CloseWhenNotActive)
+    Q_PROPERTY(bool ColorsFromTheme MEMBER ColorsFromTheme)
 public:
     static constexpr int kNoPosition = 2147483647;
 
@@ -26,12 +27,16 @@ public:
     int LastY = kNoPosition;
     bool StayOnTop = false;
     bool CloseWhenNotActive = false;
+    // The caption and background colours come from the desktop theme, readable on each
+    // other; on for a new store, off where an earlier build stored the window's state.
+    bool ColorsFromTheme = true;
 
     bool RememberWindowPosition() const { return m_rememberWindowPosition; }
     // Storing false forgets the position (loading writes through here too).
     void SetRememberWindowPosition(bool value);
 
     void SetDefaults() override;
+    options::LoadResult LoadFromRegistry(options::HKEY rootKey, const QString &key, bool notify) override;
 
 private:
     bool m_rememberWindowPosition = false;

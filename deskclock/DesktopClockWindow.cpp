@@ -88,6 +88,7 @@ void TForm_DesktopClock::ApplyOptions(const TTextElementOptions &element)
     if (&element != m_element.get())
         m_element->CopyFrom(element);
     m_drawer.SetOptions(m_element.get());
+    m_drawer.SetColorsFromTheme(deskClockWindowOptions().ColorsFromTheme);
     const QSize client = m_drawer.ClientSize();
     m_paintBox->setFixedSize(client);
     setClientSize(client);

@@ -45,6 +45,12 @@ void TMonthCalOptions::SetDefaults()
     WeeksLayout = wlHorizontal;
     HighlightedDays = TDaysOfTheWeek(dbSaturday | dbSunday);
     WeekStartsOn = dowSunday;
+    ColorsFromTheme = true;
+}
+
+LoadResult TMonthCalOptions::LoadFromRegistry(HKEY rootKey, const QString &key, bool notify)
+{
+    return LoadWithEarlierValue(*this, rootKey, key, notify, "ColorsFromTheme", false);
 }
 
 void TCalendarOptions::SetDefaults()

@@ -58,6 +58,7 @@ class TMonthCalOptions : public TZintOptions {
     Q_PROPERTY(TMonthCalWeeksLayout WeeksLayout MEMBER WeeksLayout)
     Q_PROPERTY(quorvel::options::TMonthCalOptions::TDaysOfTheWeek HighlightedDays MEMBER HighlightedDays)
     Q_PROPERTY(TDayOfTheWeek WeekStartsOn MEMBER WeekStartsOn)
+    Q_PROPERTY(bool ColorsFromTheme MEMBER ColorsFromTheme)
 public:
     enum TDayOfTheWeek { dowMonday, dowTuesday, dowWednesday, dowThursday, dowFriday, dowSaturday, dowSunday };
     Q_ENUM(TDayOfTheWeek)
@@ -87,11 +88,15 @@ public:
     TMonthCalWeeksLayout WeeksLayout = wlHorizontal;
     TDaysOfTheWeek HighlightedDays;
     TDayOfTheWeek WeekStartsOn = dowMonday;
+    // The element colours come from the desktop theme, readable on it, and the stored ones
+    // wait; on for a new store, off for blocks an earlier build stored (their colours stand).
+    bool ColorsFromTheme = true;
 
     // Whether an ISO weekday (1 = Monday ... 7 = Sunday) is in HighlightedDays.
     bool IsHighlighted(int isoWeekday) const { return HighlightedDays.testFlag(TDayOfTheWeekBit(1 << (isoWeekday - 1))); }
 
     void SetDefaults() override;
+    LoadResult LoadFromRegistry(HKEY rootKey, const QString &key, bool notify) override;
 };
 
 class TCalendarOptions : public TZintOptions {

@@ -290,6 +290,25 @@ LoadResult TZintOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, bool
     return result;
 }
 
+LoadResult LoadWithEarlierValue(TZintOptions &object, HKEY rootKey, const QString &key, bool notify,
+                                const char *property, const QVariant &earlierValue)
+{
+    bool earlier = false;
+    {
+        Registry &store = Registry::current();
+        Registry::Transaction tx(store, Registry::Transaction::Read);
+        if (const auto k = tx.status().ok() ? store.openKey(rootKey, key, platform::KEY_READ) : std::nullopt)
+            earlier = !k->value(QString::fromLatin1(property)).has_value();
+        tx.commit();
+    }
+    LoadResult result = object.TZintOptions::LoadFromRegistry(rootKey, key, false);
+    if (earlier)
+        object.setProperty(property, earlierValue);
+    if (notify)
+        object.Changed();
+    return result;
+}
+
 SaveResult TZintOptions::saveProperty(const RegKey &key, const QMetaProperty &p)
 {
     const QString name = QString::fromLatin1(p.name());

@@ -152,6 +152,13 @@ private:
     QString m_registryKey;
 };
 
+// LoadFromRegistry of the object's own class level (TZintOptions's), for a property added in a
+// later version: a key that is stored but lacks its value was written by an earlier build, so
+// the property takes earlierValue (what that build did) rather than the default. A key that is
+// not stored keeps the defaults.
+LoadResult LoadWithEarlierValue(TZintOptions &object, HKEY rootKey, const QString &key, bool notify,
+                                const char *property, const QVariant &earlierValue);
+
 // An ordered list of owned option objects of one class. Saved as "Count" plus one
 // subkey per item ("0\", "1\", ...); the list's own properties are not persisted.
 class TZintOptionsList : public TZintOptions {

@@ -1,5 +1,6 @@
 #include "preferences/Frame_CalendarOptions.h"
 
+#include "calendar/CalendarColors.h"
 #include "platform/desktop/SystemAppearance.h"
 #include "preferences/ColorButton.h"
 #include "preferences/PageWidgets.h"
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QSpinBox>
@@ -226,13 +228,23 @@ void TFrame_CalendarOptions::connectControls()
         edit([&](TCalendarOptions &) { element(m_element)->Visible = on; });
     });
     connect(m_color, &ColorButton::colorChosen, this, [this](const QColor &c) {
-        edit([&](TCalendarOptions &) { element(m_element)->Color = ColorButton::toArgb(c); });
+        edit([&](TCalendarOptions &o) {
+            // A colour of one's own: the theme's colours become the stored ones, so that only
+            // the chosen element looks different, and from now on the stored colours paint.
+            calendar::ApplyThemeColors(*o.MonthCalendar, QGuiApplication::palette());
+            o.MonthCalendar->ColorsFromTheme = false;
+            element(m_element)->Color = ColorButton::toArgb(c);
+        });
     });
 }
 
 TMonthCalElementOptions *TFrame_CalendarOptions::element(int index) const
 {
-    const TMonthCalOptions &m = *edited().MonthCalendar;
+    return elementOf(*edited().MonthCalendar, index);
+}
+
+TMonthCalElementOptions *TFrame_CalendarOptions::elementOf(const TMonthCalOptions &m, int index)
+{
     TMonthCalElementOptions *const elements[] = {m.BaseElements,       m.HighlightElements, m.LastMonthElements,
                                                  m.TodayElement,       m.CaptionElement,    m.WeekNumberElements,
                                                  m.DayNameElements,    m.BackgroundElement};
@@ -285,7 +297,11 @@ void TFrame_CalendarOptions::fillElement()
     const TMonthCalElementOptions *e = element(m_element);
     m_visible->setEnabled(visibleEditable(m_element));
     m_visible->setChecked(e->Visible);
-    m_color->setColor(ColorButton::fromArgb(e->Color));
+    // The colour that paints: the theme's while the block takes its colours from it.
+    const auto painted = TZintOptions::Create<TMonthCalOptions>();
+    painted->CopyFrom(*edited().MonthCalendar);
+    calendar::ApplyThemeColors(*painted, QGuiApplication::palette());
+    m_color->setColor(ColorButton::fromArgb(elementOf(*painted, m_element)->Color));
 }
 
 void TFrame_CalendarOptions::edit(const std::function<void(TCalendarOptions &)> &change)

@@ -53,6 +53,7 @@ private:
     // Writes an edit into the options being edited (unless filling), marking them unsaved.
     void edit(const std::function<void(options::TCalendarOptions &)> &change);
     options::TMonthCalElementOptions *element(int index) const;
+    static options::TMonthCalElementOptions *elementOf(const options::TMonthCalOptions &block, int index);
     static bool visibleEditable(int index);
     options::TCalendarOptions &edited() const;
 

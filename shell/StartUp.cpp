@@ -6,6 +6,7 @@
 #include "platform/desktop/KernelObjects.h"
 #include "platform/desktop/LayerSurface.h"
 #include "platform/desktop/SessionWindow.h"
+#include "platform/locale/LocaleFormat.h"
 #include "settings/SettingsRoot.h"
 #include "shell/LogCategory.h"
 #include "shell/ProcessMessages.h"
@@ -34,6 +35,8 @@ struct SettingsScope {
         const settings::InitReport report = settings::InitializeSettings();
         for (const QString &problem : report.messages)
             qCWarning(lcShell).noquote() << problem;
+        // Windows opened from now on take the layout of the language they speak.
+        QApplication::setLayoutDirection(strings::InterfaceLayoutDirection(platform::LocaleFormatter::userMessagesLocale()));
     }
     ~SettingsScope() { settings::FinalizeSettings(); }
 };

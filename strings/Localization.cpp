@@ -33,6 +33,7 @@ struct StringTable {
 // The one table of the process, as the shell's lifecycle defines it.
 std::unique_ptr<StringTable> g_table;
 bool g_languageFileLoaded = false;
+bool g_rightToLeft = false;  // the loaded language file says its language is written so
 
 // A decimal id; -1 when the text is not a decimal number.
 int parseId(const QString &text)
@@ -133,7 +134,7 @@ std::optional<QString> TextProblem(int id)
 void InitDefaultStrings()
 {
     g_table.reset();
-    g_languageFileLoaded = false;
+    g_languageFileLoaded = g_rightToLeft = false;
     const IniFile defaults = IniFile::parse(resourceText(QStringLiteral("DefStrings")));
     g_table = std::make_unique<StringTable>();
     MergeCommonSection(defaults);
@@ -166,6 +167,7 @@ LanguageFileResult LoadLanguageFile(const QString &fullPath)
     if (const platform::Result<IniFile> ini = IniFile::load(fullPath, kMaxLanguageFileBytes)) {
         result.messages = ini->encodingProblems(fullPath);
         MergeCommonSection(*ini);
+        g_rightToLeft = ini->boolValue(kCommon, QStringLiteral("RightToLeft"), false);
     } else {
         result.add(ini.status());
     }
@@ -193,10 +195,18 @@ bool SetLocalizedString(int id, const QString &text)
 void FreeStrings()
 {
     g_table.reset();
-    g_languageFileLoaded = false;
+    g_languageFileLoaded = g_rightToLeft = false;
 }
 
 bool LanguageFileLoaded() { return g_languageFileLoaded; }
+bool LanguageFileIsRightToLeft() { return g_languageFileLoaded && g_rightToLeft; }
+
+Qt::LayoutDirection InterfaceLayoutDirection(const QLocale &messagesLocale)
+{
+    if (g_languageFileLoaded)
+        return g_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    return messagesLocale.textDirection();
+}
 bool StringsInitialised() { return bool(g_table); }
 QList<TLocalizedString> LocalizedStrings() { return g_table ? g_table->entries : QList<TLocalizedString>{}; }
 
@@ -235,12 +245,25 @@ std::optional<QString> languageForLocale(const QLocale &locale)
 {
     if (locale.language() == QLocale::C)
         return std::nullopt;
+    // Names in English, most particular first: "Portuguese (Brazil)", "Chinese (Simplified)"
+    // for the Han script of the locale, "German"; then any file of the language at all, since
+    // a neighbouring variant reads better than English.
     const QString language = QLocale::languageToString(locale.language());
-    const QStringList names = LanguageList();
-    // The first entry is the default language's own text, not a file.
-    for (qsizetype i = 1; i < names.size(); ++i)
-        if (names[i].compare(language, Qt::CaseInsensitive) == 0)
-            return names[i];
+    QStringList wanted{language + QStringLiteral(" (") + QLocale::territoryToString(locale.territory()) + QLatin1Char(')')};
+    if (locale.script() == QLocale::SimplifiedHanScript)
+        wanted << language + QStringLiteral(" (Simplified)");
+    else if (locale.script() == QLocale::TraditionalHanScript)
+        wanted << language + QStringLiteral(" (Traditional)");
+    wanted << language;
+    QStringList names = LanguageList();
+    names.removeFirst();  // the default language's own text, not a file
+    for (const QString &name : wanted)
+        for (const QString &file : names)
+            if (file.compare(name, Qt::CaseInsensitive) == 0)
+                return file;
+    for (const QString &file : names)
+        if (file.startsWith(language + QStringLiteral(" ("), Qt::CaseInsensitive))
+            return file;
     return std::nullopt;
 }
 

@@ -73,6 +73,12 @@ bool SetLocalizedString(int id, const QString &text);
 void FreeStrings();
 
 bool LanguageFileLoaded();
+// Whether the loaded language file says, in its "Common" section (RightToLeft=1), that its
+// language is written from right to left.
+bool LanguageFileIsRightToLeft();
+// The windows' layout: the loaded language file's direction, or without one the direction
+// of the locale the user's messages follow.
+Qt::LayoutDirection InterfaceLayoutDirection(const QLocale &messagesLocale);
 // Whether a table exists (between InitDefaultStrings and FreeStrings).
 bool StringsInitialised();
 // The table in its order (empty when there is none).
@@ -98,9 +104,11 @@ QStringList LanguageList(const QString &folder);
 // The same for the language folders (platform::dataSearchPath(): the user's first).
 QStringList LanguageList();
 
-// The language of LanguageList whose name is the locale's language in English
-// (QLocale::languageToString: "German" for de_DE), case aside; nothing for the C locale or
-// a language without a file.
+// The language of LanguageList named after the locale in English, case aside: its language
+// and territory ("Portuguese (Brazil)" for pt_BR), or language and Han script ("Chinese
+// (Simplified)" for zh_CN), or language alone ("German" for de_AT), else another variant of
+// the language ("Portuguese (Brazil)" for pt_PT); nothing for the C locale or a language
+// without a file.
 std::optional<QString> languageForLocale(const QLocale &locale);
 
 // The file that a LanguageFile setting names: the first of the language folders that has

@@ -1,9 +1,9 @@
 #include "platform/locale/LocaleFormat.h"
+#include "platform/locale/QtPictures.h"
 
 #include <QDate>
 #include <algorithm>
 #include <initializer_list>
-#include <QRegularExpression>
 
 namespace quorvel::platform {
 
@@ -11,56 +11,6 @@ namespace {
 
 bool isDateLetter(QChar c) { return c == u'd' || c == u'M' || c == u'y'; }
 bool isTimeLetter(QChar c) { return c == u'h' || c == u'H' || c == u'm' || c == u's' || c == u't'; }
-
-// Qt's locale formats use Qt's letters: "h" is 12-hour only next to an AM/PM marker
-// ("AP", "ap", "A", "a"), "t" is the zone name. This turns one into a Windows picture
-// without the zone, which the Windows formats never show.
-QString windowsPictureFromQt(const QString &qt)
-{
-    const bool twelveHour = qt.contains(QLatin1Char('A')) || qt.contains(QLatin1Char('a'));
-    QString out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < qt.size(); ++i) {
-        const QChar c = qt.at(i);
-        if (c == u'\'') {
-            quoted = !quoted;
-            out += c;
-            continue;
-        }
-        if (quoted) {
-            out += c;
-            continue;
-        }
-        if (c == u'A' || c == u'a') {
-            if (i + 1 < qt.size() && (qt.at(i + 1) == u'P' || qt.at(i + 1) == u'p'))
-                ++i;
-            out += QLatin1String("tt");
-        } else if (c == u't') {
-            while (i + 1 < qt.size() && qt.at(i + 1) == u't')
-                ++i;
-            while (!out.isEmpty() && out.back() == u' ')
-                out.chop(1);
-        } else if (c == u'z') {
-            // milliseconds: not shown by the Windows formats
-            while (!out.isEmpty() && (out.back() == u'.' || out.back() == u','))
-                out.chop(1);
-        } else if (c == u'h' && !twelveHour) {
-            out += QLatin1Char('H');
-        } else {
-            out += c;
-        }
-    }
-    return out.trimmed();
-}
-
-QString withoutSeconds(const QString &picture)
-{
-    QString out = picture;
-    // drop ":ss" / ".ss" with the separator before it
-    static const QRegularExpression secs(QStringLiteral("[:.]?s+"));
-    out.remove(secs);
-    return out;
-}
 
 } // namespace
 
@@ -111,10 +61,11 @@ LocaleFormatter::LocaleFormatter() : LocaleFormatter(userDefaultLocale()) {}
 
 LocaleFormatter::LocaleFormatter(const QLocale &locale)
     : m_locale(locale),
-      m_shortDatePicture(windowsPictureFromQt(locale.dateFormat(QLocale::ShortFormat))),
-      m_longDatePicture(windowsPictureFromQt(locale.dateFormat(QLocale::LongFormat))),
-      m_shortTimePicture(withoutSeconds(windowsPictureFromQt(locale.timeFormat(QLocale::ShortFormat)))),
-      m_longTimePicture(windowsPictureFromQt(locale.timeFormat(QLocale::LongFormat)))
+      m_shortDatePicture(windowsPictureFromQt(locale.dateFormat(QLocale::ShortFormat), locale)),
+      m_longDatePicture(windowsPictureFromQt(locale.dateFormat(QLocale::LongFormat), locale)),
+      // Qt's short time of some locales ("C") has seconds; the short time never does.
+      m_shortTimePicture(windowsPictureFromQt(locale.timeFormat(QLocale::ShortFormat), locale, PictureSeconds::Drop)),
+      m_longTimePicture(windowsPictureFromQt(locale.timeFormat(QLocale::LongFormat), locale))
 {
 }
 

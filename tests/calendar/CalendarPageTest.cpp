@@ -121,6 +121,7 @@ TEST(CalendarPage, PaintsTheBackgroundAndTheBlocks)
         auto o = calendar(TCalendarOptions::micQuarter);
         o->MonthCalendar->BackgroundElement->Color = qint32(0xFF203040u);
         o->MonthCalendar->BackgroundElement->Visible = visible;
+        o->MonthCalendar->ColorsFromTheme = false;  // the stored background paints
         TMonthCalendarDrawer drawer;
         ASSERT_TRUE(drawer.Prepare(o->MonthCalendar));
         const PageLayout page = LayoutPage(drawer, *o, QDate(2026, 5, 17));

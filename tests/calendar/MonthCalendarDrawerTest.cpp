@@ -42,6 +42,7 @@ std::unique_ptr<TMonthCalOptions> options(const Layout &l)
     o->Font->TypefaceName = QStringLiteral("DejaVu Sans");
     o->Font->FontSize = 9;
     o->Font->Bold = o->Font->Italic = false;
+    o->ColorsFromTheme = false;  // the cells are read in the stored colours
     o->CaptionElement->Color = kCaption;
     o->BaseElements->Color = kBase;
     o->HighlightElements->Color = kHighlight;

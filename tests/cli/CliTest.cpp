@@ -22,6 +22,44 @@ TEST(Cli, UsageAndUnknownCommand)
     EXPECT_TRUE(bad.err.contains("unknown command 'no-such-command'")) << bad.err.toStdString();
 }
 
+// The usage and a usage error's hint speak the language the messages locale asks for, from
+// the shipped language files; under LC_ALL=C, or without a file, English. What scripts read
+// (format, zones, settings show, exit statuses) is the same in every language.
+TEST(Cli, MessagesForPeopleFollowTheLocalesLanguageAndScriptOutputsNever)
+{
+    const struct {
+        const char *lang;
+        const char *usage, *hint;
+    } cases[] = {
+        {"C", "Usage: quorvelctl COMMAND", "Try 'quorvelctl --help'."},
+        {"de_DE.UTF-8", "Aufruf: quorvelctl COMMAND", "Mehr dazu mit 'quorvelctl --help'."},
+        {"pt_BR.UTF-8", "Uso: quorvelctl COMMAND", "Experimente 'quorvelctl --help'."},
+        {"zh_CN.UTF-8", "\xe7\x94\xa8\xe6\xb3\x95\xef\xbc\x9a quorvelctl COMMAND", "quorvelctl --help"},
+        {"fi_FI.UTF-8", "Usage: quorvelctl COMMAND", "Try 'quorvelctl --help'."},  // no Finnish file
+    };
+    const QList<QStringList> scriptCommands = {
+        {"format", "--zone", "UTC", "--at", "2026-03-04T09:05:00Z", "HH:mm:ss z"}, {"zones"}, {"settings", "show", "Program"}};
+    QList<quorvel::test::ProcessResult> english;
+    for (const QStringList &args : scriptCommands)
+        english << runProgram("quorvelctl", args, {"LC_ALL=C"});
+    for (const auto &c : cases) {
+        const QString lang = QStringLiteral("LANG=") + c.lang;
+        const auto help = runProgram("quorvelctl", {"--help"}, {"LC_ALL=", "LC_MESSAGES=", lang});
+        EXPECT_EQ(help.exitCode, 0) << c.lang;
+        EXPECT_TRUE(help.out.startsWith(QString::fromUtf8(c.usage))) << c.lang << ": " << help.out.toStdString();
+        for (const char *command : {"format", "zones", "render", "genmon"})
+            EXPECT_TRUE(help.out.contains(QStringLiteral("\n  %1 ").arg(command))) << c.lang << " " << command;
+        const auto bad = runProgram("quorvelctl", {"no-such-command"}, {"LC_ALL=", "LC_MESSAGES=", lang});
+        EXPECT_EQ(bad.exitCode, 2) << c.lang;
+        EXPECT_TRUE(bad.err.contains(QString::fromUtf8(c.hint))) << c.lang << ": " << bad.err.toStdString();
+        for (qsizetype i = 0; i < scriptCommands.size(); ++i) {
+            const auto r = runProgram("quorvelctl", scriptCommands[i], {"LC_ALL=", "LC_MESSAGES=", lang});
+            EXPECT_EQ(r.exitCode, english[i].exitCode) << c.lang << " " << scriptCommands[i].join(' ').toStdString();
+            EXPECT_EQ(r.out, english[i].out) << c.lang << " " << scriptCommands[i].join(' ').toStdString();
+        }
+    }
+}
+
 TEST(CliFormat, FormatsForZoneMomentAndLocale)
 {
     struct Case {

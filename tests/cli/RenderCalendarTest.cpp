@@ -5,7 +5,11 @@
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QtMath>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -89,3 +93,91 @@ TEST(RenderCalendar, MonthsItCannotShowAreStatusTwo)
     }
 }
 
+
+// With colours from the theme the page is painted in the palette's, without them in the
+// stored ones; settings show prints the stored colours either way and says which paint.
+TEST(RenderCalendar, ColoursFromTheThemeOrAsStored)
+{
+    quorvel::test::ScopedUserDirs dirs;
+    {
+        auto schema = TZintOptions::CreateAt<TCalendarSchema>(HKEY_CURRENT_USER, kCalendarSchemaKey);
+        schema->CurrentAs<TCalendarOptions>()->MonthCalendar->BackgroundElement->Color = qint32(0xFF203040u);
+        schema->MarkUnsaved();
+        ASSERT_TRUE(schema->Save().ok());
+    }
+    const QString block = kCalendarSchemaKey + QStringLiteral("Unsaved\\MonthCalendar");
+    const struct {
+        bool earlierBuild;  // the block was stored without the value
+        QColor background;
+        const char *value, *note;
+    } cases[] = {
+        {false, QGuiApplication::palette().color(QPalette::Button), "Current.MonthCalendar.ColorsFromTheme = true\n",
+         "# Current.MonthCalendar is painted in the desktop theme's colours; the stored colours apply when ColorsFromTheme is false\n"},
+        {true, QColor(0x20, 0x30, 0x40), "Current.MonthCalendar.ColorsFromTheme = false\n",
+         "# Current.MonthCalendar is painted in the stored colours\n"},
+    };
+    for (const auto &c : cases) {
+        if (c.earlierBuild) {
+            const auto key = quorvel::platform::Registry::current().openKey(HKEY_CURRENT_USER, block, quorvel::platform::KEY_ALL_ACCESS);
+            ASSERT_TRUE(key && key->deleteValue("ColorsFromTheme").ok());
+        }
+        QTemporaryDir out;
+        const QString png = out.filePath("calendar.png");
+        const auto r = runProgram("quorvelctl", {"render", "calendar", "--at", "2026-03-04T10:00:00Z", "--out", png}, {"TZ=UTC"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(QImage(png).pixelColor(1, 1), c.background) << c.earlierBuild;
+        const auto shown = runProgram("quorvelctl", {"settings", "show", "CalendarSchema"});
+        ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+        EXPECT_TRUE(shown.out.contains(QString::fromUtf8(c.value) + QString::fromUtf8(c.note))) << shown.out.toStdString();
+        EXPECT_TRUE(shown.out.contains(QStringLiteral("Current.MonthCalendar.BackgroundElement.Color = %1\n").arg(qint32(0xFF203040u))))
+            << shown.out.toStdString();
+    }
+}
+
+// --scale draws for a high-DPI screen: every target's picture is the scale times as wide and
+// high, painted in the drawing's own pixels (the calendar as its page painted at that device
+// pixel ratio, not a 1x picture blown up); scales outside 1..4 are usage errors.
+TEST(RenderScale, EveryTargetDrawsAtTheScale)
+{
+    quorvel::test::ScopedUserDirs dirs;
+    const auto options = storeCalendar(TCalendarOptions::micSingleMonth, 1);
+    QTemporaryDir out;
+    const auto render = [&](const QStringList &target, const QString &scale) {
+        const QString png = out.filePath(target.first() + scale + ".png");
+        const auto r = runProgram("quorvelctl", QStringList{"render"} + target +
+                                                    QStringList{"--at", "2026-03-04T10:00:00Z", "--scale", scale, "--out", png},
+                                  {"TZ=UTC"});
+        EXPECT_EQ(r.exitCode, 0) << target.first().toStdString() << " " << r.err.toStdString();
+        return QImage(png);
+    };
+    for (const QStringList &target : {QStringList{"calendar"}, QStringList{"deskclock"}, QStringList{"tray"},
+                                      QStringList{"analog", "--skin", "Images/clock2.cfg"}}) {
+        const QImage one = render(target, "1");
+        ASSERT_FALSE(one.isNull()) << target.first().toStdString();
+        for (const char *scale : {"1.5", "2"}) {
+            const qreal s = QString(scale).toDouble();
+            EXPECT_EQ(render(target, scale).size(), QSize(qCeil(one.width() * s), qCeil(one.height() * s)))
+                << target.first().toStdString() << " at " << scale;
+        }
+    }
+
+    TMonthCalendarDrawer drawer;
+    ASSERT_TRUE(drawer.Prepare(options->MonthCalendar));
+    const PageLayout layout = LayoutPage(drawer, *options, QDate(2026, 3, 4));
+    QImage expected(layout.size * 2, QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(2);
+    expected.fill(Qt::transparent);
+    QPainter g(&expected);
+    PaintPage(g, drawer, layout, QDate(2026, 3, 4));
+    g.end();
+    const QImage twice = render({"calendar"}, "2");
+    EXPECT_EQ(twice.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_NE(twice.convertToFormat(QImage::Format_ARGB32),
+              render({"calendar"}, "1").scaled(twice.size()).convertToFormat(QImage::Format_ARGB32));
+
+    for (const char *bad : {"0.5", "5", "x", ""}) {
+        const auto r = runProgram("quorvelctl", {"render", "calendar", "--scale", bad, "--out", out.filePath("bad.png")});
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_TRUE(r.err.contains("--scale")) << r.err.toStdString();
+    }
+}

@@ -1,6 +1,9 @@
 // The format language: scanning rules, elements, zones, Internet time and variables.
 #include "tests/core/EngineFixtures.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 using namespace quorvel::core;
 
 using namespace quorvel;
@@ -89,6 +92,58 @@ TEST(ClockTextLocales, NamesAndWholeFormatsFollowTheLocale)
     };
     for (const Case &c : russian)
         EXPECT_EQ(formatUtc(c.format, c.utc, "ru_RU"), QString::fromUtf8(c.expected)) << c.format;
+}
+
+namespace {
+
+// The words a locale's own formats may show: its names and the quoted text of its formats.
+QStringList localeWords(const QLocale &l)
+{
+    QStringList words{l.amText(), l.pmText()};
+    for (auto form : {QLocale::LongFormat, QLocale::ShortFormat, QLocale::NarrowFormat}) {
+        for (int i = 1; i <= 7; ++i)
+            words << l.dayName(i, form) << l.standaloneDayName(i, form);
+        for (int i = 1; i <= 12; ++i)
+            words << l.monthName(i, form) << l.standaloneMonthName(i, form);
+    }
+    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    for (const QString &f : {l.timeFormat(QLocale::LongFormat), l.timeFormat(QLocale::ShortFormat),
+                             l.dateFormat(QLocale::LongFormat), l.dateFormat(QLocale::ShortFormat)})
+        for (const auto &m : quoted.globalMatch(f))
+            words << m.captured(1);
+    words.removeAll(QString());
+    std::sort(words.begin(), words.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return words;
+}
+
+} // namespace
+
+// Every locale Qt knows: its whole formats never show a dropped field's brackets or spacing,
+// nor a pattern letter that has no field.
+TEST(ClockTextLocales, EveryLocalesOwnFormatsAreClean)
+{
+    static const QRegularExpression emptyBrackets(QStringLiteral("\\(\\s*\\)|\\[\\s*\\]|\uFF08\\s*\uFF09"));
+    static const QRegularExpression latinLetter(QStringLiteral("[A-Za-z]"));
+    const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 100);
+    for (const QLocale &locale : locales) {
+        ClockTextEngine engine{platform::LocaleFormatter(locale)};
+        const QStringList words = localeWords(locale);
+        for (const char *utc : {"2026-03-04T09:05:00", "2026-03-04T21:05:00"}) {
+            for (const char *element : {"%longtime", "%time", "%longdate", "%date"}) {
+                const QString text = engine.format(QString::fromLatin1(element), TIME_ZONE_INFORMATION{}, QStringLiteral("X"), utcAt(utc));
+                const auto where = [&] { return (locale.name() + " " + element + " at " + utc + ": \"" + text + "\"").toStdString(); };
+                EXPECT_FALSE(text.isEmpty()) << where();
+                EXPECT_FALSE(text.contains(emptyBrackets)) << where();
+                EXPECT_EQ(text, text.trimmed()) << where();
+                EXPECT_FALSE(std::adjacent_find(text.begin(), text.end(), [](QChar a, QChar b) { return a.isSpace() && b.isSpace(); }) != text.end()) << where();
+                QString rest = text;
+                for (const QString &w : words)
+                    rest.remove(w);
+                EXPECT_FALSE(rest.contains(latinLetter)) << where() << " leaves \"" << rest.toStdString() << "\"";
+            }
+        }
+    }
 }
 
 TEST(ClockTextZones, AbbreviationBiasAndNameFollowDaylightTime)

@@ -1,9 +1,14 @@
 // The desktop clock's client area: the clocks a text element shows, the cell and client
 // sizes from the skin's face and the caption font, and a skin without a face.
 #include "deskclock/DeskClockDrawer.h"
+#include "deskclock/DeskClockWindowOptions.h"
+#include "platform/desktop/ReadableColors.h"
+#include "platform/store/Registry.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
 #include <gtest/gtest.h>
 using namespace quorvel::deskclock;
 
@@ -52,6 +57,34 @@ TEST(DeskClockArea, ClocksAndSizes)
     TDeskClockDrawer noSkin(test::binDir() + "/Images/absent.cfg");
     EXPECT_FALSE(noSkin.Clock().Loaded());
     EXPECT_EQ(noSkin.CellSize(), QSize(-1, -1));
+}
+
+// Colours from the theme: the caption reads on the background of a theme whose own button
+// text does not; off, the theme's button text stands. On in a new store, off in a window
+// state an earlier build stored.
+TEST(DeskClockArea, CaptionColourFromTheTheme)
+{
+    TDeskClockDrawer drawer(test::binDir() + "/Images/clock2.cfg");
+    const QPalette before = QGuiApplication::palette();
+    QPalette dim(QColor(0x42, 0x42, 0x45), QColor(0x35, 0x35, 0x38));
+    dim.setColor(QPalette::ButtonText, QColor(0x70, 0x70, 0x74));
+    QGuiApplication::setPalette(dim);
+    EXPECT_EQ(drawer.CaptionColor(), QColor(0x70, 0x70, 0x74));
+    drawer.SetColorsFromTheme(true);
+    EXPECT_GE(platform::contrastRatio(drawer.CaptionColor(), dim.color(QPalette::Button)), platform::kReadableContrast);
+    QGuiApplication::setPalette(before);
+
+    test::ScopedUserDirs dirs;
+    auto fresh = TZintOptions::CreateAt<TDeskClockWindowOptions>(HKEY_CURRENT_USER, kDeskClockWindowKey);
+    ASSERT_TRUE(fresh->Load().ok());
+    EXPECT_TRUE(fresh->ColorsFromTheme);
+    const auto key = platform::Registry::current().createKey(HKEY_CURRENT_USER, kDeskClockWindowKey, platform::KEY_ALL_ACCESS);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->setValue(platform::RegValue::dword("StayOnTop", 0)).ok());
+    auto earlier = TZintOptions::CreateAt<TDeskClockWindowOptions>(HKEY_CURRENT_USER, kDeskClockWindowKey);
+    ASSERT_TRUE(earlier->Load().ok());
+    EXPECT_FALSE(earlier->ColorsFromTheme);
+    EXPECT_FALSE(earlier->StayOnTop);
 }
 
 } // namespace

@@ -147,3 +147,35 @@ TEST(CalendarOptions, WindowSettersRunWhileLoading)
         EXPECT_EQ(w->LastMonth, c.month) << c.rememberMonth;
     }
 }
+
+// Colours from the desktop theme: on in a new store; a block that an earlier build stored,
+// without the value, keeps painting its stored colours; what is stored is read back; and the
+// value is one more that a reader not knowing it passes over.
+TEST(CalendarOptions, ColoursFromTheThemeAreOnForANewStoreOnly)
+{
+    quorvel::test::ScopedUserDirs dirs;
+    const QString block = kCalendarSchemaKey + QStringLiteral("Unsaved\\MonthCalendar");
+    auto fresh = TZintOptions::CreateAt<TCalendarSchema>(HKEY_CURRENT_USER, kCalendarSchemaKey);
+    ASSERT_TRUE(fresh->Load().ok());
+    EXPECT_TRUE(fresh->CurrentAs<TCalendarOptions>()->MonthCalendar->ColorsFromTheme);
+
+    fresh->CurrentAs<TCalendarOptions>()->MonthCalendar->CaptionElement->Color = qint32(0xFF00A000u);
+    fresh->MarkUnsaved();
+    ASSERT_TRUE(fresh->Save().ok());
+    EXPECT_EQ(storedDword(block, "ColorsFromTheme"), 1u);
+
+    const auto key = Registry::current().openKey(HKEY_CURRENT_USER, block, KEY_ALL_ACCESS);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->setValue(RegValue::dword("SettingOfALaterBuild", 7)).ok());
+    for (const auto &[stored, expected] : {std::pair<std::optional<quint32>, bool>{std::nullopt, false}, {0u, false}, {1u, true}}) {
+        if (stored)
+            ASSERT_TRUE(key->setValue(RegValue::dword("ColorsFromTheme", *stored)).ok());
+        else
+            ASSERT_TRUE(key->deleteValue("ColorsFromTheme").ok());
+        auto loaded = TZintOptions::CreateAt<TCalendarSchema>(HKEY_CURRENT_USER, kCalendarSchemaKey);
+        ASSERT_TRUE(loaded->Load().ok());
+        const TMonthCalOptions &m = *loaded->CurrentAs<TCalendarOptions>()->MonthCalendar;
+        EXPECT_EQ(m.ColorsFromTheme, expected) << (stored ? int(*stored) : -1);
+        EXPECT_EQ(m.CaptionElement->Color, qint32(0xFF00A000u));
+    }
+}

@@ -1,8 +1,10 @@
 // The Calendar page through its widgets: each edit stays in the page until applied and is
 // then saved; the schema manager's rules; which elements may be hidden; the preview follows
 // every edit.
+#include "calendar/CalendarColors.h"
 #include "options/CalendarOptions.h"
 #include "platform/desktop/SystemAppearance.h"
+#include "preferences/ColorButton.h"
 #include "preferences/Frame_CalendarOptions.h"
 #include "preferences/PreviewBox.h"
 #include "strings/Localization.h"
@@ -10,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -227,6 +230,28 @@ TEST_F(CalendarPage, SchemaManager)
     EXPECT_EQ(editing().MonthCalendar->WeeksLayout, TMonthCalOptions::wlHorizontal);
     EXPECT_EQ(entries(schemas), QStringList({defaultText, "Wide"}));
     EXPECT_TRUE(dialogs.answers.empty() && dialogs.texts.empty()) << "a question was not asked";
+}
+
+// While the block takes the theme's colours the colour button shows the one that paints; a
+// colour chosen there turns the theme's colours into stored ones, so only that element changes.
+TEST_F(CalendarPage, AChosenColourEndsTheThemesColours)
+{
+    live->Reset();
+    ASSERT_TRUE(live->Save().ok());
+    page->load();
+    ASSERT_TRUE(editing().MonthCalendar->ColorsFromTheme);
+    auto themed = TZintOptions::Create<TMonthCalOptions>();
+    themed->CopyFrom(*editing().MonthCalendar);
+    calendar::ApplyThemeColors(*themed, QGuiApplication::palette());
+    chooseElement(TFrame_CalendarOptions::ceCaption);
+    EXPECT_EQ(child<ColorButton>(page.get(), "btnElementColor")->color().rgb(), QRgb(themed->CaptionElement->Color));
+
+    pickColor(QColor(0x12, 0x34, 0x56));
+    const TMonthCalOptions &m = *editing().MonthCalendar;
+    EXPECT_FALSE(m.ColorsFromTheme);
+    EXPECT_EQ(quint32(m.CaptionElement->Color), 0xFF123456u);
+    EXPECT_EQ(m.BackgroundElement->Color, themed->BackgroundElement->Color);
+    EXPECT_EQ(m.WeekNumberElements->Color, themed->WeekNumberElements->Color);
 }
 
 TEST_F(CalendarPage, ThePreviewFollowsEveryEdit)

@@ -1,6 +1,7 @@
 // The localisation table: defaults, language-file merging, escapes, placeholder checks,
 // the language list.
 #include "strings/Localization.h"
+#include "strings/LanguageCheck.h"
 
 #include "core/IniFile.h"
 #include "resources/Resources.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -308,19 +310,107 @@ TEST_F(Localization, GermanLanguageFileEndToEnd)
     EXPECT_EQ(FormatLocalized(12005, 2), "Weitere Uhr 2");
     EXPECT_EQ(FormatLocalized(302, "-0", "004"), "Zeitunterschied = -0.004 s");
     EXPECT_TRUE(GetLocalizedString(401).endsWith("bereit\n\n"));
+}
 
-    // Every built-in id has a German text with the same placeholders; only a few words
-    // are the same in both languages, and the sample formats' captions show their output.
-    const QList<int> sameWord = {12012, 13173, 13174, 13175, 13176, 13177, 13178, 15013, 16004, 16006, 16010,
-                                 21028, 21029, 24010, 24012};
-    for (const TLocalizedString &s : LocalizedStrings()) {
-        const auto builtIn = DefaultLocalizedString(s.id);
-        ASSERT_TRUE(builtIn) << s.id;
-        if (!sameWord.contains(s.id)) {
-            EXPECT_NE(s.text, *builtIn) << s.id;
+// Every shipped language file is complete: each built-in text has a translation with the same
+// placeholders and readable escapes (a text added later fails here until every file has it),
+// and a text reads as in English only where the word is the same in that language too, or is
+// a name, a unit or a sample format's caption (which shows the format's output).
+TEST_F(Localization, EveryShippedLanguageTranslatesEveryText)
+{
+    const QList<int> namesAndSamples = {201, 12012, 12088, 13120, 13121, 13173, 13174, 13175, 13176, 13177, 13178,
+                                        15013, 16004, 16006, 16010, 21028, 21029, 24009, 24010, 24011, 24012};
+    const struct {
+        const char *language;
+        QList<int> sameWords;  // "Menu", "Visible", "Vertical", "General", ...
+    } shipped[] = {
+        {"German", {}},
+        {"French", {11009, 12082, 13019, 13116, 13117, 14021, 21013}},
+        {"Spanish", {12001, 12082, 12090, 12091, 12092, 13019, 14009, 14010, 14021, 21001}},
+        {"Portuguese (Brazil)", {11009, 12013, 12082, 12091, 12092, 14009, 14010}},
+        {"Italian", {11009}},
+        {"Polish", {11008, 11009}},
+        {"Russian", {}},
+        {"Chinese (Simplified)", {}},
+        {"Japanese", {}},
+        {"Arabic", {}},
+    };
+    QList<int> builtInIds;
+    for (const TLocalizedString &s : LocalizedStrings())
+        builtInIds << s.id;
+    for (const auto &l : shipped) {
+        SCOPED_TRACE(l.language);
+        const QString path = QDir(test::binDir()).filePath(QString::fromUtf8(l.language) + ".lng");
+        const auto ini = IniFile::load(path);
+        ASSERT_TRUE(ini) << path.toStdString();
+        EXPECT_TRUE(ini->encodingProblems(path).isEmpty());
+        QSet<int> translated;
+        for (const IniFile::Entry &e : ini->entries("Common"))
+            if (!e.value.isEmpty())
+                translated.insert(e.key.toInt());
+        const platform::Report check = CheckLanguageFile(path);
+        EXPECT_TRUE(check.ok()) << check.joined().toStdString();
+        InitDefaultStrings();
+        ASSERT_TRUE(LoadLanguageFile(path));
+        for (int id : builtInIds) {
+            EXPECT_TRUE(translated.contains(id)) << "no text " << id;
+            const QString text = GetLocalizedString(id), builtIn = decodeEscapes(*DefaultLocalizedString(id));
+            EXPECT_EQ(placeholderKinds(text), placeholderKinds(builtIn)) << id;
+            if (!namesAndSamples.contains(id) && !l.sameWords.contains(id)) {
+                EXPECT_NE(text, builtIn) << id;
+            }
         }
-        EXPECT_EQ(placeholderKinds(decodeEscapes(s.text)), placeholderKinds(decodeEscapes(*builtIn))) << s.id;
     }
+}
+
+// Right to left: a language file says so for its language; without a file the locale of the
+// messages decides.
+TEST_F(Localization, TheLayoutDirectionFollowsTheLanguageFileElseTheLocale)
+{
+    const QLocale hebrew("he_IL"), american("en_US");
+    EXPECT_EQ(InterfaceLayoutDirection(hebrew), Qt::RightToLeft);
+    EXPECT_EQ(InterfaceLayoutDirection(american), Qt::LeftToRight);
+    const struct {
+        const char *file;
+        Qt::LayoutDirection direction;
+    } cases[] = {{"Arabic.lng", Qt::RightToLeft}, {"German.lng", Qt::LeftToRight}};
+    for (const auto &c : cases) {
+        InitDefaultStrings();
+        ASSERT_TRUE(LoadLanguageFile(QDir(test::binDir()).filePath(QLatin1String(c.file))));
+        EXPECT_EQ(LanguageFileIsRightToLeft(), c.direction == Qt::RightToLeft) << c.file;
+        for (const QLocale &messages : {hebrew, american})
+            EXPECT_EQ(InterfaceLayoutDirection(messages), c.direction) << c.file;
+    }
+    FreeStrings();
+    EXPECT_FALSE(LanguageFileIsRightToLeft());
+}
+
+// The first start's language: the file named after the locale's language with its
+// territory or Han script, then the language alone, then another variant of it.
+TEST_F(Localization, TheLocalesLanguageFindsItsFile)
+{
+    const test::ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("home")));
+    const test::ScopedEnv dataDirs("XDG_DATA_DIRS", QFile::encodeName(m_dir.filePath("none")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("home/quorvel"));
+    for (const char *file : {"German", "Portuguese (Brazil)", "Portuguese (Portugal)", "Chinese (Simplified)", "Arabic"})
+        writeLanguage(QStringLiteral("home/quorvel/%1.lng").arg(QLatin1String(file)), "[Common]\n");
+    const struct {
+        const char *locale;
+        std::optional<QString> language;
+    } cases[] = {
+        {"de_AT", "German"},
+        {"pt_BR", "Portuguese (Brazil)"},
+        {"pt_PT", "Portuguese (Portugal)"},
+        {"pt_AO", "Portuguese (Brazil)"},
+        {"zh_CN", "Chinese (Simplified)"},
+        {"zh_SG", "Chinese (Simplified)"},
+        {"zh_TW", "Chinese (Simplified)"},
+        {"ar_EG", "Arabic"},
+        {"fi_FI", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(languageForLocale(QLocale(QLatin1String(c.locale))), c.language) << c.locale;
+    EXPECT_EQ(languageForLocale(QLocale::c()), std::nullopt);
 }
 
 TEST_F(Localization, LanguageListNamesTheLngFiles)
