@@ -95,7 +95,7 @@ int runEvents(const QStringList &args)
     auto sources = options::TZintOptions::CreateAt<options::TEventSourcesOptions>(options::HKEY_CURRENT_USER,
                                                                                   options::kEventSourcesKey);
     QString error;
-    loadStored(*sources, QStringLiteral("CalendarSchema\\EventSources"), error);
+    loadStored(*sources, QStringLiteral("CalendarWindow\\EventSources"), error);
     if (!error.isEmpty())
         err(QStringLiteral("quorvelctl: %1\n").arg(error));
     events::LoadRequest request =

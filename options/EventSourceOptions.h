@@ -1,6 +1,7 @@
 // The calendar's event sources: iCalendar files and http(s) subscriptions, each with a name,
-// a colour and whether its events mark holidays. Stored beside the calendar schema in a key
-// of their own, which builds that know nothing of sources never read or rewrite.
+// a colour and whether its events mark holidays. Stored in a subkey of the calendar window's
+// options, a plain object that builds knowing nothing of sources load and save without
+// touching it (a schema's key must hold only the schema).
 #pragma once
 
 #include "options/SettingsKeys.h"
@@ -8,7 +9,7 @@
 
 namespace quorvel::options {
 
-inline const QString kEventSourcesKey = SettingsKey(QStringLiteral("CalendarSchema\\EventSources"));
+inline const QString kEventSourcesKey = SettingsKey(QStringLiteral("CalendarWindow\\EventSources"));
 
 class TEventSourceOptions : public TZintOptions {
     Q_OBJECT
