@@ -8,6 +8,8 @@
 #include "calendar/CalendarPage.h"
 #include "calendar/MonthCalendarDrawer.h"
 #include "deskclock/AnalogClockDrawer.h"
+#include "events/EventSources.h"
+#include "options/EventSourceOptions.h"
 #include "deskclock/DeskClockDrawer.h"
 #include "deskclock/SkinFile.h"
 #include "options/SettingsKeys.h"
@@ -144,7 +146,21 @@ Picture drawCalendar(const Request &r)
     const options::TCalendarOptions &o = *schema->CurrentAs<options::TCalendarOptions>();
     calendar::TMonthCalendarDrawer drawer;
     drawer.Prepare(o.MonthCalendar);
-    return calendar::RenderPage(drawer, calendar::LayoutPage(drawer, o, selected), today);
+    const calendar::PageLayout layout = calendar::LayoutPage(drawer, o, selected);
+    // The events of the page's months; subscriptions as cached, since a drawing goes to no server.
+    auto sources = options::TZintOptions::CreateAt<options::TEventSourcesOptions>(options::HKEY_CURRENT_USER,
+                                                                                  options::kEventSourcesKey);
+    loadStored(*sources, QStringLiteral("CalendarWindow\\EventSources"), error);
+    if (!error.isEmpty())
+        return noPicture(error);
+    const auto web = options::TZintOptions::Create<options::TWebUpdateOptions>();
+    events::LoadRequest request = events::loadRequest(*sources, *web, calendar::FirstDayOfPage(layout), calendar::LastDayOfPage(layout));
+    request.refresh = events::Refresh::Never;
+    const events::EventsSnapshot snapshot = events::loadEvents(request);
+    for (const QString &problem : snapshot.problems)
+        err(QStringLiteral("quorvelctl: render calendar: %1\n").arg(platform::visibleText(problem)));
+    drawer.SetEvents(&snapshot);
+    return calendar::RenderPage(drawer, layout, today);
 }
 
 const Target kTargets[] = {
