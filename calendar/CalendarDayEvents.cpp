@@ -66,13 +66,18 @@ bool TCalendarDayEvents::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const auto *help = static_cast<QHelpEvent *>(event);
     const std::optional<QDate> day = DayAt(help->pos());
-    const QString text = day ? DayText(*day) : QString();
+    // The day's events, and below them what could not be read, so that a missing event is explained.
+    QStringList parts;
+    if (day && !DayText(*day).isEmpty())
+        parts << QLocale().toString(*day, QLocale::LongFormat) + QLatin1Char('\n') + DayText(*day);
+    if (!m_calendar.snapshot().problems.isEmpty())
+        parts << m_calendar.snapshot().problems.join(QLatin1Char('\n'));
+    const QString text = parts.join(QStringLiteral("\n\n"));
     if (text.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
     } else {
-        QToolTip::showText(help->globalPos(), QLocale().toString(*day, QLocale::LongFormat) + QLatin1Char('\n') + text,
-                           m_page);
+        QToolTip::showText(help->globalPos(), text, m_page);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "events/EventCalendar.h"
 
+#include "events/LogCategory.h"
 #include "platform/system/FileRead.h"
 #include "platform/time/FileChangeWatch.h"
 
@@ -77,6 +78,10 @@ void EventCalendar::deliver(EventsSnapshot snapshot)
         start(std::move(next));
         return;
     }
+    // The window shows no problems of its own: they go to the log once, while they last.
+    for (const QString &problem : snapshot.problems)
+        if (!m_snapshot.problems.contains(problem))
+            qCWarning(lcEvents).noquote() << problem;
     m_snapshot = std::move(snapshot);
     emit updated();
 }

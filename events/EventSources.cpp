@@ -45,9 +45,24 @@ bool EventSource::isSubscription() const
         || location.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
+void EventsSnapshot::index()
+{
+    byDay.clear();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const QDate from = std::max(events[i].firstDay, first), to = std::min(events[i].lastDay, last);
+        for (QDate d = from; d.isValid() && d <= to; d = d.addDays(1))
+            byDay[d] << i;
+    }
+}
+
 QList<const CalendarEvent *> EventsSnapshot::on(const QDate &day) const
 {
     QList<const CalendarEvent *> list;
+    if (day >= first && day <= last) {
+        for (const qsizetype i : byDay.value(day))
+            list << &events[i];
+        return list;
+    }
     for (const CalendarEvent &e : events)
         if (e.firstDay <= day && e.lastDay >= day)
             list << &e;
@@ -180,6 +195,7 @@ EventsSnapshot loadEvents(const LoadRequest &request)
         }
     }
     std::stable_sort(snapshot.events.begin(), snapshot.events.end(), startsBefore);
+    snapshot.index();
     return snapshot;
 }
 

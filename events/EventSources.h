@@ -10,6 +10,7 @@
 #include "platform/net/HttpFetch.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -35,6 +36,10 @@ struct EventsSnapshot {
     QList<EventSource> sources;
     QList<CalendarEvent> events;  // in start order
     QStringList problems;         // "<source name>: <what went wrong>"
+    // Indexes of events by the days first..last they touch, so that painting a page looks
+    // each day up instead of walking every event.
+    QHash<QDate, QList<qsizetype>> byDay;
+    void index();
 
     // The events that touch day, in start order.
     QList<const CalendarEvent *> on(const QDate &day) const;

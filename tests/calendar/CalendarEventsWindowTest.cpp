@@ -1,6 +1,7 @@
 // The calendar window's events on a desktop of its own: the days marked from the stored
-// sources, a real hover's tooltip listing a day's events in the local zone, and the same list
-// as the page's accessible description of the selected day.
+// sources, a real hover's tooltip listing a day's events in the local zone (and the sources
+// that could not be read), and the same list as the page's accessible description of the
+// selected day.
 #include "calendar/CalendarDayEvents.h"
 #include "calendar/CalendarWindow.h"
 
@@ -42,7 +43,7 @@ protected:
             const struct {
                 const char *name, *file;
                 bool holidays;
-            } sources[] = {{"Holidays", "holidays.ics", true}, {"Work", "meeting.ics", false}};
+            } sources[] = {{"Holidays", "holidays.ics", true}, {"Work", "meeting.ics", false}, {"Gone", "gone.ics", false}};
             for (const auto &s : sources) {
                 auto item = TZintOptions::Create<options::TEventSourceOptions>();
                 item->SourceName = QLatin1String(s.name);
@@ -91,7 +92,9 @@ TEST_F(CalendarEventsWindowTest, ADaysTooltipAndDescriptionListItsEvents)
     QTest::qWait(50);
     QCursor::setPos(page->mapToGlobal(*at));
     ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000));
-    EXPECT_EQ(QToolTip::text(), QLocale().toString(QDate(2027, 1, 11), QLocale::LongFormat) + '\n' + meeting);
+    // What could not be read is told below, so that a missing event is explained.
+    const QString problem = "Gone: Cannot read \"" + test::eventsFixturePath("gone.ics") + "\": No such file or directory";
+    EXPECT_EQ(QToolTip::text(), QLocale().toString(QDate(2027, 1, 11), QLocale::LongFormat) + '\n' + meeting + "\n\n" + problem);
 
     // Another day's description follows the selection.
     window.selectDate(QDate(2027, 1, 13));
