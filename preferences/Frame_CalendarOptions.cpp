@@ -2,6 +2,7 @@
 
 #include "platform/desktop/SystemAppearance.h"
 #include "preferences/ColorButton.h"
+#include "preferences/Form_EventSources.h"
 #include "preferences/PageWidgets.h"
 #include "preferences/PreviewBox.h"
 #include "trayclock/FontFamilies.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QPainter>
 #include <QSpinBox>
 #include <QToolButton>
@@ -111,6 +113,10 @@ void TFrame_CalendarOptions::buildControls()
     auto *menu = named<QMenu>("pmMoreOptions", this);
     buildMoreOptionsMenu(menu);
     grid->addWidget(menuButton("btnMoreOptions", menu, this), 1, 2, Qt::AlignLeft);
+    // The event sources are no part of a preset: their dialog stores them itself.
+    auto *sources = named<QPushButton>("btnEventSources", this);
+    connect(sources, &QPushButton::clicked, this, [this] { EditEventSources(context().dialogs, this); });
+    grid->addWidget(sources, 1, 3, Qt::AlignLeft);
     layout->addLayout(grid);
 
     m_preview = new PreviewBox(this);
