@@ -7,6 +7,7 @@
 #include "settings/SettingsRoot.h"
 
 #include <QHelpEvent>
+#include <QTextDocument>
 #include <QLocale>
 #include <QToolTip>
 #include <QWidget>
@@ -77,7 +78,8 @@ bool TCalendarDayEvents::eventFilter(QObject *watched, QEvent *event)
         QToolTip::hideText();
         event->ignore();
     } else {
-        QToolTip::showText(help->globalPos(), text, m_page);
+        // Event texts come from outside: always escaped, never read as markup (pictures, links).
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpacePre), m_page);
     }
     return true;
 }

@@ -95,9 +95,9 @@ void EventCalendar::watchFiles()
         if (s.isSubscription())
             continue;
         WatchedFile f;
-        f.path = s.location;
-        f.watch = std::make_unique<platform::FileChangeWatch>(QFile::encodeName(s.location));
-        f.modified = platform::fileModificationTime(s.location);
+        f.path = s.filePath();
+        f.watch = std::make_unique<platform::FileChangeWatch>(QFile::encodeName(f.path));
+        f.modified = platform::fileModificationTime(f.path);
         m_files.push_back(std::move(f));
     }
 }

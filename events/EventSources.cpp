@@ -15,13 +15,6 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 
-QString localPath(const QString &location)
-{
-    if (location.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
-        return QUrl(location).toLocalFile();
-    return location;
-}
-
 QString timeText(const QDateTime &at) { return QLocale().toString(at.toLocalTime().time(), QStringLiteral("HH:mm")); }
 
 // "09:00–10:00", with the other day's date where the event begins or ends on another day.
@@ -53,6 +46,13 @@ void EventsSnapshot::index()
         for (QDate d = from; d.isValid() && d <= to; d = d.addDays(1))
             byDay[d] << i;
     }
+}
+
+QString EventSource::filePath() const
+{
+    if (location.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
+        return QUrl(location).toLocalFile();
+    return location;
 }
 
 QList<const CalendarEvent *> EventsSnapshot::on(const QDate &day) const
@@ -140,6 +140,9 @@ platform::Result<QByteArray> subscriptionText(const EventSource &source, const L
         r.url = source.location;
         r.cancel = request.cancel;
         platform::Result<QByteArray> reply = platform::httpGet(r);
+        // A page that is no calendar (a login or error page served as 200) must not replace a good copy.
+        if (reply.ok() && !reply->contains("BEGIN:VCALENDAR") && !reply->contains("begin:vcalendar"))
+            reply = platform::Status<>::failure(QStringLiteral("%1: not an iCalendar file").arg(r.url));
         if (reply.ok()) {
             const QString folder = cache.section(QLatin1Char('/'), 0, -2);
             platform::Status<> st = platform::makePrivateFolder(folder);
@@ -176,7 +179,7 @@ EventsSnapshot loadEvents(const LoadRequest &request)
         QStringList problems;
         const platform::Result<QByteArray> text =
             source.isSubscription() ? subscriptionText(source, request, problems)
-                                    : platform::readRegularFile(localPath(source.location), request.limits.maxBytes);
+                                    : platform::readRegularFile(source.filePath(), request.limits.maxBytes);
         if (text.ok()) {
             const IcsCalendar calendar(*text, request.limits);
             problems += calendar.problems();

@@ -25,6 +25,8 @@ struct EventSource {
     int color = 0;     // ARGB
     bool holidays = false;
     bool isSubscription() const;
+    // The file of a local source: the location itself, or the path of a file:// address.
+    QString filePath() const;
 };
 
 struct CalendarEvent : EventOccurrence {

@@ -90,6 +90,7 @@ void TForm_EventSources::buildControls()
     m_refresh = named<QPushButton>("btnRefreshSources", this);
     m_status = named<QLabel>("lblRefreshStatus", this);
     m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);  // server messages and names are never markup
     auto *refreshRow = new QHBoxLayout;
     refreshRow->addWidget(m_refresh);
     refreshRow->addWidget(m_status, 1);

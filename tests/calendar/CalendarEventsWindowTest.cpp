@@ -11,9 +11,11 @@
 #include "tests/support/StoredOptions.h"
 #include "tests/support/desktop/WindowFrame.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -39,15 +41,16 @@ protected:
     void SetUp() override
     {
         QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-        test::storeOptions<options::TEventSourcesOptions>(options::kEventSourcesKey, [](options::TEventSourcesOptions &list) {
+        test::storeOptions<options::TEventSourcesOptions>(options::kEventSourcesKey, [this](options::TEventSourcesOptions &list) {
             const struct {
                 const char *name, *file;
                 bool holidays;
-            } sources[] = {{"Holidays", "holidays.ics", true}, {"Work", "meeting.ics", false}, {"Gone", "gone.ics", false}};
+            } sources[] = {{"Holidays", "holidays.ics", true}, {"Work", "meeting.ics", false}, {"Gone", "gone.ics", false},
+                           {"Party", nullptr, false}};
             for (const auto &s : sources) {
                 auto item = TZintOptions::Create<options::TEventSourceOptions>();
                 item->SourceName = QLatin1String(s.name);
-                item->Location = test::eventsFixturePath(s.file);
+                item->Location = s.file ? test::eventsFixturePath(s.file) : partyFile();
                 item->Holidays = s.holidays;
                 list.Add(std::move(item));
             }
@@ -57,6 +60,16 @@ protected:
         o.MonthCalendar->Font->TypefaceName = QStringLiteral("DejaVu Sans");
         o.MonthCalendar->Font->FontSize = 9;
         o.MonthsInCal = TCalendarOptions::micSingleMonth;
+    }
+    // A calendar whose event text looks like markup.
+    QString partyFile() const
+    {
+        const QString path = m_dirs.path() + "/party.ics";
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:p\r\nDTSTART;VALUE=DATE:20270114\r\n"
+                "SUMMARY:<b>Bold</b> <img src=\"x.png\"> party\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        return path;
     }
     void TearDown() override
     {
@@ -94,7 +107,17 @@ TEST_F(CalendarEventsWindowTest, ADaysTooltipAndDescriptionListItsEvents)
     ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000));
     // What could not be read is told below, so that a missing event is explained.
     const QString problem = "Gone: Cannot read \"" + test::eventsFixturePath("gone.ics") + "\": No such file or directory";
-    EXPECT_EQ(QToolTip::text(), QLocale().toString(QDate(2027, 1, 11), QLocale::LongFormat) + '\n' + meeting + "\n\n" + problem);
+    const QString shown = QLocale().toString(QDate(2027, 1, 11), QLocale::LongFormat) + '\n' + meeting + "\n\n" + problem;
+    EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(shown, Qt::WhiteSpacePre));
+
+    // An event's text is shown as it is, never read as markup.
+    const std::optional<QPoint> party = pointOf(events, *page, {2027, 1, 14});
+    ASSERT_TRUE(party);
+    QCursor::setPos(page->mapToGlobal(*party));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible() && QToolTip::text().contains("party"); }, 10000));
+    EXPECT_TRUE(QToolTip::text().contains("&lt;b&gt;Bold&lt;/b&gt;")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("&lt;img")) << QToolTip::text().toStdString();
+    EXPECT_FALSE(QToolTip::text().contains("<img")) << QToolTip::text().toStdString();
 
     // Another day's description follows the selection.
     window.selectDate(QDate(2027, 1, 13));

@@ -138,6 +138,13 @@ TEST_F(EventSourcesTest, AFailedRefreshKeepsTheCacheAndSaysSo)
     EXPECT_EQ(summaries(load(sources, Refresh::Always)), newYear);
     EXPECT_EQ(http->requests("/holidays.ics"), 2);
 
+    // A page that is no calendar keeps the copy too.
+    ASSERT_TRUE(http->serve("holidays.ics", "<html>Please log in</html>"));
+    const EventsSnapshot login = load(sources, Refresh::Always);
+    EXPECT_EQ(summaries(login), newYear);
+    ASSERT_EQ(login.problems.size(), 1);
+    EXPECT_TRUE(login.problems[0].contains("not an iCalendar file")) << login.problems[0].toStdString();
+
     http.reset();  // the server is gone
     const EventsSnapshot s = load(sources, Refresh::Always);
     EXPECT_EQ(summaries(s), newYear);
