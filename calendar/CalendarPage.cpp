@@ -75,6 +75,24 @@ PageLayout LayoutPage(const TMonthCalendarDrawer &drawer, const TCalendarOptions
     return layout;
 }
 
+QDate FirstDayOfPage(const PageLayout &layout) { return layout.months.isEmpty() ? QDate() : layout.months.first(); }
+
+QDate LastDayOfPage(const PageLayout &layout)
+{
+    return layout.months.isEmpty() ? QDate() : layout.months.last().addMonths(1).addDays(-1);
+}
+
+std::optional<QDate> DayAtPoint(const TMonthCalendarDrawer &drawer, const PageLayout &layout, const QPoint &point)
+{
+    for (qsizetype i = 0; i < layout.months.size() && i < layout.origins.size(); ++i) {
+        const QPoint o = layout.origins[i];
+        if (auto day = drawer.DayAt(layout.months[i].year(), layout.months[i].month(), TMonthCalendarDrawer::scOwnRows,
+                                    o.y(), o.x(), point))
+            return day;
+    }
+    return std::nullopt;
+}
+
 void PaintPage(QPainter &g, TMonthCalendarDrawer &drawer, const PageLayout &layout, const QDate &today)
 {
     const TMonthCalElementOptions &bg = *drawer.Options().BackgroundElement;

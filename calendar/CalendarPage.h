@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QSize>
 
+#include <optional>
+
 class QPainter;
 
 namespace quorvel::calendar {
@@ -37,6 +39,14 @@ struct PageLayout {
 };
 // Lays the page out with a prepared drawer. A MonthsInDisplayRow below 1 lays out as 1.
 PageLayout LayoutPage(const TMonthCalendarDrawer &drawer, const TCalendarOptions &options, const QDate &selected);
+
+// The first and the last day of the page's months.
+QDate FirstDayOfPage(const PageLayout &layout);
+QDate LastDayOfPage(const PageLayout &layout);
+
+// The day of a month block under point (page coordinates); none between blocks and on the
+// days of neighbouring months.
+std::optional<QDate> DayAtPoint(const TMonthCalendarDrawer &drawer, const PageLayout &layout, const QPoint &point);
 
 // Fills the area with the background element's colour (the button face colour when that
 // element is hidden) and draws every month block of the layout, marking today.

@@ -1,5 +1,6 @@
 #include "calendar/CalendarWindow.h"
 
+#include "calendar/CalendarDayEvents.h"
 #include "calendar/CalendarMath.h"
 #include "settings/SettingsRoot.h"
 #include "strings/Localization.h"
@@ -112,6 +113,8 @@ TForm_Calendar::TForm_Calendar()
     bevel->setFixedHeight(kBevelHeight);
     m_bevel = bevel;
     m_paintBox = new widgets::PaintBox([this] { return renderPage(); }, this);
+    m_dayEvents = new TCalendarDayEvents(m_paintBox, m_drawer, [this]() -> const PageLayout & { return m_layout; },
+                                         [this] { return m_selected; });
     column->addWidget(m_bar);
     column->addWidget(m_bevel);
     column->addWidget(m_paintBox);
@@ -240,6 +243,7 @@ void TForm_Calendar::layOut()
     }
     m_layout = LayoutPage(m_drawer, *m_options, m_selected);
     m_paintBox->setFixedSize(m_layout.size);
+    m_dayEvents->PageChanged();
     setClientSize(QSize(m_layout.size.width(),
                         m_layout.size.height() + m_bar->sizeHint().height() + kBevelHeight));
     m_paintBox->update();

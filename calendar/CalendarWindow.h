@@ -20,6 +20,8 @@ namespace quorvel::calendar {
 
 using options::TCalendarWindowOptions;
 
+class TCalendarDayEvents;
+
 class TForm_Calendar : public widgets::ToolWindow {
     Q_OBJECT
 public:
@@ -46,6 +48,8 @@ public:
     const PageLayout &pageLayout() const { return m_layout; }
     TCalendarWindowOptions &calendarWindowOptions() const;
     QMenu *popupMenu() const { return m_menu; }
+    // The events marked on the page, their tooltips and the selected day's description.
+    TCalendarDayEvents &dayEvents() const { return *m_dayEvents; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -70,6 +74,7 @@ private:
     std::array<QAction *, cmCount> m_items{};
     std::array<QToolButton *, cmCount> m_buttons{};  // null for commands without a button
     std::array<bool, cmCount> m_enabled{};
+    TCalendarDayEvents *m_dayEvents = nullptr;  // a child of the paint box
 };
 
 // Opens the calendar window with the working options of the calendar schema, on the

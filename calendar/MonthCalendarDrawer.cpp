@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarColors.h"
 #include "calendar/CalendarMath.h"
+#include "events/EventSources.h"
 #include "platform/desktop/SystemAppearance.h"
 
 #include <QFontMetrics>
@@ -95,10 +96,9 @@ QSize TMonthCalendarDrawer::GetMaxMonthSize() const { return m_ready ? m_maxMont
 
 QRect TMonthCalendarDrawer::Cell(int x, int y) const { return QRect(x, y, CellWidth(), CellHeight()); }
 
-void TMonthCalendarDrawer::DrawCellText(QPainter &g, int x, int y, const TMonthCalElementOptions &element,
-                                        const QString &text)
+void TMonthCalendarDrawer::DrawCellText(QPainter &g, int x, int y, int color, const QString &text)
 {
-    m_brush.setColor(platform::colorFromValue(element.Color));
+    m_brush.setColor(platform::colorFromValue(color));
     g.setPen(QPen(m_brush, 1));
     g.drawText(Cell(x, y), Qt::AlignCenter | Qt::TextSingleLine, text);
 }
@@ -120,27 +120,20 @@ void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, in
     g.setRenderHint(QPainter::TextAntialiasing);
 
     // Days, with today's cell filled first.
-    const int x0 = vertical ? left + (dn ? cw : 0) : left + (wn ? cw : 0);
-    const int y0 = vertical ? top + (cap ? ch : 0) + (wn ? ch : 0) : top + (cap ? ch : 0) + (dn ? ch : 0);
-    const qint64 first = JulianDay(year, month, 1) - PositionInWeek(year, month, 1, WeekStart()) + 1;
     const bool todayHere = o.MarkToday && o.TodayElement->Visible && today.year() == year && today.month() == month;
-    for (qint64 j = first; j < first + 7 * weekRows; ++j) {
-        const CivilDate d = FromJulianDay(j);
-        const int c = PositionInWeek(d.year, d.month, d.day, WeekStart()) - 1;
-        const int r = int((j - first) / 7);
-        const int x = vertical ? x0 + r * cw : x0 + c * cw;
-        const int y = vertical ? y0 + c * ch : y0 + r * ch;
-        if (todayHere && d.year == today.year() && d.month == today.month() && d.day == today.day()) {
+    ForEachDay(year, month, sizeClass, top, left, [&](const QDate &day, const QRect &cell, bool inMonth) {
+        if (todayHere && day == today) {
             m_brush.setColor(platform::colorFromValue(o.TodayElement->Color));
-            g.fillRect(Cell(x, y), m_brush);
+            g.fillRect(cell, m_brush);
         }
-        const bool inMonth = d.year == year && d.month == month;
         const TMonthCalElementOptions &element =
-            !inMonth ? *o.LastMonthElements
-                     : o.IsHighlighted(IsoWeekday(d.year, d.month, d.day)) ? *o.HighlightElements : *o.BaseElements;
+            !inMonth ? *o.LastMonthElements : o.IsHighlighted(day.dayOfWeek()) ? *o.HighlightElements : *o.BaseElements;
+        const std::optional<int> holiday = inMonth && m_events ? m_events->holidayColor(day) : std::nullopt;
         if (element.Visible)
-            DrawCellText(g, x, y, element, QString::number(d.day));
-    }
+            DrawCellText(g, cell.x(), cell.y(), holiday.value_or(element.Color), QString::number(day.day()));
+        if (inMonth && m_events)
+            DrawDayMarks(g, cell, day);
+    });
 
     const QLocale locale;
     if (dn) {
@@ -150,17 +143,18 @@ void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, in
                 n -= 7;
             const int x = vertical ? left : left + (wn ? cw : 0) + i * cw;
             const int y = vertical ? top + (cap ? ch : 0) + (wn ? ch : 0) + i * ch : top + (cap ? ch : 0);
-            DrawCellText(g, x, y, *o.DayNameElements, locale.dayName(n, QLocale::ShortFormat));
+            DrawCellText(g, x, y, o.DayNameElements->Color, locale.dayName(n, QLocale::ShortFormat));
         }
     }
 
     if (wn) {
+        const qint64 first = JulianDay(year, month, 1) - PositionInWeek(year, month, 1, WeekStart()) + 1;
         for (int r = 0; r < weekRows; ++r) {
             const qint64 monday = first + 7 * r + (start != TMonthCalOptions::dowMonday ? 7 - start : 0);
             const CivilDate d = FromJulianDay(monday);
             const int x = vertical ? left + (dn ? cw : 0) + r * cw : left;
             const int y = vertical ? top + (cap ? ch : 0) : top + (cap ? ch : 0) + (dn ? ch : 0) + r * ch;
-            DrawCellText(g, x, y, *o.WeekNumberElements, QString::number(IsoWeekNumber(d.year, d.month, d.day)));
+            DrawCellText(g, x, y, o.WeekNumberElements->Color, QString::number(IsoWeekNumber(d.year, d.month, d.day)));
         }
     }
 
@@ -173,6 +167,56 @@ void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, in
                    locale.standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year));
     }
     g.restore();
+}
+
+void TMonthCalendarDrawer::ForEachDay(int year, int month, int sizeClass, int top, int left,
+                                      const std::function<void(const QDate &, const QRect &, bool)> &visit) const
+{
+    const TMonthCalOptions &o = *m_options;
+    const bool vertical = o.WeeksLayout == TMonthCalOptions::wlVertical;
+    const bool cap = o.CaptionElement->Visible, dn = o.DayNameElements->Visible, wn = o.WeekNumberElements->Visible;
+    const int weekRows = std::max(sizeClass == scOwnRows ? 0 : rowsOfClass(sizeClass), WeekRowsInMonth(year, month, WeekStart()));
+    const int cw = CellWidth() + 1, ch = CellHeight() + 1;
+    const int x0 = vertical ? left + (dn ? cw : 0) : left + (wn ? cw : 0);
+    const int y0 = vertical ? top + (cap ? ch : 0) + (wn ? ch : 0) : top + (cap ? ch : 0) + (dn ? ch : 0);
+    const qint64 first = JulianDay(year, month, 1) - PositionInWeek(year, month, 1, WeekStart()) + 1;
+    for (qint64 j = first; j < first + 7 * weekRows; ++j) {
+        const CivilDate d = FromJulianDay(j);
+        const int c = PositionInWeek(d.year, d.month, d.day, WeekStart()) - 1;
+        const int r = int((j - first) / 7);
+        const int x = vertical ? x0 + r * cw : x0 + c * cw;
+        const int y = vertical ? y0 + c * ch : y0 + r * ch;
+        visit(QDate(d.year, d.month, d.day), Cell(x, y), d.year == year && d.month == month);
+    }
+}
+
+std::optional<QDate> TMonthCalendarDrawer::DayAt(int year, int month, int sizeClass, int top, int left,
+                                                 const QPoint &point) const
+{
+    std::optional<QDate> found;
+    if (!m_ready || !IsDateInRange(QDate(year, month, 1)))
+        return found;
+    ForEachDay(year, month, sizeClass, top, left, [&](const QDate &day, const QRect &cell, bool inMonth) {
+        if (inMonth && cell.contains(point))
+            found = day;
+    });
+    return found;
+}
+
+// A bar along the foot of the cell, split among the sources with events that day.
+void TMonthCalendarDrawer::DrawDayMarks(QPainter &g, const QRect &cell, const QDate &day)
+{
+    const QList<int> colors = m_events->markColors(day);
+    if (colors.isEmpty())
+        return;
+    const int height = std::max(2, cell.height() / 8);
+    const int width = cell.width() - 4;
+    for (qsizetype i = 0; i < colors.size(); ++i) {
+        const int x0 = cell.left() + 2 + int(width * i / colors.size());
+        const int x1 = cell.left() + 2 + int(width * (i + 1) / colors.size());
+        m_brush.setColor(platform::colorFromValue(colors[i]));
+        g.fillRect(QRect(x0, cell.bottom() - height + 1, x1 - x0, height), m_brush);
+    }
 }
 
 } // namespace quorvel::calendar

@@ -9,9 +9,15 @@
 #include <QDate>
 #include <QFont>
 #include <QSize>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
+
+namespace quorvel::events {
+struct EventsSnapshot;
+}
 
 namespace quorvel::calendar {
 
@@ -55,11 +61,24 @@ public:
     // its cell when it lies in this month. Nothing outside the years 1601..2999.
     void DrawMonth(int year, int month, const QDate &today, int sizeClass, int top, int left, QPainter &g);
 
+    // The events whose days DrawMonth marks: a holiday source's colour as the day's text, the
+    // other sources' colours as a bar along the cell's foot. Null for none; the snapshot
+    // must outlive its use here.
+    void SetEvents(const events::EventsSnapshot *events) { m_events = events; }
+    const events::EventsSnapshot *Events() const { return m_events; }
+    // The day of this month whose cell holds point, for a block drawn at (left, top); none
+    // outside the month's own days.
+    std::optional<QDate> DayAt(int year, int month, int sizeClass, int top, int left, const QPoint &point) const;
+
 protected:
     virtual void FreeResources();
 
 private:
-    void DrawCellText(QPainter &g, int x, int y, const TMonthCalElementOptions &element, const QString &text);
+    void DrawCellText(QPainter &g, int x, int y, int color, const QString &text);
+    void DrawDayMarks(QPainter &g, const QRect &cell, const QDate &day);
+    // Calls visit for each day cell of the block: the day, its cell, whether it is in the month.
+    void ForEachDay(int year, int month, int sizeClass, int top, int left,
+                    const std::function<void(const QDate &day, const QRect &cell, bool inMonth)> &visit) const;
     QRect Cell(int x, int y) const;
     int WeekStart() const { return int(m_options->WeekStartsOn); }
 
@@ -70,6 +89,7 @@ private:
     QSize m_maxMonthSize{-1, -1};
     int m_averageCharWidth = 0;
     int m_textHeight = 0;
+    const events::EventsSnapshot *m_events = nullptr;
 };
 
 } // namespace quorvel::calendar

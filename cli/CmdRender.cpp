@@ -8,6 +8,8 @@
 #include "calendar/CalendarPage.h"
 #include "calendar/MonthCalendarDrawer.h"
 #include "deskclock/AnalogClockDrawer.h"
+#include "events/EventSources.h"
+#include "options/EventSourceOptions.h"
 #include "deskclock/DeskClockDrawer.h"
 #include "deskclock/DeskClockWindowOptions.h"
 #include "deskclock/SkinFile.h"
@@ -174,6 +176,19 @@ Picture drawCalendar(const Request &r)
     calendar::TMonthCalendarDrawer drawer;
     drawer.Prepare(o.MonthCalendar);
     const calendar::PageLayout layout = calendar::LayoutPage(drawer, o, selected);
+    // The events of the page's months; subscriptions as cached, since a drawing goes to no server.
+    auto sources = options::TZintOptions::CreateAt<options::TEventSourcesOptions>(options::HKEY_CURRENT_USER,
+                                                                                  options::kEventSourcesKey);
+    loadStored(*sources, QStringLiteral("CalendarWindow\\EventSources"), error);
+    if (!error.isEmpty())
+        return noPicture(error);
+    const auto web = options::TZintOptions::Create<options::TWebUpdateOptions>();
+    events::LoadRequest request = events::loadRequest(*sources, *web, calendar::FirstDayOfPage(layout), calendar::LastDayOfPage(layout));
+    request.refresh = events::Refresh::Never;
+    const events::EventsSnapshot snapshot = events::loadEvents(request);
+    for (const QString &problem : snapshot.problems)
+        err(QStringLiteral("quorvelctl: render calendar: %1\n").arg(platform::visibleText(problem)));
+    drawer.SetEvents(&snapshot);
     if (tooLarge(r, layout.size))
         return noPicture(QStringLiteral("the calendar needs %1 x %2 pixels, more than a picture may hold")
                              .arg(layout.size.width()).arg(layout.size.height()));

@@ -26,6 +26,7 @@ int runAction(const QStringList &args);
 int runUpdate(const QStringList &args);
 int runGenmon(const QStringList &args);
 int runGenmonDraw(const QStringList &args);
+int runEvents(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -46,6 +47,8 @@ const Command *commands(int &count)
          nullptr, HELPER_RUN(runSettingsInHelper)},
         {"action", 25018 /* ask the running program for an action (start it with --start) */, HELPER_RUN(runAction), Needs::Helper},
         {"update", 25019 /* ask the update server whether a newer version exists */, HELPER_RUN(runUpdate), Needs::Helper},
+        // iCalendar takes libical, and subscriptions the network.
+        {"events", 25021 /* list the events of the calendar's sources, one a line */, HELPER_RUN(runEvents), Needs::Helper},
         // A poll prints the XML kept from the one before while it holds; drawing anew takes the helper.
         {"genmon", 25020 /* print xfce's Generic Monitor XML: the tray clock's picture, tooltip and click */, runGenmon,
          Needs::Core, nullptr, HELPER_RUN(runGenmonDraw), Needs::Drawing},

@@ -6,6 +6,7 @@
 #include "options/SettingsKeys.h"
 #include "platform/desktop/ImageFile.h"
 #include "platform/desktop/SystemAppearance.h"
+#include "platform/system/FileRead.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 
@@ -13,9 +14,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QtMath>
-#include <QSaveFile>
-#include <cerrno>
-#include <cstring>
 
 namespace quorvel::cli {
 
@@ -82,22 +80,7 @@ platform::Status<> writePng(const QImage &image, const QString &file)
         outBytes(png);
         return platform::Status<>::success();
     }
-    const auto cannotWrite = [&](const QString &why) {
-        return platform::Status<>::failure(QStringLiteral("cannot write \"%1\": %2").arg(file, why));
-    };
-    QSaveFile save(file);
-    if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return cannotWrite(save.errorString());
-    errno = 0;
-    if (save.write(png) != png.size()) {
-        // QSaveFile reports a refused write as "Unknown error"; the system says why.
-        const QString why = errno ? QString::fromLocal8Bit(std::strerror(errno)) : save.errorString();
-        save.cancelWriting();
-        return cannotWrite(why);
-    }
-    if (!save.commit())
-        return cannotWrite(save.errorString());
-    return platform::Status<>::success();
+    return platform::replaceFile(file, png);
 }
 
 } // namespace quorvel::cli

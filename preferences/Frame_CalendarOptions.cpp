@@ -3,6 +3,7 @@
 #include "calendar/CalendarColors.h"
 #include "platform/desktop/SystemAppearance.h"
 #include "preferences/ColorButton.h"
+#include "preferences/Form_EventSources.h"
 #include "preferences/PageWidgets.h"
 #include "preferences/PreviewBox.h"
 #include "trayclock/FontFamilies.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QPainter>
 #include <QSpinBox>
 #include <QToolButton>
@@ -113,6 +115,10 @@ void TFrame_CalendarOptions::buildControls()
     auto *menu = named<QMenu>("pmMoreOptions", this);
     buildMoreOptionsMenu(menu);
     grid->addWidget(menuButton("btnMoreOptions", menu, this), 1, 2, Qt::AlignLeft);
+    // The event sources are no part of a preset: their dialog stores them itself.
+    auto *sources = named<QPushButton>("btnEventSources", this);
+    connect(sources, &QPushButton::clicked, this, [this] { EditEventSources(context().dialogs, this); });
+    grid->addWidget(sources, 1, 3, Qt::AlignLeft);
     layout->addLayout(grid);
 
     m_preview = new PreviewBox(this);

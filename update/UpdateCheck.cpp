@@ -89,10 +89,10 @@ UpdateMessage updateMessage(const platform::Result<QByteArray> &reply, bool inte
     return m;
 }
 
-platform::HttpRequest updateRequest(const options::TWebUpdateOptions &options, const QString &server)
+platform::HttpRequest webRequest(const options::TWebUpdateOptions &options, const QString &url)
 {
     platform::HttpRequest r;
-    r.url = updateInfoUrl(server);
+    r.url = url;
     if (options.UseHTTPProxy)
         r.proxy = platform::HttpProxy{options.HTTPProxyServer, options.HTTPProxyPort};
     r.connectTimeout = kConnectTimeout;
@@ -100,6 +100,11 @@ platform::HttpRequest updateRequest(const options::TWebUpdateOptions &options, c
     r.maxBytes = kMaxReplyBytes;
     r.userAgent = QByteArrayLiteral("Quorvel/") + QByteArray::number(BuildNumber);
     return r;
+}
+
+platform::HttpRequest updateRequest(const options::TWebUpdateOptions &options, const QString &server)
+{
+    return webRequest(options, updateInfoUrl(server));
 }
 
 UpdateMessage CheckForUpdates(const options::TWebUpdateOptions &options, bool interactive, const std::atomic_bool *cancel)

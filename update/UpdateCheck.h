@@ -59,7 +59,9 @@ struct UpdateMessage {
 // a newer build.
 UpdateMessage updateMessage(const platform::Result<QByteArray> &reply, bool interactive, const QString &server);
 
-// The request for the settings: the proxy only when UseHTTPProxy is set.
+// A bounded request for url with the settings' proxy (only when UseHTTPProxy is set).
+platform::HttpRequest webRequest(const options::TWebUpdateOptions &options, const QString &url);
+// The update check's request for the settings.
 platform::HttpRequest updateRequest(const options::TWebUpdateOptions &options, const QString &server);
 
 // The whole check, blocking for at most the request's time-outs.

@@ -29,7 +29,7 @@ _quorvelctl()
     local IFS=$'\n'
 
     if ((COMP_CWORD == 1)); then
-        _quorvelctl_offer "$cur" format zones version strings reg render sync settings update genmon --help
+        _quorvelctl_offer "$cur" format zones version strings reg render sync settings update events genmon --help
         return
     fi
     case $prev in
@@ -43,13 +43,14 @@ _quorvelctl()
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return ;;
-        --at | --locale | --server | --proxy | --year | --month | --width | --height) return ;;
+        --at | --locale | --server | --proxy | --year | --month | --width | --height | --from | --days) return ;;
     esac
 
     case $command in
         format) _quorvelctl_offer "$cur" --zone --at --locale --help ;;
         strings) _quorvelctl_offer "$cur" --language --help ;;
         genmon) _quorvelctl_offer "$cur" --height --at --help ;;
+        events) _quorvelctl_offer "$cur" --from --days --refresh --help ;;
         reg)
             if ((COMP_CWORD == 2)); then
                 _quorvelctl_offer "$cur" export import delete --help

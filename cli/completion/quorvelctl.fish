@@ -1,6 +1,6 @@
 # fish completion for quorvelctl: its commands, their words and options.
 
-set -l commands format zones version strings reg render sync settings update genmon
+set -l commands format zones version strings reg render sync settings update events genmon
 
 # True when the command line has exactly N words before the cursor.
 function __quorvelctl_words
@@ -24,7 +24,11 @@ complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a render 
 complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a sync -d 'ask time servers for the time difference, or set the clock'
 complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a settings -d 'set the settings up as at start, or print one settings object'
 complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a update -d 'ask the update server whether a newer version exists'
+complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a events -d "list the events of the calendar's sources, one a line"
 complete -c quorvelctl -n "not __fish_seen_subcommand_from $commands" -a genmon -d "print xfce's Generic Monitor XML: the tray clock's picture, tooltip and click"
+complete -c quorvelctl -n '__fish_seen_subcommand_from events' -l from -x -d 'first day, yyyy-mm-dd'
+complete -c quorvelctl -n '__fish_seen_subcommand_from events' -l days -x -d 'number of days'
+complete -c quorvelctl -n '__fish_seen_subcommand_from events' -l refresh -d 'fetch the subscriptions anew'
 complete -c quorvelctl -n '__fish_seen_subcommand_from genmon' -l height -x -d 'the panel height in pixels'
 complete -c quorvelctl -n '__fish_seen_subcommand_from genmon' -l at -x -d 'moment, ISO 8601 in UTC'
 

@@ -68,6 +68,12 @@ Result<QByteArray> httpGet(const HttpRequest &request)
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     // An address from the environment must not turn the check into a file read or a mail.
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    const QByteArray scheme = url.left(url.indexOf(':')).toLower();
+    if (request.maxRedirects > 0) {
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, scheme.constData());
+    }
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeout.count()));
@@ -93,7 +99,7 @@ Result<QByteArray> httpGet(const HttpRequest &request)
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK)
         return Status<>::failure(failureText(request, transfer, rc, error));
-    // Redirects are not followed: what they lead to is not the file asked for.
+    // Unless asked for, redirects are not followed: what they lead to is not the file asked for.
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300)

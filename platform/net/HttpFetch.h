@@ -27,6 +27,9 @@ struct HttpRequest {
     qsizetype maxBytes = 64 * 1024;                // a longer body is a failure, not cut short
     QByteArray userAgent;
     QByteArray accept = "text/html, */*";
+    // Redirects followed, each to the scheme of url only (an https address never turns
+    // into http); 0 makes a redirect a failure.
+    int maxRedirects = 0;
     // When set from another thread, the transfer ends within about a second, as a failure.
     const std::atomic_bool *cancel = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "platform/net/Network.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -66,6 +68,34 @@ Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
             return refuse(path, tooLarge(maxBytes));
         data.append(chunk, qsizetype(n));
     }
+}
+
+std::optional<QDateTime> fileModificationTime(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    return info.lastModified();
+}
+
+Status<> replaceFile(const QString &path, const QByteArray &bytes)
+{
+    const auto cannotWrite = [&](const QString &why) {
+        return Status<>::failure(QStringLiteral("cannot write \"%1\": %2").arg(path, why));
+    };
+    QSaveFile save(path);
+    if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return cannotWrite(save.errorString());
+    errno = 0;
+    if (save.write(bytes) != bytes.size()) {
+        // QSaveFile reports a refused write as "Unknown error"; the system says why.
+        const QString why = errno ? systemReason() : save.errorString();
+        save.cancelWriting();
+        return cannotWrite(why);
+    }
+    if (!save.commit())
+        return cannotWrite(save.errorString());
+    return Status<>::success();
 }
 
 } // namespace quorvel::platform

@@ -25,6 +25,7 @@ QString baseFolder(const char *variable, const char *fallbackBelowHome)
 QString userConfigFolder() { return baseFolder("XDG_CONFIG_HOME", "/.config"); }
 QString userStateFolder() { return baseFolder("XDG_STATE_HOME", "/.local/state"); }
 QString userDataFolder() { return baseFolder("XDG_DATA_HOME", "/.local/share"); }
+QString userCacheFolder() { return baseFolder("XDG_CACHE_HOME", "/.cache"); }
 
 QString absoluteFileName(const QString &name)
 {

@@ -13,6 +13,8 @@ QString userConfigFolder();
 QString userStateFolder();
 // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
 QString userDataFolder();
+// $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+QString userCacheFolder();
 
 // The name made absolute against the current folder by the system's rules: Qt's file
 // classes take a name that starts with ':' for one of the program's resources.

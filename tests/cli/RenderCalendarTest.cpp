@@ -2,6 +2,8 @@
 // the calendar window paints it, and status 2 for months it cannot show.
 #include "calendar/CalendarPage.h"
 #include "calendar/MonthCalendarDrawer.h"
+#include "events/EventSources.h"
+#include "options/EventSourceOptions.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 
@@ -12,6 +14,8 @@
 #include <QtMath>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace quorvel::calendar;
 using namespace quorvel::options;
@@ -180,4 +184,81 @@ TEST(RenderScale, EveryTargetDrawsAtTheScale)
         EXPECT_EQ(r.exitCode, 2) << bad;
         EXPECT_TRUE(r.err.contains("--scale")) << r.err.toStdString();
     }
+}
+
+namespace {
+
+// The bounding box of the page points that DayAtPoint finds on day.
+QRect cellOf(const TMonthCalendarDrawer &drawer, const PageLayout &layout, const QDate &day)
+{
+    QRect box;
+    for (int y = 0; y < layout.size.height(); ++y)
+        for (int x = 0; x < layout.size.width(); ++x)
+            if (DayAtPoint(drawer, layout, QPoint(x, y)) == day)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+int pixelsLike(const QImage &image, const QRect &box, const std::function<bool(QColor)> &like)
+{
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            n += like(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(RenderCalendar, EventSourcesMarkTheirDays)
+{
+    quorvel::test::ScopedUserDirs dirs;
+    quorvel::test::ScopedSystemZone zone("UTC");
+    const auto options = storeCalendar(TCalendarOptions::micSingleMonth, 1);
+    const QString fixtures = quorvel::test::sourceDir() + "/tests/events/fixtures/";
+    auto sources = TZintOptions::CreateAt<TEventSourcesOptions>(HKEY_CURRENT_USER, kEventSourcesKey);
+    const struct {
+        const char *name, *file;
+        uint color;
+        bool holidays;
+    } stored[] = {{"Holidays", "holidays.ics", 0xFFD00000u, true}, {"Work", "meeting.ics", 0xFF0040C0u, false}};
+    for (const auto &s : stored) {
+        auto item = TZintOptions::Create<TEventSourceOptions>();
+        item->SourceName = s.name;
+        item->Location = fixtures + s.file;
+        item->Color = int(s.color);
+        item->Holidays = s.holidays;
+        sources->Add(std::move(item));
+    }
+    ASSERT_TRUE(sources->Save().ok());
+
+    QTemporaryDir out;
+    const QString png = out.filePath("calendar.png");
+    const auto r = runProgram("quorvelctl",
+                              {"render", "calendar", "--at", "2027-01-20T10:00:00Z", "--year", "2027", "--month", "1", "--out", png},
+                              {"TZ=UTC"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "");
+    const QImage got = QImage(png).convertToFormat(QImage::Format_ARGB32);
+
+    TMonthCalendarDrawer drawer;
+    ASSERT_TRUE(drawer.Prepare(options->MonthCalendar));
+    const PageLayout layout = LayoutPage(drawer, *options, QDate(2027, 1, 1));
+    quorvel::events::LoadRequest request =
+        quorvel::events::loadRequest(*sources, *TZintOptions::Create<TWebUpdateOptions>(), FirstDayOfPage(layout), LastDayOfPage(layout));
+    const quorvel::events::EventsSnapshot snapshot = quorvel::events::loadEvents(request);
+    drawer.SetEvents(&snapshot);
+    EXPECT_EQ(got, RenderPage(drawer, layout, QDate(2027, 1, 20)).convertToFormat(QImage::Format_ARGB32));
+
+    // New Year's Day in the holiday colour, the meetings' days with the work mark, a plain day with neither.
+    const auto red = [](QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; };
+    const auto blue = [](QColor c) { return c == QColor(0x00, 0x40, 0xC0); };
+    const QRect newYear = cellOf(drawer, layout, {2027, 1, 1}), meeting = cellOf(drawer, layout, {2027, 1, 11}),
+                plain = cellOf(drawer, layout, {2027, 1, 13});
+    ASSERT_FALSE(newYear.isEmpty());
+    EXPECT_GT(pixelsLike(got, newYear, red), 3);
+    EXPECT_EQ(pixelsLike(got, newYear, blue), 0);
+    EXPECT_GT(pixelsLike(got, meeting, blue), meeting.width());
+    EXPECT_EQ(pixelsLike(got, meeting, red), 0);
+    EXPECT_EQ(pixelsLike(got, plain, blue) + pixelsLike(got, plain, red), 0);
 }

@@ -35,14 +35,4 @@ inline UtcTime utcAt(const char *iso)
     return utcTimeOf(dt);
 }
 
-// Points the process at another system zone for the life of the object.
-class ScopedSystemZone {
-public:
-    explicit ScopedSystemZone(const char *tz) : m_env("TZ", tz) { tzset(); }
-    ~ScopedSystemZone() { tzset(); }
-
-private:
-    ScopedEnv m_env;
-};
-
 } // namespace quorvel::test

@@ -1,9 +1,11 @@
 // Sets (or, with a null value, unsets) an environment variable for the life of the object,
-// so that a test leaves the environment as it found it.
+// so that a test leaves the environment as it found it; the system zone likewise.
 #pragma once
 
 #include <QByteArray>
 #include <QtGlobal>
+
+#include <ctime>
 
 namespace quorvel::test {
 
@@ -22,6 +24,16 @@ private:
     const char *m_name;
     bool m_had;
     QByteArray m_old;
+};
+
+// Points the process at another system zone (TZ) for the life of the object.
+class ScopedSystemZone {
+public:
+    explicit ScopedSystemZone(const char *tz) : m_env("TZ", tz) { tzset(); }
+    ~ScopedSystemZone() { tzset(); }
+
+private:
+    ScopedEnv m_env;
 };
 
 } // namespace quorvel::test

@@ -28,12 +28,14 @@ QString makeFifo(const QString &path)
 
 ScopedUserDirs::ScopedUserDirs()
 {
-    const QString folders[] = {m_dir.filePath("config"), m_dir.filePath("state"), dataFolder()};
+    const QString folders[] = {m_dir.filePath("config"), m_dir.filePath("state"), dataFolder(), cacheFolder()};
     for (const QString &folder : folders)
         QDir().mkpath(folder);
     const QByteArray values[] = {QFile::encodeName(folders[0]), QFile::encodeName(folders[1]),
-                                 QFile::encodeName(folders[2]), QFile::encodeName(registryFile())};
-    const char *const names[] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "QUORVEL_REGISTRY"};
+                                 QFile::encodeName(folders[2]), QFile::encodeName(folders[3]),
+                                 QFile::encodeName(registryFile())};
+    const char *const names[] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                 "QUORVEL_REGISTRY"};
     static_assert(std::size(names) + 1 == kVariables);
     for (size_t i = 0; i < std::size(names); ++i)
         m_env[i].emplace(names[i], values[i].constData());

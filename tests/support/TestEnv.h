@@ -18,8 +18,8 @@ QString binDir();
 // a reader that opens it as a file would wait for ever.
 QString makeFifo(const QString &path);
 
-// A temporary folder that also becomes $XDG_CONFIG_HOME, $XDG_STATE_HOME, $XDG_DATA_HOME
-// and $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files;
+// A temporary folder that also becomes $XDG_CONFIG_HOME, $XDG_STATE_HOME, $XDG_DATA_HOME,
+// $XDG_CACHE_HOME and $QUORVEL_REGISTRY's folder while it lives, so that no test touches the user's files;
 // the session bus is unset for as long, so that no secret reaches the user's keyring either.
 class ScopedUserDirs {
 public:
@@ -31,10 +31,11 @@ public:
     QString path() const { return m_dir.path(); }
     QString registryFile() const { return m_dir.filePath("registry.sqlite3"); }
     QString dataFolder() const { return m_dir.filePath("data"); }
+    QString cacheFolder() const { return m_dir.filePath("cache"); }
 
 private:
     QTemporaryDir m_dir;
-    static constexpr size_t kVariables = 5;  // the four above and the session bus
+    static constexpr size_t kVariables = 6;  // the five above and the session bus
     std::optional<ScopedEnv> m_env[kVariables];
 };
 
