@@ -4,9 +4,9 @@
 #include "cli/RunningProgram.h"
 
 #include "options/ProgramRequests.h"
+#include "platform/DataFolder.h"
 #include "platform/desktop/SessionWindow.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 
 namespace quorvel::cli {
@@ -21,11 +21,8 @@ const QString kHelp = QStringLiteral(
     "  --start  when Quorvel is not running, start it with WORD\n"
     "  Exit status: 0 posted (or started), 1 Quorvel is not running, 2 usage error.\n");
 
-bool startProgram(const QString &word)
-{
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel");
-    return QProcess::startDetached(program, {word});
-}
+// The program of this installation, never one found through PATH.
+QString programPath() { return platform::installFolders().programs + QStringLiteral("/quorvel"); }
 
 } // namespace
 
@@ -53,9 +50,10 @@ int runAction(const QStringList &args)
         window && platform::PostMessage(window, *message, 0, 0))
         return 0;
     if (start && *message != actions::UM_EXIT) {
-        if (startProgram(word))
+        const QString program = programPath();
+        if (QProcess::startDetached(program, {word}))
             return 0;
-        err(QStringLiteral("quorvelctl: Quorvel could not be started from %1\n").arg(QCoreApplication::applicationDirPath()));
+        err(QStringLiteral("quorvelctl: Quorvel could not be started as %1\n").arg(program));
         return 1;
     }
     err(QStringLiteral("quorvelctl: Quorvel is not running\n"));
