@@ -3,7 +3,7 @@
 // ISO weekdays and week numbers, month lengths and the week rows a month takes in a page.
 #pragma once
 
-#include "core/Time.h"
+#include "time/Time.h"
 
 #include <QDate>
 #include <QtGlobal>

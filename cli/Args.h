@@ -1,7 +1,7 @@
 // Small helpers for parsing subcommand arguments.
 #pragma once
 
-#include "core/Time.h"
+#include "time/Time.h"
 #include "platform/Status.h"
 
 #include <QString>

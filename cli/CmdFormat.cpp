@@ -7,7 +7,7 @@
 #include "core/FormatElements.h"
 #include "core/FormatScanner.h"
 #include "core/TimeZones.h"
-#include "platform/TimerSlack.h"
+#include "platform/system/TimerSlack.h"
 
 #include <QLoggingCategory>
 

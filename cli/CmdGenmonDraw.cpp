@@ -8,7 +8,7 @@
 #include "cli/StoredSettings.h"
 #include "core/FormatElements.h"
 #include "options/TextElementOptions.h"
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/RunningProgram.h"
 
-#include "platform/RegFile.h"
+#include "platform/store/RegFile.h"
 #include "settings/SettingsRoot.h"
 
 #include <QFile>

@@ -13,7 +13,7 @@
 #include "options/SettingsKeys.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 #include "platform/desktop/ImageFile.h"
 
 #include <QDateTime>

@@ -6,7 +6,7 @@
 #include "options/ProgramOptions.h"
 #include "options/SecretProperties.h"
 #include "options/ZintOptions.h"
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 #include "settings/SettingsRoot.h"
 
 #include <QMetaEnum>

@@ -3,8 +3,8 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
-#include "platform/Environment.h"
-#include "platform/Registry.h"
+#include "platform/system/Environment.h"
+#include "platform/store/Registry.h"
 #include "platform/VisibleText.h"
 #include "platform/desktop/RuntimeFolder.h"
 

@@ -4,7 +4,7 @@
 // picture and XML kept in the runtime folder between polls.
 #pragma once
 
-#include "core/Time.h"
+#include "time/Time.h"
 #include "platform/Status.h"
 
 #include <QByteArray>

@@ -1,10 +1,10 @@
 // quorvelctl's secret store: opening or sealing a secret takes libsodium and the desktop's
 // keyring, which quorvelctl does not load, so every use hands the command to
 // quorvelctl-helper. Only quorvelctl links this file; it takes the place of the platform's
-// userSecretStore (platform/SecretStoreUser.cpp), which the helper and the program link.
+// userSecretStore (platform/secrets/SecretStoreUser.cpp), which the helper and the program link.
 #include "cli/Commands.h"
 
-#include "platform/SecretStore.h"
+#include "platform/secrets/SecretStore.h"
 
 namespace quorvel::cli {
 

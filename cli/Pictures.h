@@ -2,7 +2,7 @@
 // clock and PNG files.
 #pragma once
 
-#include "core/Time.h"
+#include "time/Time.h"
 #include "options/TrayClockOptions.h"
 #include "platform/Status.h"
 

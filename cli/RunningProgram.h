@@ -2,7 +2,7 @@
 // CmdAction.cpp).
 #pragma once
 
-#include "platform/RegFile.h"
+#include "platform/store/RegFile.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 
 #include "options/SettingsKeys.h"
 #include "options/ZintOptions.h"
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 
 #include <QString>
 #include <memory>

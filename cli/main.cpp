@@ -1,8 +1,8 @@
 // The entry point of quorvelctl and of quorvelctl-helper: dispatches to the subcommand named
 // by the first argument. quorvelctl hands the commands it does not link over to the helper.
 #include "cli/Commands.h"
-#include "platform/DataFolder.h"
-#include "platform/ProgramExec.h"
+#include "platform/system/DataFolder.h"
+#include "platform/system/ProgramExec.h"
 
 #ifdef QUORVELCTL_HELPER
 #include "platform/desktop/DesktopPlatform.h"

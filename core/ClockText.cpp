@@ -3,7 +3,7 @@
 #include "core/FormatScanner.h"
 #include "core/TimeZones.h"
 #include "core/ZoneAbbreviations.h"
-#include "platform/Environment.h"
+#include "platform/system/Environment.h"
 
 #include <algorithm>
 #include <cmath>

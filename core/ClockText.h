@@ -3,9 +3,9 @@
 
 #include "core/FormatElements.h"
 #include "core/Instant.h"
-#include "platform/LocaleFormat.h"
-#include "platform/SystemFigures.h"
-#include "platform/ZoneRecords.h"
+#include "platform/locale/LocaleFormat.h"
+#include "platform/system/SystemFigures.h"
+#include "platform/time/ZoneRecords.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "core/IniFile.h"
 
-#include "platform/FileRead.h"
+#include "platform/system/FileRead.h"
 
 #include <QStringDecoder>
 

@@ -2,8 +2,8 @@
 // SYSTEMTIME fields.
 #pragma once
 
-#include "core/Time.h"
-#include "platform/ZoneRecords.h"
+#include "time/Time.h"
+#include "platform/time/ZoneRecords.h"
 
 namespace quorvel::core {
 

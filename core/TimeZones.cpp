@@ -1,7 +1,7 @@
 #include "core/TimeZones.h"
 
 #include "core/Instant.h"
-#include "platform/TimeZoneSource.h"
+#include "platform/time/TimeZoneSource.h"
 
 #include <QDateTime>
 #include <QHash>

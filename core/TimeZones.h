@@ -2,8 +2,8 @@
 // and finding the computer's own zone in the catalogue.
 #pragma once
 
-#include "core/Time.h"
-#include "platform/ZoneRecords.h"
+#include "time/Time.h"
+#include "platform/time/ZoneRecords.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // rotated about their pivots, or the "unknown" image when no time is known.
 #pragma once
 
-#include "core/Time.h"
+#include "time/Time.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,7 +1,7 @@
 #include "deskclock/SkinFile.h"
 
 #include "core/IniFile.h"
-#include "platform/DataFolder.h"
+#include "platform/system/DataFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // the screen in one step, so that the hands never flicker.
 #pragma once
 
-#include "core/Time.h"
+#include "time/Time.h"
 
 #include <QImage>
 #include <QWidget>

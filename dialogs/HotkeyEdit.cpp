@@ -1,6 +1,6 @@
 #include "dialogs/HotkeyEdit.h"
 
-#include "platform/VirtualKeys.h"
+#include "platform/input/VirtualKeys.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

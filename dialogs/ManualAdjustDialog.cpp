@@ -4,7 +4,7 @@
 #include "deskclock/SkinFile.h"
 #include "dialogs/AnalogClockBox.h"
 #include "dialogs/FormTexts.h"
-#include "platform/LocaleFormat.h"
+#include "platform/locale/LocaleFormat.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
 #include "sync/Difference.h"

@@ -3,8 +3,8 @@
 // While it exists it is the engine's listener and keeps apManualAdjust among the active parts.
 #pragma once
 
-#include "core/Time.h"
-#include "platform/LocaleFormat.h"
+#include "time/Time.h"
+#include "platform/locale/LocaleFormat.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "options/CalendarOptions.h"
 
 #include "options/SystemFontDefaults.h"
-#include "platform/Appearance.h"
+#include "platform/appearance/Appearance.h"
 
 #include <algorithm>
 

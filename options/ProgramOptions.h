@@ -5,8 +5,8 @@
 
 #include "options/MessageCodes.h"
 #include "options/ZintOptions.h"
-#include "platform/Autorun.h"
-#include "platform/GlobalHotkeys.h"
+#include "platform/system/Autorun.h"
+#include "platform/input/GlobalHotkeys.h"
 
 #include <QList>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "options/SecretProperties.h"
 
-#include "platform/SecretStore.h"
+#include "platform/secrets/SecretStore.h"
 
 #include <QString>
 

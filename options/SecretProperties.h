@@ -28,7 +28,7 @@ struct SecretValue {
 QList<SecretValue> SecretValues(const QMetaObject *cls);
 
 // Brings every secret value stored for an object of class cls at key into a protected form
-// (platform/SecretStore.h): plain text is protected, a sealed text moves into the desktop's
+// (platform/secrets/SecretStore.h): plain text is protected, a sealed text moves into the desktop's
 // keyring when one may answer, anything else stays. Every way into the store goes through
 // here: Load, the move of the earlier product's settings, a .reg import and an export. Writes
 // in one transaction (nested in a caller's) and only when a value changes; fails, changing

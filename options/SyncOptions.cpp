@@ -1,7 +1,7 @@
 #include "options/SyncOptions.h"
 
 #include "core/IniFile.h"
-#include "platform/SecretStore.h"
+#include "platform/secrets/SecretStore.h"
 #include "resources/Resources.h"
 
 #include <QScopedValueRollback>

@@ -39,7 +39,7 @@ public:
     QString Username;
     QString Password;  // plain text in memory only
 
-    // The password is stored protected for the current user (platform/SecretStore.h); a
+    // The password is stored protected for the current user (platform/secrets/SecretStore.h); a
     // plain text met in the store is protected before it is read (SealStoredSecrets). A
     // protected value that cannot be opened leaves Password empty and is a load error;
     // saves keep that stored value until a new password is set, and copies carry why it

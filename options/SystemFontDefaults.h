@@ -2,7 +2,7 @@
 // published fields TypefaceName, FontSize (points), Bold and Italic.
 #pragma once
 
-#include "platform/Appearance.h"
+#include "platform/appearance/Appearance.h"
 
 namespace quorvel::options {
 

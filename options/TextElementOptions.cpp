@@ -2,7 +2,7 @@
 
 #include "core/ClockText.h"
 #include "core/TimeZones.h"
-#include "platform/SystemFigures.h"
+#include "platform/system/SystemFigures.h"
 
 using namespace quorvel::core;
 

@@ -2,7 +2,7 @@
 // each one or several formatted lines.
 #pragma once
 
-#include "core/Time.h"
+#include "time/Time.h"
 
 namespace quorvel::core {
 class ClockTextEngine;

@@ -2,7 +2,7 @@
 // and saved by the framework with no per-class code. See options/README.md.
 #pragma once
 
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 
 #include <QHash>
 #include <QMetaProperty>

@@ -1,11 +1,11 @@
 // The preferences window: side menu, page slots, auto-apply and the button row.
 #include "preferences/PreferencesWindow.h"
 
-#include "core/Time.h"
+#include "time/Time.h"
 #include "deskclock/DeskClockDrawer.h"
 #include "options/ProgramOptions.h"
 #include "options/TextElementOptions.h"
-#include "platform/DataFolder.h"
+#include "platform/system/DataFolder.h"
 #include "options/SettingsKeys.h"
 #include "preferences/ApplyNotifications.h"
 #include "preferences/LogCategory.h"

@@ -10,7 +10,7 @@
 #include "options/SyncOptions.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
-#include "platform/LocaleFormat.h"
+#include "platform/locale/LocaleFormat.h"
 
 namespace quorvel::settings {
 

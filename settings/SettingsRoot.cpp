@@ -6,8 +6,8 @@
 #include "options/SyncOptions.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
-#include "platform/Autorun.h"
-#include "platform/LocaleFormat.h"
+#include "platform/system/Autorun.h"
+#include "platform/locale/LocaleFormat.h"
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 

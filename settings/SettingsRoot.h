@@ -4,7 +4,7 @@
 #pragma once
 
 #include "options/SettingsKeys.h"
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 
 #include <QString>
 #include <QStringList>

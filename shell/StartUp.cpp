@@ -1,8 +1,8 @@
 #include "shell/StartUp.h"
 
 #include "options/ProgramRequests.h"
-#include "platform/BusService.h"
-#include "platform/TerminationSignals.h"
+#include "platform/system/BusService.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/desktop/KernelObjects.h"
 #include "platform/desktop/SessionWindow.h"
 #include "settings/SettingsRoot.h"

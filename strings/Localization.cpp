@@ -1,7 +1,7 @@
 #include "strings/Localization.h"
 
 #include "core/IniFile.h"
-#include "platform/DataFolder.h"
+#include "platform/system/DataFolder.h"
 #include "resources/Resources.h"
 
 #include <QDir>

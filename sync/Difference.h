@@ -1,7 +1,7 @@
 // Pure rules on a time difference: its display arguments and what each adjust method applies.
 #pragma once
 
-#include "core/Time.h"
+#include "time/Time.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // which keeps both right across the wrap of 2036-02-07.
 #pragma once
 
-#include "core/Time.h"
+#include "time/Time.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "sync/EventLog.h"
 
-#include "platform/LocaleFormat.h"
-#include "platform/UserFolders.h"
+#include "platform/locale/LocaleFormat.h"
+#include "platform/system/UserFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The 48-byte SNTP request and the checks a reply must pass before it is believed.
 #pragma once
 
-#include "core/Time.h"
+#include "time/Time.h"
 
 #include <QByteArray>
 #include <QString>

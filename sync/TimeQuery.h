@@ -1,8 +1,8 @@
 // Asking one time server for the time: the interface the synchronisation engine uses.
 #pragma once
 
-#include "platform/Network.h"
-#include "platform/SocksTunnel.h"
+#include "platform/net/Network.h"
+#include "platform/net/SocksTunnel.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "options/SyncOptions.h"
-#include "platform/SystemClock.h"
+#include "platform/time/SystemClock.h"
 #include "sync/EventLog.h"
 #include "sync/TimeQuery.h"
 

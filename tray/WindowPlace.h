@@ -3,7 +3,7 @@
 // the primary screen's work area, clear of any panel that reserves space.
 #pragma once
 
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 
 #include <QList>
 #include <QPoint>

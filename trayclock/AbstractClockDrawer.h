@@ -2,7 +2,7 @@
 // background picture, the moment the clocks show and the background painting.
 #pragma once
 
-#include "core/Time.h"
+#include "time/Time.h"
 
 #include <QImage>
 #include <QMargins>

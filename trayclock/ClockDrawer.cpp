@@ -2,7 +2,7 @@
 
 #include "core/FormatElements.h"
 #include "options/TextElementOptions.h"
-#include "platform/SystemFigures.h"
+#include "platform/system/SystemFigures.h"
 #include "platform/desktop/SystemAppearance.h"
 
 #include <QFontMetrics>

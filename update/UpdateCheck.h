@@ -5,7 +5,7 @@
 #pragma once
 
 #include "options/ProgramOptions.h"
-#include "platform/HttpFetch.h"
+#include "platform/net/HttpFetch.h"
 
 #include <QObject>
 #include <QString>

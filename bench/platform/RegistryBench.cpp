@@ -1,6 +1,6 @@
 // Opening registry files of 1 MB and of 11 MB (a large store) and reading one value: opening
 // checks the header only, so its time should not grow with the file.
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The desktop part of the platform layer and how a process with a GUI switches it on.
 #pragma once
 
-#include "platform/GlobalHotkeys.h"
+#include "platform/input/GlobalHotkeys.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 // times, with and without Caps Lock and Num Lock, so that it works whatever their state.
 #include "platform/desktop/DesktopPlatform.h"
 
-#include "platform/GlobalHotkeys.h"
+#include "platform/input/GlobalHotkeys.h"
 
-#include "platform/VirtualKeys.h"
+#include "platform/input/VirtualKeys.h"
 
 #include <QMetaObject>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #include "platform/desktop/ImageFile.h"
 
-#include "platform/FileRead.h"
+#include "platform/system/FileRead.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -2,7 +2,7 @@
 // stand in for the desktop's colour scheme and its caption and GUI fonts.
 #pragma once
 
-#include "platform/Appearance.h"
+#include "platform/appearance/Appearance.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #include "tests/app/ProgramRunner.h"
 
-#include "platform/BusService.h"
+#include "platform/system/BusService.h"
 #include "tests/support/peers/Peers.h"
 
 namespace quorvel::test {

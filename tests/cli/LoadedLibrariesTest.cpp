@@ -2,8 +2,8 @@
 // settings commands that status bars and scripts run stay in quorvelctl with Qt Core and
 // SQLite, and only a secret to seal or open, a file from stdin or a running program to tell
 // hands the command to quorvelctl-helper, which then does all of it.
-#include "platform/Registry.h"
-#include "platform/SecretStore.h"
+#include "platform/store/Registry.h"
+#include "platform/secrets/SecretStore.h"
 #include "platform/desktop/KernelObjects.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/ScopedEnv.h"

@@ -3,7 +3,7 @@
 // clock left to the system's own synchronisation.
 #include "options/ProgramOptions.h"
 #include "options/SyncOptions.h"
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/peers/HostilePeer.h"

@@ -1,7 +1,7 @@
 // Zone catalogue, zone-time conversion around transitions, and the computer's own zone.
 #include "tests/core/EngineFixtures.h"
 
-#include "platform/TimeZoneSource.h"
+#include "platform/time/TimeZoneSource.h"
 
 #include <QElapsedTimer>
 #include <QFile>

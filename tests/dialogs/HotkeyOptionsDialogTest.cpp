@@ -4,10 +4,10 @@
 #include "dialogs/HotkeyEdit.h"
 #include "dialogs/HotkeyOptionsDialog.h"
 #include "options/ProgramOptions.h"
-#include "platform/GlobalHotkeys.h"
+#include "platform/input/GlobalHotkeys.h"
 #include "strings/Localization.h"
 #include "tests/dialogs/DialogSupport.h"
-#include "tests/platform/OtherXClient.h"
+#include "tests/platform/input/OtherXClient.h"
 
 #include <QApplication>
 #include <QCheckBox>

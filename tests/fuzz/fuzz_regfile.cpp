@@ -1,6 +1,6 @@
 // The ".reg" reader on arbitrary bytes: it never crashes, and whatever it accepts is
 // written back into text that reads as the same document.
-#include "platform/RegFile.h"
+#include "platform/store/RegFile.h"
 
 #include <cstdint>
 #include <cstdlib>

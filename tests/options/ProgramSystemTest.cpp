@@ -1,9 +1,9 @@
 // Program options and the system: hotkeys registered on a real X server through the
 // window, loading, copying, testing and editing; the autorun entry.
 #include "options/ProgramOptions.h"
-#include "platform/DataFolder.h"
+#include "platform/system/DataFolder.h"
 #include "platform/desktop/DesktopPlatform.h"
-#include "tests/platform/HotkeyPress.h"
+#include "tests/platform/input/HotkeyPress.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 

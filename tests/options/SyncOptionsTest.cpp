@@ -3,7 +3,7 @@
 // test's own.
 #include "options/SecretProperties.h"
 #include "options/SyncOptions.h"
-#include "platform/SecretStore.h"
+#include "platform/secrets/SecretStore.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"

@@ -4,7 +4,7 @@
 // autostart entry.
 #include "options/ProgramOptions.h"
 #include "options/SettingsKeys.h"
-#include "platform/Autorun.h"
+#include "platform/system/Autorun.h"
 #include "preferences/Frame_ProgramOptions.h"
 #include "strings/Localization.h"
 #include "tests/preferences/PageTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include "core/IniFile.h"
 #include "resources/Resources.h"
-#include "platform/DataFolder.h"
+#include "platform/system/DataFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 

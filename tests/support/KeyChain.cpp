@@ -1,6 +1,6 @@
 #include "tests/support/KeyChain.h"
 
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 
 #include <QFile>
 #include <QVariant>

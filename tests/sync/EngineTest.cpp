@@ -1,6 +1,6 @@
 // The engine's runs against peers on loopback: which servers are asked, what is reported and
 // logged, aborting, setting the clock through a recording clock, and going away mid-query.
-#include "platform/SecretStore.h"
+#include "platform/secrets/SecretStore.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
 #include "sync/LogCategory.h"

@@ -3,7 +3,7 @@
 // drag and the window manager's move remembered across a restart, a remembered place off
 // every screen, a work area that changes while it runs, the tray icon, and every workspace.
 #include "options/SettingsKeys.h"
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 #include "tests/support/desktop/DesktopSession.h"
 #include "tests/tray/TrayFixture.h"
 #include "tray/WindowPlace.h"

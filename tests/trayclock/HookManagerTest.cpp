@@ -2,7 +2,7 @@
 // it, the steps' messages in order, the clean-up after codes 7 to 13, and uninstalling
 // after the taskbar was restarted. The hook library is the recording test hook, copied as
 // libTrayClock.so into a folder that plays the program's own.
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 #include "platform/desktop/SessionWindow.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnv.h"

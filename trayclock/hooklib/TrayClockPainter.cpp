@@ -5,7 +5,7 @@
 
 #include "core/FormatElements.h"
 #include "options/SettingsKeys.h"
-#include "platform/SystemFigures.h"
+#include "platform/system/SystemFigures.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/LogCategory.h"
 #include "trayclock/hooklib/HostBoundary.h"

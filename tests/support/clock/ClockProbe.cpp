@@ -2,8 +2,8 @@
 // prints "set" or "refused: REASON", then "left to automatic synchronisation" when that was
 // why. Tests run it as an unprivileged user, or with the clock recorder preloaded; as root
 // without the recorder it would move the clock, so it refuses to run as root.
-#include "platform/Network.h"
-#include "platform/SystemClock.h"
+#include "platform/net/Network.h"
+#include "platform/time/SystemClock.h"
 
 #include <QCoreApplication>
 
