@@ -1,6 +1,6 @@
 #include "app/TrayClockHook.h"
 
-#include "platform/DataFolder.h"
+#include "platform/system/DataFolder.h"
 #include "trayclock/HookManager.h"
 
 #include <QDeadlineTimer>

@@ -4,7 +4,7 @@
 #include "cli/RunningProgram.h"
 
 #include "options/ProgramRequests.h"
-#include "platform/DataFolder.h"
+#include "platform/system/DataFolder.h"
 #include "platform/desktop/SessionWindow.h"
 
 #include <QProcess>

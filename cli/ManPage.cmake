@@ -116,6 +116,7 @@ quorvel_help_roff(general "${general}")
 file(READ "${SHARED}/files.roff" files)
 file(READ "${SHARED}/environment.roff" environment)
 file(WRITE "${OUT}" ".TH QUORVELCTL 1 \"${DATE}\" \"Quorvel ${VERSION}\" \"User Commands\"
+.nh
 .SH NAME
 quorvelctl \\- command\\-line companion of the Quorvel desktop clock
 .SH SYNOPSIS

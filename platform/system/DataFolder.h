@@ -12,8 +12,8 @@ QString executableFolder();
 
 // Where the parts of one installation are. In a build tree (its executables' folder holds
 // "Images/") all three are that folder; in an installation below PREFIX they are PREFIX/bin,
-// PREFIX/lib/quorvel and PREFIX/share/quorvel, whichever of the first two the running
-// executable sits in. An executable anywhere else finds everything beside itself.
+// the private folder (PREFIX/lib/quorvel, or lib/<triplet>/quorvel) and PREFIX/share/quorvel,
+// whichever of the first two the running executable sits in. An executable anywhere else finds everything beside itself.
 struct InstallFolders {
     QString programs;  // quorvel, quorvel-tray, quorvelctl
     QString privateParts;  // quorvelctl-helper, libTrayClock.so

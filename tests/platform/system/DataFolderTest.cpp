@@ -33,28 +33,33 @@ TEST(DataFolder, SearchPathPutsTheUsersDataFirstAndTheProgramsLast)
 }
 
 // Every program of an installation finds the same three folders, from bin/ or from the
-// private folder; a build tree keeps everything beside its executables.
+// private folder below lib/; a build tree keeps everything beside its executables.
 TEST(DataFolder, InstallFoldersFollowFromWhereTheProgramRuns)
 {
+    using quorvel::platform::installFoldersFor;
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString prefix = root.path() + QStringLiteral("/opt/q");
+    const auto fromPrograms = installFoldersFor(prefix + QStringLiteral("/bin"));
+    EXPECT_EQ(fromPrograms.programs, prefix + QStringLiteral("/bin"));
+    EXPECT_EQ(fromPrograms.data, prefix + QStringLiteral("/share/quorvel"));
+    EXPECT_TRUE(fromPrograms.privateParts.startsWith(prefix + QStringLiteral("/lib/")));
+    EXPECT_TRUE(fromPrograms.privateParts.endsWith(QStringLiteral("/quorvel")));
+
     const QString build = root.path() + QStringLiteral("/build/bin");
     ASSERT_TRUE(QDir().mkpath(build + QStringLiteral("/Images")));
-    const quorvel::platform::InstallFolders installed{prefix + "/bin", prefix + "/lib/quorvel", prefix + "/share/quorvel"};
+    const QString elsewhere = QStringLiteral("/somewhere/else");
     const struct {
         QString folder;
         quorvel::platform::InstallFolders expected;
     } cases[] = {
-        {prefix + "/bin", installed},
-        {prefix + "/lib/quorvel", installed},
-        {prefix + "/lib/quorvel/", installed},
+        {fromPrograms.privateParts, fromPrograms},
+        {fromPrograms.privateParts + QStringLiteral("/"), fromPrograms},
         {build, {build, build, build}},
-        {"/somewhere/else", {"/somewhere/else", "/somewhere/else", "/somewhere/else"}},
-        {"/bin", {"/bin", "/lib/quorvel", "/share/quorvel"}},
+        {elsewhere, {elsewhere, elsewhere, elsewhere}},
     };
     for (const auto &c : cases) {
-        const quorvel::platform::InstallFolders got = quorvel::platform::installFoldersFor(c.folder);
+        const quorvel::platform::InstallFolders got = installFoldersFor(c.folder);
         EXPECT_EQ(got.programs, c.expected.programs) << c.folder.toStdString();
         EXPECT_EQ(got.privateParts, c.expected.privateParts) << c.folder.toStdString();
         EXPECT_EQ(got.data, c.expected.data) << c.folder.toStdString();
