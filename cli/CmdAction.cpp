@@ -1,5 +1,6 @@
 // quorvelctl action WORD [--start]: the request of a command word, posted to the running
 // program; and what an import tells it about the settings it changed.
+#include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/RunningProgram.h"
 
@@ -14,12 +15,12 @@ namespace quorvel::cli {
 namespace {
 
 const QString kUsage = QStringLiteral("usage: quorvelctl action [--start] WORD");
-const QString kHelp = QStringLiteral(
-    "\n  Posts the request of WORD to the running Quorvel: CONFIG, SHOWCALENDAR, SHOWDESKCLOCK,\n"
-    "  ADJUSTDATETIME, SYNCDATETIME, COPYTOCLIPBOARD, SHOWSYNCDIALOG, CHECKFORUPDATES, ABOUT,\n"
-    "  CLICK, DBLCLICK or EXIT (any case, one leading '/' or '-' allowed).\n"
+const char kHelp[] =
+    "\n"
+    "Posts the request of WORD to the running Quorvel (any case, one leading '/' or '-'\n"
+    "allowed). WORD is one of: %1.\n"
     "  --start  when Quorvel is not running, start it with WORD\n"
-    "  Exit status: 0 posted (or started), 1 Quorvel is not running, 2 usage error.\n");
+    "Exit status: 0 posted (or started), 1 Quorvel is not running, 2 usage error.\n";
 
 // The program of this installation, never one found through PATH.
 QString programPath() { return platform::installFolders().programs + QStringLiteral("/quorvel"); }
@@ -32,7 +33,8 @@ int runAction(const QStringList &args)
     QStringList words;
     for (const QString &a : args) {
         if (a == QLatin1String("--help")) {
-            out(kUsage + kHelp);
+            const QString words = wrappedList(actions::CommandWords(), qstrlen("allowed). WORD is one of: "), QString());
+            out(kUsage + QString::fromLatin1(kHelp).arg(words));
             return 0;
         }
         if (a == QLatin1String("--start"))
