@@ -47,7 +47,7 @@ void AppWindows::attach(shell::TQuorvelMainDlg *mainWindow)
 void AppWindows::showPreferences()
 {
     if (m_preferences)
-        opening("the preferences window", [this] { m_preferences->ShowPreferences(); });
+        m_preferences->ShowPreferences();
 }
 
 void AppWindows::trayClockDefaultsChanged()

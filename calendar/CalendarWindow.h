@@ -26,8 +26,7 @@ public:
     // The navigation commands of the menu, the keys and the buttons.
     enum Command { cmToday, cmPageUp, cmPageDown, cmMonthUp, cmMonthDown, cmYearUp, cmYearDown, cmCount };
 
-    // Loads the window options from "CalendarWindow". Throws strings::EscapeError when a
-    // text of the language file cannot be decoded.
+    // Loads the window options from "CalendarWindow".
     TForm_Calendar();
     ~TForm_Calendar() override;
 
@@ -75,7 +74,6 @@ private:
 
 // Opens the calendar window with the working options of the calendar schema, on the
 // remembered month when it is to be remembered. Does nothing while the window exists.
-// Throws strings::EscapeError as TForm_Calendar does.
 void ShowCalendar();
 // Hands the calendar schema's working options to the window when it exists; the caller
 // has saved the schema first.

@@ -11,9 +11,6 @@
 namespace quorvel::calendar {
 
 namespace {
-// A stored size of 0 or 65535 points draws at the nearest size that makes sense.
-constexpr int kMinFontPoints = 1;
-constexpr int kMaxFontPoints = 144;
 
 int rowsOfClass(int sizeClass)
 {

@@ -20,6 +20,11 @@ using options::TMonthCalFontOptions;
 using options::TZintOptions;
 using options::TMonthCalOptions;
 
+// The font sizes the drawer draws at: a stored size of 0 or 65535 points draws at the
+// nearest of them.
+constexpr int kMinFontPoints = 1;
+constexpr int kMaxFontPoints = 144;
+
 class TMonthCalendarDrawer {
 public:
     // Size classes of a block: as many rows as the month needs, or four, five, six rows.

@@ -6,6 +6,7 @@
 #include "strings/Localization.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace quorvel::cli {
 
@@ -15,9 +16,10 @@ const char kUsage[] =
     "Usage: quorvelctl strings [--language FILE] ID...\n"
     "       quorvelctl strings --check FILE\n"
     "Prints the text of each id after escape decoding, one a line (an id without text\n"
-    "prints an empty line). FILE is a language file, or a language name that is looked\n"
-    "up as NAME.lng in the language folders. Problems of the file (\"FILE:LINE: invalid\n"
-    "UTF-8\", a file that cannot be read) go to stderr, and the exit status is then 1.\n"
+    "prints an empty line, a text of FILE that would not be used the built-in one). FILE\n"
+    "is a language file, or a language name that is looked up as NAME.lng in the language\n"
+    "folders. Problems of the file (\"FILE:LINE: invalid UTF-8\", a file that cannot be\n"
+    "read, a text that is not used) go to stderr, and the exit status is then 1.\n"
     "--check lists, one a line as FILE:LINE: text NNN: what is wrong, every text of FILE\n"
     "that would not be used (its placeholders differ from the built-in text's) and every\n"
     "escape that cannot be read; the exit status is 1 when there is any.\n";
@@ -85,12 +87,17 @@ int runStrings(const QStringList &args)
         return 1;
     }
     try {
+        // The command tells each unused text itself, once, beside the file's problems.
+        QLoggingCategory::setFilterRules(QStringLiteral("quorvel.strings.warning=false"));
         strings::InitDefaultStrings();
         // A file with problems still has its valid lines in force: the texts are printed.
-        const QStringList problems = language.isEmpty() ? QStringList() : strings::LoadLanguageFile(language).messages;
+        QStringList problems = language.isEmpty() ? QStringList() : strings::LoadLanguageFile(language).messages;
         QString text;
-        for (int id : ids)
+        for (int id : ids) {
             text += strings::GetLocalizedString(id) + QLatin1Char('\n');
+            if (const std::optional<QString> problem = strings::TextProblem(id))
+                problems << QStringLiteral("text %1: %2").arg(id).arg(*problem);
+        }
         for (const QString &p : problems)
             err(QStringLiteral("quorvelctl: %1\n").arg(p));
         out(text);

@@ -38,13 +38,18 @@ const char kUsage[] =
     "          clock could not be set\n"
     "  --source   the time source to use instead of the stored one\n"
     "  --server   ask these servers (all active) instead of the source's stored list;\n"
-    "             \"host\", \"host:port\", \"[v6]:port\" or a bare IPv6 address\n"
+    "             \"host\", \"host:port\", \"[v6]:port\" or a bare IPv6 address; for SNTP\n"
+    "             also nts://HOST[:PORT], an NTS server (key establishment on port 4460\n"
+    "             unless given), whose replies are authenticated; QUORVEL_NTS_CA=FILE adds\n"
+    "             a certificate authority to the system's for it\n"
     "  --proxy    socks4://, socks4a:// or socks5:// [USER@]HOST[:PORT] for the Time\n"
     "             protocol (port 1080 unless given); the password comes from the\n"
     "             environment variable QUORVEL_PROXY_PASSWORD, never from the command line\n"
     "  --verbose  after each server is asked, one line more on standard output, in English\n"
     "             and in order with the events: its address and protocol, then its offset,\n"
-    "             round-trip delay (seconds) and, for SNTP, stratum; or why it was not used\n"
+    "             round-trip delay (seconds, to the microsecond) and, for SNTP and NTS,\n"
+    "             stratum; or why it was not used; for NTS also the key establishment\n"
+    "             and whether the reply was authenticated\n"
     "Nothing is saved.\n";
 
 constexpr int kNoAnswer = 1;
@@ -181,8 +186,9 @@ int parseArguments(const QStringList &args, SyncRequest *request, bool *help)
         } else if (a == QLatin1String("--server")) {
             // Checked here, with the port of either protocol: a malformed address is the
             // caller's mistake, never a server that did not answer.
-            if (!sync::parseServerAddress(value, sync::kSntpPort))
-                return usageError(QStringLiteral("--server '%1' is not an address (host, host:port, [v6]:port or a bare IPv6 address; ports 1 to 65535)")
+            const bool nts = sync::isNtsAddress(value);
+            if (nts ? !sync::parseNtsAddress(value, sync::kNtsKePort) : !sync::parseServerAddress(value, sync::kSntpPort))
+                return usageError(QStringLiteral("--server '%1' is not an address (host, host:port, [v6]:port, a bare IPv6 address or nts://HOST[:PORT]; ports 1 to 65535)")
                                       .arg(platform::visibleText(value)));
             request->servers << value;
         } else {
@@ -254,18 +260,36 @@ void apply(const SyncRequest &request, TSyncEngineOptions &o)
     }
 }
 
-// "ADDRESS (SNTP): offset 1.250 s, delay 0.012 s, stratum 2" or "ADDRESS (Time protocol): not
-// used: why".
+QString protocolName(sync::TimeProtocol protocol)
+{
+    switch (protocol) {
+    case sync::TimeProtocol::Sntp:
+        return QStringLiteral("SNTP");
+    case sync::TimeProtocol::Nts:
+        return QStringLiteral("NTS");
+    case sync::TimeProtocol::Time:
+        break;
+    }
+    return QStringLiteral("Time protocol");
+}
+
+// "ADDRESS (SNTP): offset 1.250000 s, delay 0.012000 s, stratum 2", "ADDRESS (NTS):
+// authenticated, offset ...", or "ADDRESS (Time protocol): not used: why"; an NTS query that
+// made a key establishment says so on a line before.
 QString queryLine(const sync::QueryReport &report)
 {
-    const QString protocol =
-        report.protocol == sync::TimeProtocol::Sntp ? QStringLiteral("SNTP") : QStringLiteral("Time protocol");
-    const QString head = QStringLiteral("%1 (%2): ").arg(report.server, protocol);
+    const QString head = QStringLiteral("%1 (%2): ").arg(report.server, protocolName(report.protocol));
     if (!report.result)
         return head + QStringLiteral("not used: ") + report.result.status().message;
     const sync::TimeSample &sample = *report.result;
-    QString line = head + QStringLiteral("offset %1 s, delay %2 s")
-                              .arg(sync::secondsText(sample.offset()), sync::secondsText(sample.roundTripDelay));
+    QString line;
+    if (!sample.keyEstablishment.isEmpty())
+        line = head + sample.keyEstablishment + QLatin1Char('\n');
+    line += head;
+    if (sample.authenticated)
+        line += QStringLiteral("authenticated, ");
+    line += QStringLiteral("offset %1 s, delay %2 s")
+                .arg(sync::microsecondsText(sample.offset()), sync::microsecondsText(sample.roundTripDelay));
     if (sample.stratum)
         line += QStringLiteral(", stratum %1").arg(*sample.stratum);
     return line;

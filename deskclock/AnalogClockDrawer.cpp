@@ -56,6 +56,7 @@ QImage TAnalogClockDrawer::LoadImage(const QString &fileName)
 bool TAnalogClockDrawer::LoadSkin(const QString &fileName)
 {
     Free();
+    m_skinFile = fileName;
     const platform::Result<SkinFile> skin = SkinFile::read(fileName);
     if (!skin) {
         m_error = skin.status().message;
@@ -68,6 +69,19 @@ bool TAnalogClockDrawer::LoadSkin(const QString &fileName)
     m_unknown = LoadImage(skin->unknown);
     m_loaded = true;
     return true;
+}
+
+QString TAnalogClockDrawer::SkinProblem() const
+{
+    if (!m_loaded)
+        return QStringLiteral("The clock skin \"%1\" cannot be read: %2").arg(m_skinFile, m_error);
+    const QString errors = m_imageErrors.join(QStringLiteral("; "));
+    if (m_face.isNull())
+        return QStringLiteral("The clock skin \"%1\" has no face picture to draw on: %2")
+            .arg(m_skinFile, errors.isEmpty() ? QStringLiteral("it names none") : errors);
+    if (!errors.isEmpty())
+        return QStringLiteral("The clock skin \"%1\" is incomplete: %2").arg(m_skinFile, errors);
+    return {};
 }
 
 QSize TAnalogClockDrawer::GetClockSize() const

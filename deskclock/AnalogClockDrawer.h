@@ -53,6 +53,9 @@ public:
     // naming the file), for messages.
     QStringList FailedImages() const { return m_failed; }
     QStringList ImageErrors() const { return m_imageErrors; }
+    // What is wrong with the skin last loaded, for the user: it cannot be read, has no face
+    // to draw on, or lacks some of its pictures (each named with why). Empty when sound.
+    QString SkinProblem() const;
 
 private:
     struct Hand {
@@ -70,6 +73,7 @@ private:
     QImage m_unknown;
     QTransform m_matrix;  // reused for every hand
     bool m_loaded = false;
+    QString m_skinFile;
     QString m_error;
     QStringList m_failed;
     QStringList m_imageErrors;

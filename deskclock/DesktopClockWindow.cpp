@@ -106,9 +106,19 @@ QImage TForm_DesktopClock::renderClocks()
 
 void TForm_DesktopClock::contextMenuEvent(QContextMenuEvent *event) { m_menu->popup(event->globalPos()); }
 
-void ShowDeskClock()
+QString ShowDeskClock()
 {
-    g_window.open([](TForm_DesktopClock &window) { window.ApplyOptions(workingOptions()); });
+    QString problem;
+    g_window.open([&problem](TForm_DesktopClock &window) {
+        window.ApplyOptions(workingOptions());
+        problem = window.drawer().Clock().SkinProblem();
+        if (!window.size().isEmpty())
+            return true;
+        if (problem.isEmpty())
+            qCInfo(lcDeskClock, "the desktop clock does not open: it has no clock to show");
+        return false;
+    });
+    return problem;
 }
 
 void ApplyDeskClockOptions()

@@ -20,8 +20,7 @@ public:
     // The skin the window draws, relative to the data folders.
     static inline const QString kSkin = QStringLiteral("Images/clock2.cfg");
 
-    // Loads the skin and the window options from "DeskClockWindow". Throws
-    // strings::EscapeError when a text of the language file cannot be decoded.
+    // Loads the skin and the window options from "DeskClockWindow".
     TForm_DesktopClock();
     ~TForm_DesktopClock() override;
 
@@ -48,8 +47,10 @@ private:
 };
 
 // Opens the desktop clock window with the working options of the desktop clock schema.
-// Does nothing while the window exists. Throws strings::EscapeError as the window does.
-void ShowDeskClock();
+// Does nothing while the window exists. Returns what is wrong with the skin for the user
+// (empty when sound): the window then opens with what it can draw, or, with nothing to
+// draw, not at all, so that a later request reads the skin again.
+QString ShowDeskClock();
 // Hands the desktop clock schema's working options to the window when it exists; the
 // caller has saved the schema first.
 void ApplyDeskClockOptions();

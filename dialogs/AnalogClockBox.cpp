@@ -3,6 +3,7 @@
 #include "deskclock/AnalogClockDrawer.h"
 
 #include <QPainter>
+#include <QTextOption>
 
 namespace quorvel::dialogs {
 
@@ -25,11 +26,19 @@ QImage AnalogClockBox::picture() const
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(palette().color(QPalette::Button));
     const QSize face = m_drawer.GetClockSize();
-    if (face.isValid()) {
-        QPainter g(&image);
-        g.translate((width() - face.width()) / 2, (height() - face.height()) / 2);
-        m_drawer.Draw(g, m_moment);
+    QPainter g(&image);
+    if (!face.isValid()) {
+        // Nothing to draw: the box says why instead of staying empty.
+        g.setPen(palette().color(QPalette::ButtonText));
+        g.setFont(font());
+        QTextOption wrapped(Qt::AlignCenter);
+        wrapped.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        g.drawText(QRectF(rect().adjusted(kTextInset, kTextInset, -kTextInset, -kTextInset)), m_drawer.SkinProblem(),
+                   wrapped);
+        return image;
     }
+    g.translate((width() - face.width()) / 2, (height() - face.height()) / 2);
+    m_drawer.Draw(g, m_moment);
     return image;
 }
 

@@ -17,6 +17,7 @@ class AnalogClockBox : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSide = 179;
+    static constexpr int kTextInset = 6;
 
     // The drawer is not owned and must outlive the box.
     AnalogClockBox(deskclock::TAnalogClockDrawer &drawer, QWidget *parent = nullptr);
@@ -25,7 +26,8 @@ public:
     void setMoment(core::LocalTime moment);
     core::LocalTime moment() const { return m_moment; }
 
-    // What the box paints: the clock centred on the button face.
+    // What the box paints: the clock centred on the button face, or, when the skin has
+    // nothing to draw, what is wrong with it.
     QImage picture() const;
 
 protected:

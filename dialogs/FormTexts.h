@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
+class QLabel;
 class QObject;
 class QWidget;
 
@@ -12,12 +13,15 @@ namespace quorvel::dialogs {
 
 Q_DECLARE_LOGGING_CATEGORY(lcDialogs)
 
-// Applies the form resource to the window: its captions from the localisation table. A
-// translation that cannot be decoded is logged and leaves the captions before it in place.
+// Applies the form resource to the window: its captions from the localisation table.
 void applyFormTexts(QObject *form, const QString &resourceName);
 
-// The text of id for code to show; a translation that cannot be decoded gives the built-in one.
+// The text of id for code to show.
 QString text(int id);
+
+// Shows text in a word-wrapped label of a fixed height: what does not fit in its lines ends
+// with an ellipsis, and the whole text is the label's tool tip.
+void setTextInLines(QLabel &label, const QString &text, int lines);
 
 // Places a top-level window in the middle of its screen's work area.
 void centreOnScreen(QWidget &window);

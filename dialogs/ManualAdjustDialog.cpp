@@ -26,10 +26,12 @@ namespace quorvel::dialogs {
 namespace {
 
 constexpr QSize kClientSize{403, 337};
+constexpr int kEventLines = 2;
 constexpr int kBorder = 8;
 constexpr int kTextAbortProcess = 18005;
 constexpr int kTextGetAtomicTime = 18006;
 constexpr int kTextServerAnswer = 18008;
+constexpr int kTextAuthenticatedAnswer = 18009; // the same, for an authenticated (NTS) reply
 const QString kFormResource = QStringLiteral("Form_ManualAdjust");
 
 QLabel *centredLabel(const QString &name, bool bold, QWidget *parent)
@@ -124,9 +126,12 @@ void TForm_ManualAdjust::buildControls()
     lblEvents->setObjectName(QStringLiteral("lblEvents"));
     lblEvents->setWordWrap(true);
     lblEvents->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblEvents->setFixedHeight(2 * lblEvents->fontMetrics().lineSpacing());
+    lblEvents->setFixedHeight(kEventLines * lblEvents->fontMetrics().lineSpacing());
     lblServerAnswer = new QLabel(this);
     lblServerAnswer->setObjectName(QStringLiteral("lblServerAnswer"));
+    // An authenticated answer with a long server name takes a second line.
+    lblServerAnswer->setWordWrap(true);
+    lblServerAnswer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     btnGetAtomicTime = button(QStringLiteral("btnGetAtomicTime"), this);
     btnAdjustTime = button(QStringLiteral("btnAdjustTime"), this);
@@ -164,7 +169,7 @@ void TForm_ManualAdjust::onEngineMessage(const QString &message)
         m_runAnswered = false;
         lblServerAnswer->clear();
     }
-    lblEvents->setText(message);
+    setTextInLines(*lblEvents, message, kEventLines);
     Refresh();
 }
 
@@ -173,8 +178,9 @@ void TForm_ManualAdjust::onQuery(const sync::QueryReport &report)
     if (!report.result.ok())
         return;
     m_runAnswered = true;
-    lblServerAnswer->setText(strings::FormatLocalizedOrBuiltIn(
-        kTextServerAnswer, report.server, sync::secondsText(report.result->roundTripDelay)));
+    lblServerAnswer->setText(strings::FormatLocalized(
+        report.result->authenticated ? kTextAuthenticatedAnswer : kTextServerAnswer, report.server,
+        sync::secondsText(report.result->roundTripDelay)));
 }
 
 void TForm_ManualAdjust::onRunEnded()

@@ -1,8 +1,10 @@
 #include "dialogs/WebUpdate.h"
 
 #include "dialogs/FormTexts.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -12,10 +14,30 @@ namespace quorvel::dialogs {
 
 namespace {
 
+// Lines of a long message shown in the box itself, from its start and its end (where the
+// question is); the whole text is under "Show Details...".
+// Lines are cut rather than wrapped: the box measures wrapped text too short.
+constexpr int kHeadLines = 16, kTailLines = 5, kMaxLinePixels = 640;
+
+// The message as the box shows it: long lines and long texts cut with an ellipsis.
+QString shownPart(const QString &message, const QFontMetrics &metrics)
+{
+    QStringList lines = message.split(QLatin1Char('\n'));
+    if (lines.size() > kHeadLines + kTailLines + 1)
+        lines = lines.mid(0, kHeadLines) + QStringList{QStringLiteral("\u2026")} + lines.mid(lines.size() - kTailLines);
+    for (QString &line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, kMaxLinePixels);
+    return lines.join(QLatin1Char('\n'));
+}
+
 // The server's text is never read as markup.
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &message, QMessageBox::StandardButtons buttons)
 {
-    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), message, buttons);
+    QMessageBox box(icon, widgets::kProgramName, QString(), buttons);
+    const QString shown = shownPart(message, box.fontMetrics());
+    box.setText(shown);
+    if (shown != message)
+        box.setDetailedText(message);
     box.setObjectName(QStringLiteral("UpdateMessage"));
     box.setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());

@@ -34,12 +34,18 @@ LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, boo
     // not be protected (Load said why).
     m_unopened.clear();
     m_unopenedReason.clear();
+    m_storedForm.clear();
+    m_storedPlain.clear();
     if (platform::isProtectedText(Password)) {
         const platform::Result<QString> plain = platform::userSecretStore()->unprotect(Password);
         if (!plain) {
             m_unopened = Password;
             m_unopenedReason = QStringLiteral("Proxy password at '%1': %2").arg(Key, plain.status().message);
             result.add(m_unopenedReason);
+        }
+        if (plain) {
+            m_storedForm = Password;
+            m_storedPlain = *plain;
         }
         Password = plain ? *plain : QString();
     }
@@ -58,7 +64,9 @@ SaveResult TProxyOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
     // An empty password needs no key. One that did not open is kept, not wiped: the key
     // file may only have the wrong mode for now, or the keyring be away.
     QString sealed = Password.isEmpty() ? m_unopened : QString();
-    if (!Password.isEmpty()) {
+    if (!Password.isEmpty() && Password == m_storedPlain && current == m_storedForm) {
+        sealed = current;  // unchanged: the keyring is not asked again
+    } else if (!Password.isEmpty()) {
         const platform::Result<QString> p = secrets->protect(Password, current);
         if (!p)
             return {platform::RegError::Io, QStringLiteral("Proxy password not saved: ") + p.status().message};
@@ -72,6 +80,10 @@ SaveResult TProxyOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
     const SaveResult st = TZintOptions::SaveToRegistry(RootKey, Key);
     if (!st.ok() && platform::keyringEntry(sealed) != platform::keyringEntry(current))
         platform::releaseUnnamed(*secrets, sealed);
+    if (st.ok() && !Password.isEmpty()) {
+        m_storedForm = sealed;
+        m_storedPlain = Password;
+    }
     return st;
 }
 
@@ -82,6 +94,8 @@ bool TProxyOptions::AssignProperties(const TZintOptions &Source)
     if (const auto *source = qobject_cast<const TProxyOptions *>(&Source)) {
         m_unopened = source->m_unopened;
         m_unopenedReason = source->m_unopenedReason;
+        m_storedForm = source->m_storedForm;
+        m_storedPlain = source->m_storedPlain;
     }
     return true;
 }

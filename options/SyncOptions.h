@@ -64,6 +64,10 @@ private:
     QString m_sealed;
     QString m_unopened;        // the stored protected value that did not open
     QString m_unopenedReason;  // and why
+    // The protected form last read or written and its plain text: saving that text again
+    // keeps the form without asking the keyring.
+    QString m_storedForm;
+    QString m_storedPlain;
 };
 
 class TServerOptions : public TZintOptions {

@@ -36,7 +36,6 @@ TForm_ProxyOptions::TForm_ProxyOptions(const TProxyOptions &proxy, QWidget *pare
     m_password->setEchoMode(QLineEdit::Password);
     // Never offered to the clipboard or an input method's history.
     m_password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-    m_port->setMaxLength(5);
 
     auto row = [&](const char *labelName, QWidget *field) {
         auto *label = named<QLabel>(labelName, group);
@@ -70,7 +69,7 @@ TForm_ProxyOptions::TForm_ProxyOptions(const TProxyOptions &proxy, QWidget *pare
     connect(m_version, &QComboBox::activated, this,
             [this](int index) { m_copy->SocksVersion = TProxyOptions::TSocksVersion(index + 1); });
     connect(m_address, &QLineEdit::textChanged, this, [this](const QString &t) { m_copy->Host = t; });
-    connect(m_port, &QLineEdit::textChanged, this, &TForm_ProxyOptions::portEdited);
+    bindPortField(m_port, [this] { return int(m_copy->Port); }, [this](int port) { m_copy->Port = port; });
     connect(m_useAuthentication, &QCheckBox::toggled, this, [this](bool on) {
         m_copy->SocksAuthentication = on ? TProxyOptions::saUsernamePassword : TProxyOptions::saNoAuthentication;
         updateEnabled();
@@ -102,12 +101,6 @@ void TForm_ProxyOptions::updateEnabled()
         w->setEnabled(proxy);
     for (QWidget *w : m_loginFields)
         w->setEnabled(login);
-}
-
-void TForm_ProxyOptions::portEdited(const QString &text)
-{
-    if (const std::optional<int> port = portNumber(text))
-        m_copy->Port = *port;
 }
 
 bool EditProxy(TProxyOptions &proxy, QWidget *parent)

@@ -27,7 +27,6 @@ public:
 private:
     void fill();
     void updateEnabled();
-    void portEdited(const QString &text);
 
     std::unique_ptr<options::TProxyOptions> m_copy;
     QCheckBox *m_useProxy;

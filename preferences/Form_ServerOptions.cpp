@@ -29,11 +29,13 @@ TForm_ServerOptions::TForm_ServerOptions(const TServerOptions &server, QWidget *
     m_address = named<QLineEdit>("edtServerAddress", group);
     m_locationLabel = named<QLabel>("lblServerLocation", group);
     m_location = named<QLineEdit>("edtServerLocation", group);
+    auto *ntsHint = named<QLabel>("lblNtsHint", group);
+    ntsHint->setWordWrap(true);
     m_addressLabel->setBuddy(m_address);
     m_locationLabel->setBuddy(m_location);
     for (QWidget *w : {static_cast<QWidget *>(m_active), static_cast<QWidget *>(m_addressLabel),
-                       static_cast<QWidget *>(m_address), static_cast<QWidget *>(m_locationLabel),
-                       static_cast<QWidget *>(m_location)})
+                       static_cast<QWidget *>(m_address), static_cast<QWidget *>(ntsHint),
+                       static_cast<QWidget *>(m_locationLabel), static_cast<QWidget *>(m_location)})
         box->addWidget(w);
 
     auto *layout = new QVBoxLayout(this);

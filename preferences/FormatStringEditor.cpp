@@ -1,6 +1,7 @@
 #include "preferences/FormatStringEditor.h"
 
 #include "preferences/FormatElementMenu.h"
+#include "preferences/PageWidgets.h"
 #include "strings/Localization.h"
 
 #include <QHBoxLayout>
@@ -33,6 +34,8 @@ FormatStringEditor::FormatStringEditor(QWidget *parent) : QWidget(parent)
     menu->setObjectName(QStringLiteral("pmFormatElements"));
     fillFormatElementMenu(*menu, [this](const QString &inserted) {
         m_edit->setText(appendFormatElement(m_edit->text(), inserted));
+        m_taken = m_edit->text();
+        markInvalid(m_edit, QString());
         emit edited(m_edit->text());
     });
     m_menuButton->setMenu(menu);
@@ -40,14 +43,27 @@ FormatStringEditor::FormatStringEditor(QWidget *parent) : QWidget(parent)
     m_menuButton->setMinimumWidth(m_menuButton->sizeHint().width() + 12);
     row->addWidget(m_menuButton);
     row->addStretch(0);
-    // textEdited: only the user's typing, never setText.
-    connect(m_edit, &QLineEdit::textEdited, this, &FormatStringEditor::edited);
+    // textEdited: only the user's typing, never setText. An empty format is not taken: the
+    // field says so, and leaving it shows the format in force again.
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &format) {
+        markInvalid(m_edit, format.isEmpty() ? QStringLiteral("A format cannot be empty; the last one stays.") : QString());
+        if (format.isEmpty())
+            return;
+        m_taken = format;
+        emit edited(format);
+    });
+    onFocusLoss(m_edit, [this] {
+        if (m_edit->text().isEmpty())
+            m_edit->setText(m_taken);
+        markInvalid(m_edit, QString());
+    });
 }
 
 QString FormatStringEditor::text() const { return m_edit->text(); }
 
 void FormatStringEditor::setText(const QString &format)
 {
+    m_taken = format;
     m_edit->setText(format);
 }
 

@@ -1,6 +1,7 @@
 // The format string field with its "Add Format Element" menu, as both pages show it.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QLineEdit;
@@ -20,12 +21,13 @@ public:
     QToolButton *menuButton() const { return m_menuButton; }
 
 Q_SIGNALS:
-    // Every keystroke, and each insertion from the menu.
+    // Every keystroke that leaves a format, and each insertion from the menu.
     void edited(const QString &format);
 
 private:
     QLineEdit *m_edit;
     QToolButton *m_menuButton;
+    QString m_taken;  // the last format handed on
 };
 
 } // namespace quorvel::preferences

@@ -122,7 +122,7 @@ void TFrame_CalendarOptions::buildControls()
     auto *faceLabel = named<QLabel>("lblFontface", this);
     m_face = named<QComboBox>("cbFontface", this);
     m_size = named<QComboBox>("cbFontSize", this);
-    fillFontSizes(m_size);
+    fillFontSizes(m_size, calendar::kMaxFontPoints, [this] { return int(edited().MonthCalendar->Font->FontSize); });
     faceLabel->setBuddy(m_face);
     m_bold = named<QToolButton>("btnBold", this);
     m_italic = named<QToolButton>("btnItalic", this);
@@ -209,8 +209,8 @@ void TFrame_CalendarOptions::connectControls()
     connect(m_size, &QComboBox::currentTextChanged, this, [this](const QString &size) {
         bool ok = false;
         const uint points = size.trimmed().toUInt(&ok, 10);
-        // Not a number, or no size a font can have: the size stays.
-        if (ok && points >= 1 && points <= 0xFFFF)
+        // Not a number, or no size the drawer draws at: the size stays.
+        if (ok && points >= uint(calendar::kMinFontPoints) && points <= uint(calendar::kMaxFontPoints))
             edit([&](TCalendarOptions &o) { o.MonthCalendar->Font->FontSize = ushort(points); });
     });
     connect(m_bold, &QToolButton::toggled, this,
@@ -267,10 +267,12 @@ void TFrame_CalendarOptions::showElement()
         m_weekStart[day]->setChecked(int(m.WeekStartsOn) == day);
     }
     m_face->setCurrentIndex(m_face->findText(m.Font->TypefaceName, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    const int size = m_size->findText(QString::number(m.Font->FontSize), Qt::MatchExactly);
-    m_size->setCurrentIndex(size);
-    if (size < 0)
-        m_size->setEditText(QString());
+    // A size that is no entry is still shown as it is stored.
+    const QString size = QString::number(m.Font->FontSize);
+    if (const int entry = m_size->findText(size, Qt::MatchExactly); entry >= 0)
+        m_size->setCurrentIndex(entry);
+    else
+        m_size->setCurrentText(size);
     m_bold->setChecked(m.Font->Bold);
     m_italic->setChecked(m.Font->Italic);
     m_element = ceBase;

@@ -102,7 +102,6 @@ void TFrame_ProgramOptions::buildControls()
     grid->addWidget(m_useProxy, row++, 0, 1, 3);
     m_proxyServer = named<QLineEdit>("edtHTTPProxyServer", this);
     m_proxyPort = named<QLineEdit>("edtHTTPProxyPort", this);
-    m_proxyPort->setMaxLength(5);
     QLabel *serverLabel = addRow(grid, row++, "lblHTTPProxyServer", m_proxyServer, this, 2);
     QLabel *portLabel = addRow(grid, row++, "lblHTTPProxyPort", m_proxyPort, this);
     m_proxyFields = {serverLabel, m_proxyServer, portLabel, m_proxyPort};
@@ -137,10 +136,8 @@ void TFrame_ProgramOptions::connectControls()
     connect(m_proxyServer, &QLineEdit::textEdited, this, [this](const QString &server) {
         editProgram([&](TProgramOptions &o) { o.WebUpdateOptions->HTTPProxyServer = server; });
     });
-    connect(m_proxyPort, &QLineEdit::textEdited, this, [this](const QString &port) {
-        const std::optional<int> number = portNumber(port);
-        if (number)
-            editProgram([&](TProgramOptions &o) { o.WebUpdateOptions->HTTPProxyPort = *number; });
+    bindPortField(m_proxyPort, [this] { return int(m_program->WebUpdateOptions->HTTPProxyPort); }, [this](int port) {
+        editProgram([&](TProgramOptions &o) { o.WebUpdateOptions->HTTPProxyPort = port; });
     });
     connect(m_loadOnStartup, &QAction::triggered, this, &TFrame_ProgramOptions::setAutorun);
     connect(m_saveWindowState, &QAction::triggered, this, [this](bool on) {

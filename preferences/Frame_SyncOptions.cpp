@@ -3,6 +3,7 @@
 #include "preferences/Form_ProxyOptions.h"
 #include "preferences/Form_ServerOptions.h"
 #include "preferences/PageWidgets.h"
+#include "sync/ServerAddress.h"
 #include "widgets/ComponentLocalization.h"
 
 #include <QActionGroup>
@@ -28,7 +29,7 @@ using options::TZintOptions;
 namespace {
 
 const QString kFormName = QStringLiteral("Frame_SyncOptions");
-enum Column { ColActive, ColAddress, ColLocation };
+enum Column { ColActive, ColAddress, ColAuthentication, ColLocation };
 
 bool usesProxy(TSyncEngineOptions::TExactTimeSource source)
 {
@@ -45,7 +46,8 @@ TFrame_SyncOptions::TFrame_SyncOptions(const PreferencesContext &context, QWidge
     buildControls();
     widgets::ApplyFormResource(this, kFormName);
     m_interval->setSuffix(QLatin1Char(' ') + text(15013));
-    m_servers->setHeaderLabels({QString(), text(15020), text(15021)});
+    m_servers->setHeaderLabels({QString(), text(15020), text(15022), text(15021)});
+    m_udpNote->setText(text(15024) + QLatin1Char('\n') + text(15025));
     connectControls();
     m_loading = true;
     fill();
@@ -105,7 +107,7 @@ void TFrame_SyncOptions::buildControls()
     layout->addLayout(toolRow);
 
     m_servers = named<QTreeWidget>("lvServers", this);
-    m_servers->setColumnCount(3);
+    m_servers->setColumnCount(4);
     m_servers->setRootIsDecorated(false);
     m_servers->setSelectionMode(QAbstractItemView::SingleSelection);
     m_servers->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -115,8 +117,13 @@ void TFrame_SyncOptions::buildControls()
     m_servers->header()->setStretchLastSection(true);
     m_servers->setColumnWidth(ColActive, 23);
     m_servers->setColumnWidth(ColAddress, 196);
+    m_servers->setColumnWidth(ColAuthentication, 140);
     m_servers->setColumnWidth(ColLocation, 300);
     layout->addWidget(m_servers, 1);
+
+    m_udpNote = named<QLabel>("lblUdpNote", this);
+    m_udpNote->setWordWrap(true);
+    layout->addWidget(m_udpNote);
 }
 
 void TFrame_SyncOptions::connectControls()
@@ -124,7 +131,6 @@ void TFrame_SyncOptions::connectControls()
     connect(m_source, &QComboBox::activated, this, [this](int index) {
         edit([&] {
             m_edit->ExactTimeSource = TSyncEngineOptions::TExactTimeSource(index);
-            m_proxyButton->setVisible(usesProxy(m_edit->ExactTimeSource));
             showSourceList();
             return true;
         });
@@ -193,7 +199,6 @@ void TFrame_SyncOptions::fill()
 {
     const auto *automation = m_edit->AutomationOptions;
     m_source->setCurrentIndex(int(m_edit->ExactTimeSource));
-    m_proxyButton->setVisible(usesProxy(m_edit->ExactTimeSource));
     showSourceList();
     for (int i = 0; i < 3; ++i)
         m_adjustMethods[i]->setChecked(int(m_edit->TimeAdjustMethod) == i);
@@ -221,6 +226,11 @@ TServersOptions *TFrame_SyncOptions::listOf(TSyncEngineOptions::TExactTimeSource
 void TFrame_SyncOptions::showSourceList()
 {
     m_shown = listOf(m_edit->ExactTimeSource);
+    const bool proxy = usesProxy(m_edit->ExactTimeSource);
+    m_proxyButton->setVisible(proxy);
+    m_udpNote->setVisible(!proxy);
+    // Only the SNTP list asks NTS servers; elsewhere an "nts://" entry is no authenticated one.
+    m_servers->setColumnHidden(ColAuthentication, proxy);
     rebuildRows();
 }
 
@@ -229,6 +239,7 @@ void TFrame_SyncOptions::setRowTexts(QTreeWidgetItem *item, const TServerOptions
     item->setCheckState(ColActive, server.Active ? Qt::Checked : Qt::Unchecked);
     item->setText(ColAddress, server.Address);
     item->setText(ColLocation, server.Location);
+    item->setText(ColAuthentication, sync::isNtsAddress(server.Address) ? text(15023) : QString());
 }
 
 void TFrame_SyncOptions::rebuildRows()

@@ -11,6 +11,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
@@ -70,6 +71,7 @@ private:
 
     QComboBox *m_source = nullptr;
     QPushButton *m_proxyButton = nullptr;
+    QLabel *m_udpNote = nullptr; // SNTP and NTS: no proxy; how to write an NTS server
     QToolButton *m_moreOptions = nullptr;
     QAction *m_adjustMethods[3] = {};
     QAction *m_logEvents = nullptr;

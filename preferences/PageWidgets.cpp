@@ -5,13 +5,20 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace quorvel::preferences {
 
@@ -24,12 +31,108 @@ std::optional<int> portNumber(const QString &text)
     return ok && port >= 1 && port <= 65535 ? std::optional<int>(port) : std::nullopt;
 }
 
-void fillFontSizes(QComboBox *box)
+namespace {
+
+const char kInvalid[] = "invalid";
+
+} // namespace
+
+void markInvalid(QWidget *field, const QString &why)
+{
+    const bool invalid = !why.isEmpty();
+    if (field->property(kInvalid).toBool() == invalid && field->toolTip() == why)
+        return;
+    field->setProperty(kInvalid, invalid);
+    field->setToolTip(why);
+    field->setStyleSheet(invalid ? QStringLiteral("QLineEdit { border: 2px solid #c01c28; }") : QString());
+    if (invalid)
+        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), why, field);
+    else
+        QToolTip::hideText();
+}
+
+void onFocusLoss(QWidget *watched, std::function<void()> then)
+{
+    // Runs then when the watched widget loses the keyboard focus.
+    class FocusLoss : public QObject {
+    public:
+        FocusLoss(QWidget *watched, std::function<void()> then) : QObject(watched), m_then(std::move(then))
+        {
+            watched->installEventFilter(this);
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            // Not for the focus a popup of the widget takes, nor for a widget that clears its
+            // focus on its way out (its owner may be half destroyed then).
+            if (event->type() == QEvent::FocusOut) {
+                const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+                if (why != Qt::PopupFocusReason && why != Qt::OtherFocusReason)
+                    m_then();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> m_then;
+    };
+    new FocusLoss(watched, std::move(then));
+}
+
+bool markedInvalid(const QWidget *field) { return field->property(kInvalid).toBool(); }
+
+void bindPortField(QLineEdit *field, std::function<int()> stored, std::function<void(int)> store)
+{
+    field->setMaxLength(5);
+    QObject::connect(field, &QLineEdit::textEdited, field, [field, store](const QString &text) {
+        const std::optional<int> port = portNumber(text);
+        if (port)
+            store(*port);
+        markInvalid(field, port ? QString() : QStringLiteral("A port is a number from 1 to 65535."));
+    });
+    onFocusLoss(field, [field, stored] {
+        field->setText(QString::number(stored()));
+        markInvalid(field, QString());
+    });
+}
+
+namespace {
+
+// Whole numbers up to a largest one: a larger one cannot be typed, and one below the
+// smallest (a "0") is not taken yet.
+class BoundedNumber : public QValidator {
+public:
+    BoundedNumber(int smallest, int largest, QObject *parent) : QValidator(parent), m_smallest(smallest), m_largest(largest) {}
+    State validate(QString &text, int &) const override
+    {
+        const QString t = text.trimmed();
+        if (t.isEmpty())
+            return Intermediate;
+        bool ok = false;
+        const qlonglong value = t.toLongLong(&ok, 10);
+        if (!ok || t.size() > 9 || value > m_largest || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+            return Invalid;
+        return value >= m_smallest ? Acceptable : Intermediate;
+    }
+
+private:
+    int m_smallest, m_largest;
+};
+
+} // namespace
+
+void fillFontSizes(QComboBox *box, int maxPoints, std::function<int()> stored)
 {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    for (int size = 6; size <= 36; ++size)
+    for (int size = 6; size <= std::min(36, maxPoints); ++size)
         box->addItem(QString::number(size));
+    box->setValidator(new BoundedNumber(1, maxPoints, box));
+    box->lineEdit()->setToolTip(QStringLiteral("A size from 1 to %1 points.").arg(maxPoints));
+    onFocusLoss(box->lineEdit(), [box, stored] {
+        const QString shown = QString::number(stored());
+        if (box->currentText() != shown)
+            box->setCurrentText(shown);
+    });
 }
 
 QWidget *heading(const char *objectName, QWidget *parent)

@@ -5,12 +5,14 @@
 #include <QIcon>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QAction;
 class QActionGroup;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QToolButton;
 class QWidget;
@@ -33,9 +35,23 @@ QString text(int id);
 // which leaves the port as it was.
 std::optional<int> portNumber(const QString &text);
 
-// A font size list: the sizes 6 to 36, and a typed size that is taken without becoming an
-// entry of the list (Enter would add any text typed, a malformed one too).
-void fillFontSizes(QComboBox *box);
+// Binds a port field to the port it edits: a text that is a port is stored at once (store);
+// while the text is none the field is marked invalid and says the range, and when it loses
+// the focus it shows the stored port again (stored).
+void bindPortField(QLineEdit *field, std::function<int()> stored, std::function<void(int)> store);
+
+// Marks the field as holding no valid value, and says why beside it; an empty why clears
+// the mark.
+void markInvalid(QWidget *field, const QString &why);
+// Whether the field is marked as holding no valid value.
+bool markedInvalid(const QWidget *field);
+// Runs then each time the widget loses the keyboard focus.
+void onFocusLoss(QWidget *watched, std::function<void()> then);
+
+// A font size list: the sizes 6 to 36 (those up to maxPoints), and a typed size from 1 to
+// maxPoints that is taken without becoming an entry of the list. Nothing else can be typed;
+// a size not yet complete (a "0") shows the stored size again when the box loses the focus.
+void fillFontSizes(QComboBox *box, int maxPoints, std::function<int()> stored);
 
 // A bold heading with a rule after it, as the pages separate their sections.
 QWidget *heading(const char *objectName, QWidget *parent);

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -119,10 +120,10 @@ TForm_Preferences::TForm_Preferences(const PreferencesContext &context, ApplyNot
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("pcPages"));
     right->addWidget(m_stack, 1);
-    right->addWidget(buildButtonRow());
     layout->addLayout(right, 1);
-
+    // The pages before the button row: Tab goes from the side menu into the page shown.
     buildPages();
+    right->addWidget(buildButtonRow());
     connectDeskClockPreview();
     localize();
     applySideMenuImages();
@@ -147,6 +148,8 @@ void TForm_Preferences::buildSideMenu()
     m_sideMenu->setWidgetResizable(true);
     m_sideMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sideMenu->setFrameShape(QFrame::StyledPanel);
+    // Its buttons take the focus; the area itself would be a stop that shows nothing.
+    m_sideMenu->setFocusPolicy(Qt::NoFocus);
     auto *panel = new QWidget(m_sideMenu);
     auto *column = new QVBoxLayout(panel);
     column->setSpacing(2);
@@ -282,6 +285,29 @@ void TForm_Preferences::applySideMenuImages()
         b->setIcon(show ? QIcon(image.scaled(b->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)) : QIcon());
         b->setToolButtonStyle(show ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
     }
+}
+
+void TForm_Preferences::keyPressEvent(QKeyEvent *event)
+{
+    // As in a dialog: Esc is Cancel, Enter the focused push button or else the default one.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            m_cancel->click();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (auto *focused = qobject_cast<QPushButton *>(focusWidget()); focused && focused->isEnabled())
+                focused->click();
+            else
+                m_ok->click();
+            return;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm_Preferences::selectPage(PageId id)

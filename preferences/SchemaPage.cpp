@@ -172,8 +172,12 @@ void SchemaPage::saveSchema()
         return;
     const std::optional<QString> name =
         context().dialogs->askText(this, GetLocalizedString(kSaveSchemaAsId), GetLocalizedString(kTypeSchemaNameId), {});
-    if (!name || name->isEmpty())
+    if (!name)
         return;
+    if (name->trimmed().isEmpty()) {
+        context().dialogs->showError(this, QStringLiteral("A schema needs a name that is not blank."));
+        return;
+    }
     if (m_edit->ElementExists(*name) &&
         context().dialogs->ask(this, GetLocalizedString(kOverwriteSchemaId), false) != UserDialogs::Answer::Yes)
         return;

@@ -211,7 +211,10 @@ QWidget *TFrame_TrayClockLayout::buildTextGroup()
     m_fontFace->addItems(families);
     m_fontFace->setMinimumWidth(160);
     m_fontSize = listBox("cbFontSize", 0, group);
-    fillFontSizes(m_fontSize);
+    fillFontSizes(m_fontSize, trayclock::kMaxFontPoints, [this] {
+        const TFontOptions *font = shownFont();
+        return font ? int(font->FontSize) : 0;
+    });
     m_bold = checkButton("btnBold", 12072, QStringLiteral("B"), group);
     QFont bold = m_bold->font();
     bold.setBold(true);
@@ -252,7 +255,7 @@ QWidget *TFrame_TrayClockLayout::buildTextGroup()
     connect(m_fontSize, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         bool ok = false;
         const ushort size = text.trimmed().toUShort(&ok);
-        if (ok && size > 0)
+        if (ok && size > 0 && size <= trayclock::kMaxFontPoints)
             editFont([size](TFontOptions &f) { f.FontSize = size; });
     });
     connect(m_bold, &QToolButton::toggled, this, [this](bool on) { editFont([on](TFontOptions &f) { f.Bold = on; }); });

@@ -1,6 +1,8 @@
 // The desktop's own dialogs for the preferences pages.
 #include "preferences/UserDialogs.h"
 
+#include "widgets/MessageBoxes.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -15,7 +17,7 @@ UserDialogs::Answer QtUserDialogs::ask(QWidget *parent, const QString &text, boo
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    switch (QMessageBox::question(parent, QApplication::applicationDisplayName(), text, buttons)) {
+    switch (QMessageBox::question(parent, widgets::kProgramName, text, buttons)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -37,7 +39,7 @@ std::optional<QString> QtUserDialogs::askText(QWidget *parent, const QString &ca
 
 void QtUserDialogs::showError(QWidget *parent, const QString &text)
 {
-    QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::warning(parent, widgets::kProgramName, text);
 }
 
 std::optional<QColor> QtUserDialogs::chooseColor(QWidget *parent, const QColor &initial)

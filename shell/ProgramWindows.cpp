@@ -10,7 +10,6 @@
 #include "shell/LogCategory.h"
 #include "shell/QuorvelMainDlg.h"
 #include "strings/ActiveParts.h"
-#include "strings/TextEscapes.h"
 
 namespace quorvel::shell {
 
@@ -29,26 +28,16 @@ void ProgramWindows::attach(TQuorvelMainDlg *mainWindow)
         settings::Program().hotkeyEditor = {};
 }
 
-void ProgramWindows::opening(const char *what, const std::function<void()> &open) const
+void ProgramWindows::showCalendar() { calendar::ShowCalendar(); }
+
+void ProgramWindows::showDeskClock()
 {
-    try {
-        open();
-    } catch (const strings::EscapeError &e) {
-        qCWarning(lcShell, "%s does not open: %s", what, e.what());
-        if (m_main)
-            m_main->ShowMessage(QString::fromUtf8(e.what()));
-    }
+    const QString problem = deskclock::ShowDeskClock();
+    if (!problem.isEmpty() && m_main)
+        m_main->ShowMessage(TQuorvelMainDlg::MessageKind::Skin, problem);
 }
 
-void ProgramWindows::showCalendar() { opening("the calendar window", calendar::ShowCalendar); }
-
-void ProgramWindows::showDeskClock() { opening("the desktop clock window", deskclock::ShowDeskClock); }
-
-void ProgramWindows::showManualAdjust()
-{
-    opening("the manual adjust dialog",
-            [this] { dialogs::ShowManualAdjustDialog(m_manualAdjust, settings::SyncEngine()); });
-}
+void ProgramWindows::showManualAdjust() { dialogs::ShowManualAdjustDialog(m_manualAdjust, settings::SyncEngine()); }
 
 dialogs::TWebUpdate &ProgramWindows::webUpdate()
 {

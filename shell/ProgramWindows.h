@@ -42,9 +42,6 @@ public:
 
 protected:
     TQuorvelMainDlg *mainWindow() const { return m_main; }
-    // Runs open; a text of the language file that cannot be decoded stops the window from
-    // opening, and the user is told why.
-    void opening(const char *what, const std::function<void()> &open) const;
     // Freed between the desktop clock and the manual adjust dialog.
     virtual void freePreferences();
 

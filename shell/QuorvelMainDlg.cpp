@@ -22,6 +22,7 @@
 #include "trayclock/HookManager.h"
 #include "update/UpdateCheck.h"
 #include "widgets/ComponentLocalization.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -83,25 +84,43 @@ TimeOfDay wallClockTimeOfDay()
     return TimeOfDay(QTime::currentTime().msecsSinceStartOfDay());
 }
 
-options::TSyncAutomationOptions &automation() { return *settings::SyncEngineOptions().AutomationOptions; }
-
-void showMessageBox(const QString &text)
+// What the hook library's error code means, to go beside it.
+QString hookErrorMeaning(quint32 code)
 {
-    QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
+    using trayclock::hooklib::HookError;
+    switch (HookError(code)) {
+    case HookError::SharedRecord: return QStringLiteral("the shared settings record is missing or damaged");
+    case HookError::ClockWindow: return QStringLiteral("the panel's clock window was not found");
+    case HookError::SettingsRead: return QStringLiteral("stored settings could not be read whole");
+    case HookError::SettingsWrite: return QStringLiteral("the clock's defaults or position could not be stored");
+    case HookError::Picture: return QStringLiteral("a background picture could not be read");
+    case HookError::ClockText: return QStringLiteral("a clock or tooltip text could not be made");
+    case HookError::TooLarge: return QStringLiteral("the layout is larger than the screen");
+    case HookError::Paint: return QStringLiteral("painting failed");
+    }
+    return {};
 }
+
+options::TSyncAutomationOptions &automation() { return *settings::SyncEngineOptions().AutomationOptions; }
 
 } // namespace
 
 TQuorvelMainDlg::TQuorvelMainDlg(TaskbarHook &hook, OnDemandWindows &windows, QWidget *parent)
     : QWidget(parent), m_hook(hook), m_windows(windows),
-      m_selections(std::make_unique<platform::SelectionKeeper>()), m_window(new platform::SessionWindow(this))
+      m_selections(std::make_unique<platform::SelectionKeeper>()),
+      m_boxes(std::make_unique<widgets::MessageBoxes>([] { strings::CloseIfIdle(); })), m_window(new platform::SessionWindow(this))
 {
     setObjectName(QStringLiteral("QuorvelMainDlg"));
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowState(Qt::WindowMinimized);
     StartAutomaticSync = [] { settings::SyncEngine().Start(true); };
     CurrentTimeOfDay = wallClockTimeOfDay;
-    ShowMessage = showMessageBox;
+    ShowMessage = [this](MessageKind kind, const QString &text) {
+        static const char *const names[] = {"AboutMessage", "HookErrorMessage", "NoDateTimeSettingsMessage", "SkinMessage",
+                                            "NoUpdateCheckMessage"};
+        const bool information = kind == MessageKind::About || kind == MessageKind::NoUpdateCheck;
+        m_boxes->show(QLatin1String(names[int(kind)]), information ? QMessageBox::Information : QMessageBox::Warning, text);
+    };
 
     buildPopupMenu();
     Timer1.setInterval(1000);
@@ -254,7 +273,8 @@ bool TQuorvelMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     switch (message) {
     case UM_HOOKERROR:
-        ShowMessage(strings::FormatLocalized(kTextHookError, int(wParam)));
+        ShowMessage(MessageKind::HookError, strings::FormatLocalized(kTextHookError, int(wParam)) + QLatin1Char('\n') +
+                                                hookErrorMeaning(quint32(wParam)));
         return true;
     case UM_POPUPMENU:
         popupMenuAt(QPoint(int(wParam), int(lParam)));
@@ -330,7 +350,7 @@ void TQuorvelMainDlg::PerformAction(quint8 action)
         if (update::updateCheckBuiltIn())
             m_windows.checkForUpdates(false);
         else
-            ShowMessage(strings::GetLocalizedString(update::kTextNoUpdateCheck));
+            ShowMessage(MessageKind::NoUpdateCheck, strings::GetLocalizedString(update::kTextNoUpdateCheck));
         break;
     case paAbout:
         about();
@@ -352,12 +372,12 @@ void TQuorvelMainDlg::copyToClipboard()
 void TQuorvelMainDlg::adjustUsingControlPanel()
 {
     if (const platform::Status<> st = platform::openDateTimeSettings(); !st.ok())
-        ShowMessage(strings::FormatLocalized(kTextNoDateTimeSettings, st.message));
+        ShowMessage(MessageKind::NoDateTimeSettings, strings::FormatLocalized(kTextNoDateTimeSettings, st.message));
 }
 
 void TQuorvelMainDlg::about()
 {
-    ShowMessage(strings::FormatLocalized(kTextAbout, QCoreApplication::applicationVersion()));
+    ShowMessage(MessageKind::About, strings::FormatLocalized(kTextAbout, QCoreApplication::applicationVersion()));
 }
 
 void TQuorvelMainDlg::exitChosen()
@@ -380,8 +400,8 @@ void TQuorvelMainDlg::closeWhenIdle()
     // A window may have opened since the request was queued.
     if (!strings::ActiveParts().isEmpty())
         return;
-    if (m_selections->holds() || m_windows.busy())
-        return; // released() and the end of the check ask again
+    if (m_selections->holds() || m_windows.busy() || m_boxes->anyOpen())
+        return; // released(), the end of the check and the last box's closing ask again
     CloseMainDlg();
 }
 

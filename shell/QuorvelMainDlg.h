@@ -20,6 +20,10 @@
 
 class QMenu;
 
+namespace quorvel::widgets {
+class MessageBoxes;
+}
+
 namespace quorvel::platform {
 class DialUpWatcher;
 class SelectionKeeper;
@@ -111,11 +115,14 @@ public:
     TimeOfDay IntervalBase{};
     int Tag = 0;
 
+    // What a message to the user is about: one box of each kind is open at a time.
+    enum class MessageKind { About, HookError, NoDateTimeSettings, Skin, NoUpdateCheck };
+
     // Seams: a run in automatic mode (the engine's), the wall clock's time of day, and a
-    // message for the user (a message box).
+    // message for the user (a box that does not block the handler that shows it).
     std::function<void()> StartAutomaticSync;
     std::function<TimeOfDay()> CurrentTimeOfDay;
-    std::function<void(const QString &text)> ShowMessage;
+    std::function<void(MessageKind kind, const QString &text)> ShowMessage;
 
     // What copy-to-clipboard keeps on the selections.
     platform::SelectionKeeper &Selections() const { return *m_selections; }
@@ -142,6 +149,7 @@ private:
     TaskbarHook &m_hook;
     OnDemandWindows &m_windows;
     std::unique_ptr<platform::SelectionKeeper> m_selections;
+    std::unique_ptr<widgets::MessageBoxes> m_boxes;
     platform::SessionWindow *m_window = nullptr;
     bool m_closed = false;
 };

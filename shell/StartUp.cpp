@@ -13,6 +13,7 @@
 #include "shell/TaskbarHook.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,7 +24,7 @@ namespace quorvel::shell {
 
 namespace {
 
-void showError(const QString &text) { QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), text); }
+void showError(const QString &text) { QMessageBox::critical(nullptr, widgets::kProgramName, text); }
 
 // Finalises the settings root however the start-up ends.
 struct SettingsScope {
@@ -47,9 +48,11 @@ void detectLoader()
 struct WaysIn {
     explicit WaysIn(TQuorvelMainDlg &dlg)
         : bus([&dlg](const QString &word) {
+              // Posted, never run inside the call: the caller has its reply at once,
+              // whatever the action then waits for.
               const auto message = actions::CommandWordMessage(word);
               if (message)
-                  dlg.HandleMessage(*message, 0, 0);
+                  QMetaObject::invokeMethod(&dlg, [&dlg, m = *message] { dlg.HandleMessage(m, 0, 0); }, Qt::QueuedConnection);
               return message.has_value();
           })
     {
@@ -87,7 +90,6 @@ int runMainWindow(const QStringList &arguments, TaskbarHook &hook, OnDemandWindo
 
 int RunQuorvel(const QStringList &arguments, TaskbarHook &hook, OnDemandWindows &windows)
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
     const SettingsScope settingsScope;
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QSet>
 #include <memory>
 
@@ -16,6 +17,8 @@ using namespace quorvel::core;
 
 namespace quorvel::strings {
 
+Q_LOGGING_CATEGORY(lcStrings, "quorvel.strings", QtWarningMsg)
+
 namespace {
 
 const QString kCommon = QStringLiteral("Common");
@@ -24,6 +27,7 @@ struct StringTable {
     QList<TLocalizedString> entries;   // file order, ids unique
     QHash<qint32, qsizetype> index;    // id -> position in entries
     QHash<qint32, QString> builtIn;    // the "DefStrings" texts, for checking translations
+    QSet<qint32> reported;             // ids whose unused translation has been logged
 };
 
 // The one table of the process, as the shell's lifecycle defines it.
@@ -52,7 +56,79 @@ const QString *rawText(int id)
     return it == g_table->index.cend() ? nullptr : &g_table->entries[*it].text;
 }
 
+QString placeholderKindsText(const QList<PlaceholderKind> &kinds)
+{
+    if (kinds.isEmpty())
+        return QStringLiteral("none");
+    QStringList names;
+    for (PlaceholderKind k : kinds)
+        names << (k == PlaceholderKind::Integer ? QStringLiteral("number")
+                  : k == PlaceholderKind::String ? QStringLiteral("text")
+                                                 : QStringLiteral("decimal"));
+    return names.join(QStringLiteral(", "));
+}
+
+// The built-in texts are ours: one that cannot be decoded is shown as written.
+QString decodedBuiltIn(const std::optional<QString> &builtIn)
+{
+    if (!builtIn)
+        return QString();
+    try {
+        return decodeEscapes(*builtIn);
+    } catch (const EscapeError &) {
+        return *builtIn;
+    }
+}
+
+// The text of id that is shown: the table's, unless it cannot be decoded or its
+// placeholders differ from the built-in text's; then the built-in text, logged once.
+QString textInForce(int id)
+{
+    const QString *current = rawText(id);
+    if (!current)
+        return QString();
+    const std::optional<QString> builtIn = DefaultLocalizedString(id);
+    if (builtIn && *current == *builtIn)
+        return decodedBuiltIn(builtIn);
+    const TextCheck check = checkTranslation(id, *current);
+    if (!check.problem)
+        return check.decoded;
+    if (!g_table->reported.contains(id)) {
+        g_table->reported.insert(id);
+        qCWarning(lcStrings, "text %d: %s", id, qUtf8Printable(*check.problem));
+    }
+    return decodedBuiltIn(builtIn);
+}
+
 } // namespace
+
+TextCheck checkTranslation(int id, const QString &translation)
+{
+    TextCheck check;
+    try {
+        check.decoded = decodeEscapes(translation);
+    } catch (const EscapeError &e) {
+        check.problem = QStringLiteral("%1 The built-in text is used.").arg(QString::fromUtf8(e.what()));
+        return check;
+    }
+    const std::optional<QString> builtIn = DefaultLocalizedString(id);
+    if (!builtIn)
+        return check;
+    const QList<PlaceholderKind> wanted = placeholderKinds(decodedBuiltIn(builtIn));
+    const QList<PlaceholderKind> given = placeholderKinds(check.decoded);
+    if (given != wanted)
+        check.problem = QStringLiteral("its placeholders (%1) differ from the built-in text's (%2), so the built-in text is used")
+                            .arg(placeholderKindsText(given), placeholderKindsText(wanted));
+    return check;
+}
+
+std::optional<QString> TextProblem(int id)
+{
+    const QString *current = rawText(id);
+    if (!current || *current == DefaultLocalizedString(id))
+        return std::nullopt;
+    return checkTranslation(id, *current).problem;
+}
 
 void InitDefaultStrings()
 {
@@ -98,11 +174,7 @@ LanguageFileResult LoadLanguageFile(const QString &fullPath)
     return result;
 }
 
-QString GetLocalizedString(int id)
-{
-    const QString *text = rawText(id);
-    return text ? decodeEscapes(*text) : QString();
-}
+QString GetLocalizedString(int id) { return textInForce(id); }
 
 bool SetLocalizedString(int id, const QString &text)
 {
@@ -138,29 +210,9 @@ std::optional<QString> DefaultLocalizedString(int id)
 
 QString FormatLocalizedList(int id, const QList<FormatArg> &args)
 {
-    // Placeholders are compared after decoding, so that an escape such as "\x25" cannot
-    // bring in a placeholder the built-in text does not have.
-    const std::optional<QString> builtIn = DefaultLocalizedString(id);
-    const QString *current = rawText(id);
-    if (current && (!builtIn || *current == *builtIn)) {
-        return formatText(decodeEscapes(*current), args);
-    }
-    const QString fallback = decodeEscapes(builtIn.value_or(QString()));
-    if (current) {
-        const QString translated = decodeEscapes(*current);
-        if (placeholderKinds(translated) == placeholderKinds(fallback))
-            return formatText(translated, args);
-    }
-    return formatText(fallback, args);
-}
-
-QString FormatLocalizedOrBuiltInList(int id, const QList<FormatArg> &args)
-{
-    try {
-        return FormatLocalizedList(id, args);
-    } catch (const EscapeError &) {
-        return formatText(decodeEscapes(DefaultLocalizedString(id).value_or(QString())), args);
-    }
+    // The text in force has the built-in text's placeholders (or there is none), and they
+    // are compared after decoding, so an escape such as "\x25" cannot bring in another.
+    return formatText(textInForce(id), args);
 }
 
 QStringList LanguageList(const QStringList &folders)

@@ -50,9 +50,21 @@ LanguageFileResult LoadLanguageFile(const QString &fullPath);
 // Returns the number of texts merged.
 int MergeCommonSection(const core::IniFile &ini);
 
-// The text with that id after escape decoding, or "" when there is none. Throws
-// EscapeError ("Numeric constant too large.") when the text cannot be decoded.
+// The text with that id after escape decoding, or "" when there is none. A translation
+// that cannot be decoded, or whose placeholders differ in number or kind from those of the
+// built-in text, is not used: the built-in text is, and the problem is logged once.
 QString GetLocalizedString(int id);
+
+// What a translation of id gives: its decoded text, or why the built-in text is used
+// instead ("Numeric constant too large. ...", placeholders that differ).
+struct TextCheck {
+    QString decoded;
+    std::optional<QString> problem;
+};
+TextCheck checkTranslation(int id, const QString &translation);
+
+// Why the table's text of id is not the one shown, or nothing.
+std::optional<QString> TextProblem(int id);
 
 // Replaces the text of id or appends it; false when there is no table.
 bool SetLocalizedString(int id, const QString &text);
@@ -69,24 +81,13 @@ QList<TLocalizedString> LocalizedStrings();
 // The built-in text of id (before any language file), or nothing.
 std::optional<QString> DefaultLocalizedString(int id);
 
-// The text of id with its placeholders filled. A translation whose placeholders differ
-// in number or kind from those of the built-in text is not used: the built-in text is.
-// Throws std::invalid_argument when the arguments do not fit the built-in text (a fault
-// of the caller), or, for an id without built-in text, the text in force.
+// The text of id (as GetLocalizedString gives it) with its placeholders filled. Throws
+// std::invalid_argument when the arguments do not fit that text (a fault of the caller).
 QString FormatLocalizedList(int id, const QList<FormatArg> &args);
 template <typename... Args>
 QString FormatLocalized(int id, const Args &...args)
 {
     return FormatLocalizedList(id, QList<FormatArg>{FormatArg(args)...});
-}
-
-// The same for texts that must be shown whatever a language file holds (event lines,
-// notices): a translation whose escapes cannot be decoded gives the built-in text.
-QString FormatLocalizedOrBuiltInList(int id, const QList<FormatArg> &args);
-template <typename... Args>
-QString FormatLocalizedOrBuiltIn(int id, const Args &...args)
-{
-    return FormatLocalizedOrBuiltInList(id, QList<FormatArg>{FormatArg(args)...});
 }
 
 // The entries of the language choice: text 21002 ("<Default Language>") first, then the

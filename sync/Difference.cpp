@@ -13,11 +13,21 @@ Nanoseconds fromDays(double days) { return nanosecondsOf(Days(days)); }
 
 namespace {
 
-// Sign ("-" only when the rounded value is not zero), whole seconds and three digits.
+// Sign ("-" only when the rounded value is not zero), whole seconds and the digits of the
+// fraction in units of 10^-digits s.
+DifferenceArguments splitFraction(bool negative, long long units, int digits, const QString &plus)
+{
+    long long perSecond = 1;
+    for (int i = 0; i < digits; ++i)
+        perSecond *= 10;
+    const QString sign = negative && units != 0 ? QStringLiteral("-") : plus;
+    return {sign + QString::number(units / perSecond),
+            QStringLiteral("%1").arg(units % perSecond, digits, 10, QLatin1Char('0'))};
+}
+
 DifferenceArguments splitMilliseconds(bool negative, long long millis, const QString &plus)
 {
-    const QString sign = negative && millis != 0 ? QStringLiteral("-") : plus;
-    return {sign + QString::number(millis / 1000), QStringLiteral("%1").arg(millis % 1000, 3, 10, QLatin1Char('0'))};
+    return splitFraction(negative, millis, 3, plus);
 }
 
 } // namespace
@@ -31,6 +41,13 @@ QString secondsText(Nanoseconds duration)
 {
     const auto millis = std::chrono::round<std::chrono::milliseconds>(duration).count();
     const DifferenceArguments a = splitMilliseconds(millis < 0, std::llabs(millis), QString());
+    return a.seconds + QLatin1Char('.') + a.milliseconds;
+}
+
+QString microsecondsText(Nanoseconds duration)
+{
+    const auto micros = std::chrono::round<std::chrono::microseconds>(duration).count();
+    const DifferenceArguments a = splitFraction(micros < 0, std::llabs(micros), 6, QString());
     return a.seconds + QLatin1Char('.') + a.milliseconds;
 }
 

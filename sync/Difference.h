@@ -29,6 +29,8 @@ DifferenceArguments differenceArguments(double days);
 // Seconds with three decimals, rounded to whole milliseconds: "3600.012", "-0.004", and
 // "0.000" for what rounds to zero.
 QString secondsText(Nanoseconds duration);
+// The same with six decimals, rounded to whole microseconds: "0.000012", "-1.000001".
+QString microsecondsText(Nanoseconds duration);
 
 // What an adjust method may change, as the period of our clock it keeps: none (date and
 // time), the day (time only) or the hour (minutes and seconds only).

@@ -49,4 +49,20 @@ std::optional<ServerEndpoint> parseServerAddress(const QString &text, quint16 de
     return ServerEndpoint{address.left(colon), *port};
 }
 
+namespace {
+const QLatin1String kNtsScheme("nts://");
+}
+
+bool isNtsAddress(const QString &text) { return text.trimmed().startsWith(kNtsScheme, Qt::CaseInsensitive); }
+
+std::optional<ServerEndpoint> parseNtsAddress(const QString &text, quint16 defaultPort)
+{
+    if (!isNtsAddress(text))
+        return std::nullopt;
+    const QString rest = text.trimmed().mid(kNtsScheme.size());
+    if (rest.contains(QLatin1Char('/')) || rest.contains(QLatin1Char('@')))
+        return std::nullopt;
+    return parseServerAddress(rest, defaultPort);
+}
+
 } // namespace quorvel::sync

@@ -9,6 +9,7 @@ namespace quorvel::sync {
 
 inline constexpr quint16 kSntpPort = 123;
 inline constexpr quint16 kTimePort = 37;
+inline constexpr quint16 kNtsKePort = 4460; // NTS key establishment (TLS)
 
 struct ServerEndpoint {
     QString host;
@@ -20,5 +21,10 @@ struct ServerEndpoint {
 // address with colons is a bare IPv6 address and gets defaultPort. Nothing for an empty host,
 // a port that is not a decimal number from 1 to 65535, or an unclosed bracket.
 std::optional<ServerEndpoint> parseServerAddress(const QString &text, quint16 defaultPort);
+
+// "nts://" in any case, before an address of the form above: an NTS server of an SNTP list.
+bool isNtsAddress(const QString &text);
+// The key-establishment host and port (defaultPort unless given) of an NTS address.
+std::optional<ServerEndpoint> parseNtsAddress(const QString &text, quint16 defaultPort);
 
 } // namespace quorvel::sync

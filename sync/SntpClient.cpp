@@ -1,8 +1,8 @@
 // SNTP client: one request, the first authentic reply within the time-out wins.
 #include "sync/Eras.h"
 #include "sync/ServerAddress.h"
+#include "sync/SntpExchange.h"
 #include "sync/SntpPacket.h"
-#include "sync/TimeQuery.h"
 
 #include <random>
 
@@ -55,13 +55,14 @@ std::uint64_t unguessableTransmit(UtcInstant sendTime)
 TimeSample sampleOf(const SntpTimes &t, int stratum)
 {
     const auto offset = ((t.t2 - t.t1) + (t.t3 - t.t4)) / 2;
-    return TimeSample{t.t4 + offset, t.t4, (t.t4 - t.t1) - (t.t3 - t.t2), stratum};
+    return TimeSample{t.t4 + offset, t.t4, (t.t4 - t.t1) - (t.t3 - t.t2), stratum, false, {}};
 }
 
 struct Exchange {
     const SocketAddress &server;
     std::uint64_t transmit;
     UtcInstant sendTime;
+    const DatagramGate &gate;
 };
 
 // Waits for the reply; datagrams that cannot be ours (another sender, too short, another
@@ -86,6 +87,14 @@ QueryResult awaitReply(platform::UdpSocket &socket, const Exchange &ex)
                                                                    .arg(d->from.toString(), ex.server.toString())};
             continue;
         }
+        if (ex.gate) {
+            if (std::optional<GateVerdict> verdict = ex.gate(d->data)) {
+                if (verdict->final)
+                    return verdict->failure;
+                dropped = verdict->failure;
+                continue;
+            }
+        }
         SntpCheck check = checkSntpReply(d->data.constData(), std::size_t(d->data.size()), ex.transmit);
         const SntpTimes times = sntpTimesOf(check.reply, ex.sendTime, d->arrival);
         if (check.rejection == SntpRejection::None)
@@ -103,6 +112,29 @@ QueryResult awaitReply(platform::UdpSocket &socket, const Exchange &ex)
 
 } // namespace
 
+QueryResult exchangeSntp(const std::vector<SocketAddress> &addresses, const RequestBuilder &build,
+                         const DatagramGate &gate)
+{
+    // The first address that a datagram can be sent to is asked; others of the name are not.
+    platform::Status<> failed;
+    for (const SocketAddress &server : addresses) {
+        auto socket = platform::UdpSocket::open(server.family());
+        if (!socket) {
+            failed = socket.status();
+            continue;
+        }
+        const std::uint64_t transmit = unguessableTransmit(platform::utcNow());
+        const QByteArray request = build(transmit);
+        if (request.isEmpty())
+            return QueryFailure{FailureKind::Network, QStringLiteral("the request could not be made")};
+        const UtcInstant sendTime = platform::utcNow();
+        if (failed = socket->sendTo(server, request); !failed)
+            continue;
+        return awaitReply(*socket, Exchange{server, transmit, sendTime, gate});
+    }
+    return QueryFailure{FailureKind::Network, failed.message};
+}
+
 QueryResult querySntp(const QString &address)
 {
     const auto endpoint = parseServerAddress(address, kSntpPort);
@@ -111,22 +143,7 @@ QueryResult querySntp(const QString &address)
     const auto addresses = platform::resolve(endpoint->host, endpoint->port, platform::SocketKind::Datagram);
     if (!addresses)
         return QueryFailure{FailureKind::Resolve, addresses.status().message};
-    // The first address that a datagram can be sent to is asked; others of the name are not.
-    platform::Status<> failed;
-    for (const SocketAddress &server : *addresses) {
-        auto socket = platform::UdpSocket::open(server.family());
-        if (!socket) {
-            failed = socket.status();
-            continue;
-        }
-        const std::uint64_t transmit = unguessableTransmit(platform::utcNow());
-        const QByteArray request = buildSntpRequest(transmit);
-        const UtcInstant sendTime = platform::utcNow();
-        if (failed = socket->sendTo(server, request); !failed)
-            continue;
-        return awaitReply(*socket, Exchange{server, transmit, sendTime});
-    }
-    return QueryFailure{FailureKind::Network, failed.message};
+    return exchangeSntp(*addresses, buildSntpRequest, {});
 }
 
 } // namespace quorvel::sync

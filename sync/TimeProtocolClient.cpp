@@ -104,7 +104,7 @@ QueryResult queryTimeProtocol(const QString &address, const std::optional<platfo
     const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(done.steady - connected);
     const auto halfDelay = std::chrono::duration_cast<std::chrono::seconds>(delay / 2);
     const UtcInstant server = secondsSince1900Near(check.seconds, done.clock) + halfDelay;
-    return TimeSample{server, done.clock, delay, std::nullopt};
+    return TimeSample{server, done.clock, delay, std::nullopt, false, {}};
 }
 
 } // namespace quorvel::sync

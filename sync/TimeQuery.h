@@ -16,6 +16,7 @@ using core::UtcInstant;
 enum class TimeProtocol {
     Sntp, // UDP, port 123 unless the address names one
     Time, // RFC 868 over TCP, port 37 unless the address names one; may go through a proxy
+    Nts,  // NTPv4 with Network Time Security: "nts://host[:port]" names the key establishment
 };
 
 struct TimeQuery {
@@ -31,6 +32,10 @@ struct TimeSample {
     // SNTP: (T4 - T1) - (T3 - T2); the Time protocol: from the connection to the fourth byte.
     std::chrono::nanoseconds roundTripDelay{};
     std::optional<int> stratum; // SNTP only: the Time protocol tells none
+    bool authenticated = false; // NTS: the reply's authenticator verified
+    // NTS: what the key establishment made for this query brought; empty when the query
+    // used a cookie kept from an earlier one.
+    QString keyEstablishment;
     std::chrono::nanoseconds offset() const { return server - local; }
 };
 
@@ -56,6 +61,14 @@ enum class FailureKind {
     NegativeDelay,
     WrongLength,
     ZeroTime,
+    // NTS: the key establishment failed (TLS, certificate, records), or the reply's NTS checks:
+    NtsKeyEstablishment,
+    NtsCertificate,
+    NtsMalformed,
+    NtsUniqueIdMismatch,
+    NtsUnauthenticated,
+    NtsNak,
+    NtsAuthenticatorFailed,
 };
 
 // Why there is no sample; the message is English, for logs and diagnostics.
@@ -74,11 +87,16 @@ using QueryResult = platform::Result<TimeSample, QueryFailure>;
 inline constexpr std::chrono::milliseconds kSntpReceiveTimeout{3000};
 inline constexpr std::chrono::milliseconds kTimeConnectTimeout{2500};
 inline constexpr std::chrono::milliseconds kTimeReadTimeout{2500};
+// NTS: the TLS connection, handshake and records of the key establishment together; the
+// NTP exchange that follows waits as SNTP does.
+inline constexpr std::chrono::milliseconds kNtsKeyEstablishmentTimeout{3000};
 
 // Blocks for at most the protocol's time-outs; safe to call from any thread.
 QueryResult queryTimeServer(const TimeQuery &query);
 
 QueryResult querySntp(const QString &address);
+// extraAuthority: a PEM file of certificate authorities trusted beside the system's, or empty.
+QueryResult queryNts(const QString &address, const QString &extraAuthority);
 QueryResult queryTimeProtocol(const QString &address, const std::optional<platform::SocksProxy> &proxy);
 
 } // namespace quorvel::sync

@@ -4,6 +4,7 @@
 #include "strings/Localization.h"
 #include "sync/Difference.h"
 #include "sync/LogCategory.h"
+#include "sync/ServerAddress.h"
 
 #include <QDateTime>
 
@@ -59,7 +60,7 @@ std::chrono::seconds localUtcOffset(UtcInstant at)
 template <typename... Args>
 QString engineText(int id, const Args &...args)
 {
-    return strings::FormatLocalizedOrBuiltIn(id, args...);
+    return strings::FormatLocalized(id, args...);
 }
 
 // The run goes on when the event log cannot be written; why is told to the sync category.
@@ -69,9 +70,12 @@ void traceLogFailure(const platform::Status<> &written)
         qCInfo(lcSync).noquote() << written.message;
 }
 
+// An "nts://" entry counts in the SNTP list only; elsewhere it is an address that does not resolve.
 TimeProtocol protocolOf(const TSyncThreadOptions &order)
 {
-    return order.ExactTimeSource == TSyncEngineOptions::etsSNTPServer ? TimeProtocol::Sntp : TimeProtocol::Time;
+    if (order.ExactTimeSource != TSyncEngineOptions::etsSNTPServer)
+        return TimeProtocol::Time;
+    return isNtsAddress(order.ServerAddress) ? TimeProtocol::Nts : TimeProtocol::Sntp;
 }
 
 } // namespace
@@ -94,7 +98,8 @@ std::optional<TimeQuery> timeQueryFor(const TSyncThreadOptions &order)
     TimeQuery q;
     q.address = order.ServerAddress;
     q.protocol = protocolOf(order);
-    if (q.protocol == TimeProtocol::Sntp)
+    // Neither SNTP nor NTS goes through the proxy: its tunnels carry TCP, the time comes by UDP.
+    if (q.protocol != TimeProtocol::Time)
         return q;
     const TProxyOptions &p = *order.ProxyOptions;
     const auto version = socksVersion(p.SocksVersion);
@@ -130,7 +135,9 @@ TTimeSyncThread::~TTimeSyncThread() { wait(); }
 std::chrono::milliseconds TTimeSyncThread::longestQuery()
 {
     // A resolver that does not answer takes its own time-out (5 s by default) on top.
-    return std::max(kSntpReceiveTimeout, kTimeConnectTimeout + kTimeReadTimeout) + std::chrono::seconds(5);
+    // NTS: a kept cookie refused (NAK) within the wait, then a new key establishment and wait.
+    const auto nts = kSntpReceiveTimeout + kNtsKeyEstablishmentTimeout + kSntpReceiveTimeout;
+    return std::max({nts, kTimeConnectTimeout + kTimeReadTimeout}) + std::chrono::seconds(5);
 }
 
 void TTimeSyncThread::run()
@@ -277,6 +284,8 @@ void TTimeSyncEngine::ThreadDone()
     m_timeDifference = worker->TimeDifference();
     if (const auto failure = worker->Failure())
         traceQueryFailure(worker->Options().ServerAddress, *failure);
+    else if (worker->Result() && (*worker->Result())->authenticated && LoggingEvents())
+        traceLogFailure(m_log.append(engineText(kTextAuthenticated, worker->Options().ServerAddress)));
     if (OnQuery && worker->Result())
         OnQuery(QueryReport{worker->Options().ServerAddress, protocolOf(worker->Options()), *worker->Result()});
     NextServer();

@@ -27,6 +27,7 @@ enum EngineText : int {
     kTextClockRefused = 305,     // "Local time could not be adjusted: %s"
     kTextKissOfDeath = 306,      // "Server %s sent the kiss-of-death code %s" (log only)
     kTextAutomaticSyncOn = 307,  // "Automatic time synchronisation is on, so the clock is left to it; ..."
+    kTextAuthenticated = 308,    // "Server %s answered with authenticated time (NTS)" (log only)
 };
 
 // The server list of the settings' time source.

@@ -24,10 +24,10 @@ QString withoutTrailingSlashes(QString address)
 
 QString newerVersionText(const UpdateInfo &info)
 {
-    QString text = strings::FormatLocalizedOrBuiltIn(kTextNewVersion, info.version);
+    QString text = strings::FormatLocalized(kTextNewVersion, info.version);
     for (const QString &line : info.notes)
         text += line + QLatin1Char('\n');
-    return text + strings::FormatLocalizedOrBuiltIn(kTextUpgradeAsk);
+    return text + strings::FormatLocalized(kTextUpgradeAsk);
 }
 
 } // namespace
@@ -72,7 +72,7 @@ UpdateMessage updateMessage(const platform::Result<QByteArray> &reply, bool inte
         qCInfo(lcUpdate).noquote() << "update check:" << reply.status().message;
         if (interactive) {
             m.kind = UpdateMessage::Failed;
-            m.text = strings::FormatLocalizedOrBuiltIn(kTextNoInformation);
+            m.text = strings::FormatLocalized(kTextNoInformation);
             m.reason = reply.status().message;
         }
         return m;
@@ -86,7 +86,7 @@ UpdateMessage updateMessage(const platform::Result<QByteArray> &reply, bool inte
         m.downloadPage = downloadPageUrl(server);
     } else if (interactive) {
         m.kind = UpdateMessage::LatestVersion;
-        m.text = strings::FormatLocalizedOrBuiltIn(kTextLatest);
+        m.text = strings::FormatLocalized(kTextLatest);
     }
     return m;
 }

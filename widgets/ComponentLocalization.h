@@ -9,8 +9,7 @@ namespace quorvel::widgets {
 
 // Applies the named form resource to root (property path = text id). Does nothing and
 // returns false unless a language file was loaded; false when the resource has no
-// "Common" section. Throws ResourceError when there is no such resource, and EscapeError
-// when a text it applies cannot be decoded; the caller shows that message.
+// "Common" section. Throws ResourceError when there is no such resource.
 bool LocalizeComponent(QObject *root, const QString &resourceName);
 
 // Applies the named form resource whether or not a language file was loaded: a window

@@ -1,9 +1,11 @@
 #include "widgets/ToolWindow.h"
 
+#include "platform/desktop/PointerState.h"
 #include "strings/Localization.h"
 #include "widgets/LogCategory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -40,6 +42,9 @@ ToolWindow::ToolWindow(std::unique_ptr<options::TZintOptions> windowOptions, str
     setAttribute(Qt::WA_DeleteOnClose);
     // Closing it must never end the program, whose own window stays hidden.
     setAttribute(Qt::WA_QuitOnClose, false);
+    m_closeCheck.setSingleShot(true);
+    m_closeCheck.setInterval(kCloseCheckMs);
+    connect(&m_closeCheck, &QTimer::timeout, this, &ToolWindow::closeIfStillInactive);
     const options::LoadResult loaded = m_windowOptions->Load();
     for (const QString &message : loaded.messages)
         qCWarning(lcWidgets, "%s", qUtf8Printable(message));
@@ -94,9 +99,31 @@ QPoint ToolWindow::cornerPosition(const QRect &workArea, const QSize &frameSize)
 
 void ToolWindow::setClientSize(const QSize &size)
 {
-    if (this->size() != size)
-        setFixedSize(size);
-    placeWindow();
+    const QSize before = this->size();
+    if (before == size)
+        return;
+    setFixedSize(size);
+    // Placed when shown and when its options are applied, never on a new page: a shown
+    // window keeps where it is.
+    if (isVisible())
+        keepPlacement(before);
+}
+
+void ToolWindow::keepPlacement(const QSize &before)
+{
+    // In the corner the bottom-right edge holds it, elsewhere the top-left one.
+    QPoint at = pos();
+    if (m_inCorner)
+        at += QPoint(before.width() - width(), before.height() - height());
+    if (const QScreen *shownOn = screen()) {
+        const QRect area = shownOn->availableGeometry();
+        const QSize frame = size().grownBy(frameMargins());
+        at.setX(qMax(area.left(), qMin(at.x(), area.left() + area.width() - frame.width())));
+        at.setY(qMax(area.top(), qMin(at.y(), area.top() + area.height() - frame.height())));
+    }
+    if (m_inCorner)
+        m_placedAt = at;
+    move(at);
 }
 
 void ToolWindow::placeWindow()
@@ -184,8 +211,26 @@ QAction *ToolWindow::addWindowItems(QMenu *menu, int stayOnTopId, int rememberPo
 bool ToolWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowDeactivate && boolOption("CloseWhenNotActive"))
-        close();
+        m_closeCheck.start();
     return QWidget::event(event);
+}
+
+void ToolWindow::closeIfStillInactive()
+{
+    if (isActiveWindow() || !boolOption("CloseWhenNotActive")) {
+        m_heldAtLastCheck = false;
+        return;
+    }
+    // The window manager's move or resize grab and the window's own menu take the
+    // activation only for a while; the window comes back active when they end, a moment
+    // after the button is let go.
+    const bool held = platform::pointerButtonHeld();
+    if (held || m_heldAtLastCheck || QApplication::activePopupWidget()) {
+        m_heldAtLastCheck = held;
+        m_closeCheck.start();
+        return;
+    }
+    close();
 }
 
 void ToolWindow::closeEvent(QCloseEvent *event)

@@ -9,10 +9,12 @@
 
 #include <QImage>
 #include <QMargins>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class QAction;
 class QMenu;
@@ -62,14 +64,20 @@ template <class Window>
 class WindowOf : public WindowSlot {
 public:
     Window *window() const { return static_cast<Window *>(WindowSlot::window()); }
-    // Unless the window exists: makes it, hands it to setUp, shows it.
+    // Unless the window exists: makes it, hands it to setUp, shows it. A setUp that returns
+    // a Boolean decides: false frees the window unshown.
     template <class SetUp>
     void open(SetUp setUp)
     {
         if (window())
             return;
         auto made = std::make_unique<Window>();
-        setUp(*made);
+        if constexpr (std::is_same_v<decltype(setUp(*made)), bool>) {
+            if (!setUp(*made))
+                return;
+        } else {
+            setUp(*made);
+        }
         show(std::move(made));
     }
     // Hands the window to use when it exists.
@@ -101,7 +109,8 @@ protected:
     // ActiveParts for its life; the destructor lets the process end when it was the last.
     ToolWindow(std::unique_ptr<options::TZintOptions> windowOptions, strings::TActivePart part);
 
-    // Sets the client size when it differs, then places the window (placeWindow).
+    // Sets the client size when it differs. A shown window keeps the edge it is anchored to
+    // (bottom-right in the default corner, else top-left), inside its screen's work area.
     void setClientSize(const QSize &size);
     // The remembered position when RememberWindowPosition holds one, else the default corner
     // of the primary screen's work area (kept there once the frame's size is known).
@@ -129,6 +138,9 @@ protected:
 
 private:
     friend class WindowSlot;
+    // Closes the window unless it is active again or a grab or its menu holds the activation.
+    void closeIfStillInactive();
+    void keepPlacement(const QSize &before);
     bool boolOption(const char *property) const;
     int intOption(const char *property) const;
     QMargins frameMargins() const;
@@ -136,6 +148,9 @@ private:
     std::unique_ptr<options::TZintOptions> m_windowOptions;
     strings::TActivePart m_part;
     WindowSlot *m_slot = nullptr;  // the reference that holds this window
+    static constexpr int kCloseCheckMs = 150;
+    QTimer m_closeCheck;          // after a deactivation: whether to close
+    bool m_heldAtLastCheck = false;
     bool m_inCorner = false;     // placed in the default corner, not moved since
     QPoint m_placedAt;           // where it was put
     QMargins m_placedWithFrame;  // the frame margins that placement counted

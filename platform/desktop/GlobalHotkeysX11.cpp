@@ -70,6 +70,12 @@ protected:
         for (const Grab &g : m_grabs)
             if (g.keycode == *keycode && g.modifiers == mods)
                 return heldByThisProgram();
+        // The server grants the grab, but keeps Ctrl+Alt with a terminal-switching key for
+        // itself: the program would never see it.
+        const quint16 ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+        if ((mods & ctrlAlt) == ctrlAlt && switchesTerminal(*keycode))
+            return {HotkeyStatus::Busy, QStringLiteral("The X server keeps the key combination for switching to a "
+                                                       "virtual terminal")};
         HotkeyResult r = grabKey(*keycode, mods);
         if (r.ok())
             m_grabs.push_back({c, *keycode, mods});
@@ -193,6 +199,22 @@ private:
             if (syms[i] == keysym)
                 return xcb_keycode_t(first + i / size_t(per));
         return std::nullopt;
+    }
+
+    // Whether one of the key's symbols switches to a virtual terminal (XF86Switch_VT_1..12).
+    bool switchesTerminal(xcb_keycode_t keycode) const
+    {
+        constexpr xcb_keysym_t kFirstSwitch = 0x1008FE01, kLastSwitch = 0x1008FE0C;
+        xcb_keycode_t first = 0;
+        int per = 1;
+        const std::vector<xcb_keysym_t> syms = keyboardMapping(first, per);
+        if (per <= 0 || keycode < first)
+            return false;
+        const size_t from = size_t(keycode - first) * size_t(per);
+        for (size_t i = from; i < from + size_t(per) && i < syms.size(); ++i)
+            if (syms[i] >= kFirstSwitch && syms[i] <= kLastSwitch)
+                return true;
+        return false;
     }
 
     // The modifier bit that Num Lock sets on this server (usually Mod2); 0 when none.

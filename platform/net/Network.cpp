@@ -250,19 +250,26 @@ Result<FileDescriptor> connectOne(const SocketAddress &to, SteadyDeadline deadli
 
 } // namespace
 
-StreamResult connectTcp(const std::vector<SocketAddress> &addresses, std::chrono::milliseconds timeout)
+Result<TcpSocket> connectTcpSocket(const std::vector<SocketAddress> &addresses, SteadyDeadline deadline)
 {
     Status<> failed = Status<>::failure(QStringLiteral("no address to connect to"));
-    const SteadyDeadline deadline = std::chrono::steady_clock::now() + timeout;
     for (const SocketAddress &addr : addresses) {
         Result<FileDescriptor> fd = connectOne(addr, deadline);
         if (fd)
-            return std::make_unique<TcpStream>(std::move(*fd));
+            return TcpSocket{std::move(*fd), addr};
         failed = fd.status();
         if (std::chrono::steady_clock::now() >= deadline)
             break;
     }
     return failed;
+}
+
+StreamResult connectTcp(const std::vector<SocketAddress> &addresses, std::chrono::milliseconds timeout)
+{
+    Result<TcpSocket> socket = connectTcpSocket(addresses, std::chrono::steady_clock::now() + timeout);
+    if (!socket)
+        return socket.status();
+    return std::make_unique<TcpStream>(std::move(socket->fd));
 }
 
 } // namespace quorvel::platform

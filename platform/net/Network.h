@@ -102,6 +102,15 @@ public:
 };
 using StreamResult = Result<std::unique_ptr<StreamConnection>>;
 
+// A connected, non-blocking TCP socket and the address it reached.
+struct TcpSocket {
+    FileDescriptor fd;
+    SocketAddress peer;
+};
+
+// Connects by TCP to the first of the addresses that accepts before the deadline.
+Result<TcpSocket> connectTcpSocket(const std::vector<SocketAddress> &addresses, SteadyDeadline deadline);
+
 // Connects by TCP to the first of the addresses that accepts within the time-out.
 StreamResult connectTcp(const std::vector<SocketAddress> &addresses, std::chrono::milliseconds timeout);
 

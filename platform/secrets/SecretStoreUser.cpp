@@ -175,20 +175,24 @@ public:
 
     Result<QString> protect(const QString &plain, const QString &replaces) const override
     {
-        if (keyringMayAnswer()) {
+        if (keyringMayAnswer() && !s_keyringRefused) {
             QString entry = keyringEntry(replaces);
             if (entry.isEmpty())
                 entry = QUuid::createUuid().toString(QUuid::WithoutBraces);
             const KeyringStatus written = m_keyring.write(entry, plain);
             if (written)
                 return kKeyringMarker + entry;
-            qCWarning(lcSecrets, "The keyring took no secret (%s); it is sealed under the key file instead",
+            // Asked once a session: a keyring that refuses, or whose prompt goes unanswered,
+            // would hold up every later save in the same way.
+            s_keyringRefused = true;
+            qCWarning(lcSecrets, "The keyring took no secret (%s); secrets are sealed under the key file instead "
+                                 "until the program starts again",
                       qUtf8Printable(written.message));
         }
         return m_sealed.protect(plain, replaces);
     }
 
-    bool keepsInKeyring() const override { return keyringMayAnswer(); }
+    bool keepsInKeyring() const override { return keyringMayAnswer() && !s_keyringRefused; }
 
     Result<QString> unprotect(const QString &stored) const override
     {
@@ -225,6 +229,7 @@ private:
 
     SodiumSecretStore m_sealed;
     Keyring m_keyring;
+    static inline bool s_keyringRefused = false;  // this process's keyring refused a secret
 };
 
 } // namespace

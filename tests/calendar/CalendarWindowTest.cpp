@@ -216,6 +216,25 @@ TEST_F(CalendarWindowTest, ASecondShowNeitherRecreatesNorMovesIt)
     EXPECT_EQ(frame(window), moved);
 }
 
+// Paging, months and years never place it again: it stays where the user moved it.
+TEST_F(CalendarWindowTest, PagingKeepsItWhereTheUserMovedIt)
+{
+    setPage(TCalendarOptions::micQuarter);
+    TForm_Calendar &window = show();
+    ASSERT_TRUE(settles([&] { return frame(window).bottomRight() == corner(); }));
+    ASSERT_EQ(desktop().xdotool({QStringLiteral("windowmove"), QString::number(window.winId()), QStringLiteral("140"),
+                                 QStringLiteral("90")}),
+              0);
+    ASSERT_TRUE(settles([&] { return frame(window).bottomRight() != corner() && window.pos() == frame(window).topLeft(); }));
+    QTest::qWait(200);
+    const QPoint moved = frame(window).topLeft();
+    for (const char *name : {"miPageDown", "miPageDown", "miYearUp", "miGotoToday"}) {
+        item(window, name)->trigger();
+        QTest::qWait(250);
+        EXPECT_EQ(frame(window).topLeft(), moved) << name;
+    }
+}
+
 TEST_F(CalendarWindowTest, OpensOnTheRememberedMonthAndStoresEachSelectionAtOnce)
 {
     struct Case {

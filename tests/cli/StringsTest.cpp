@@ -34,7 +34,8 @@ TEST(CliStrings, PrintsTextsAndReportsErrors)
         {{"101", "00110", "99999", "21002"}, 0, "Monday\nHook Library Load Error. Code = %d\n\n<Default Language>\n", ""},
         {{"--language", "German", "106", "23010"}, 0, "Samstag\nBeenden\n", ""},
         {{"--language", custom, "101", "102"}, 0, "Lundi\tI\nTuesday\n", ""},
-        {{"--language", custom, "303"}, 1, "", "Numeric constant too large."},
+        // A text that cannot be decoded is the built-in one, and told.
+        {{"--language", custom, "303", "101"}, 1, "Failed to get atomic time\nLundi\tI\n", "quorvelctl: text 303: Numeric constant too large."},
         {{"--language", dir.filePath("None.lng"), "101"}, 1, "", "no language file"},
         // A file's problems are told, and its valid lines still count.
         {{"--language", latin1, "101", "102"}, 1, "Lundi\nTuesday\n", latin1 + ":3: invalid UTF-8\n"},

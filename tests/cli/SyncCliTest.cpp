@@ -7,6 +7,7 @@
 #include "tests/support/RunProcess.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/peers/HostilePeer.h"
+#include "tests/support/peers/NtsRelay.h"
 #include "tests/support/peers/Peers.h"
 #include "tests/support/peers/TimeService.h"
 #include "tests/sync/PeerSupport.h"
@@ -60,6 +61,8 @@ TEST(CliSync, UsageErrors)
         {{"sync", "query", "--server", "127.0.0.1:99999"}, "--server '127.0.0.1:99999' is not an address"},
         {{"sync", "query", "--server=[::1"}, "is not an address"},
         {{"sync", "query", "--server", ""}, "is not an address"},
+        {{"sync", "query", "--server", "nts://"}, "--server 'nts://' is not an address"},
+        {{"sync", "query", "--server", "nts://time.example:0"}, "is not an address"},
         {{"sync", "query", "--source", "time", "--proxy", "http://127.0.0.1:8080"}, "socks4://, socks4a:// or socks5://"},
         {{"sync", "query", "--source", "time", "--proxy", "socks5://me:s3cr3t@127.0.0.1:1080"}, "QUORVEL_PROXY_PASSWORD"},
         {{"sync", "query", "--source", "time", "--proxy", "socks5://127.0.0.1:99999"}, "port must be 1 to 65535"},
@@ -111,7 +114,7 @@ TEST(CliSync, VerboseNamesEachServersResultInOrder)
     HostileSntpPeer refusing(HostileSntpPeer::Behaviour::Stratum16);
     ASSERT_TRUE(refusing.ok());
     const QString noProxy = loopback(freePort(false));
-    const QString measured = R"(: offset (-?\d+\.\d{3}) s, delay \d+\.\d{3} s)";
+    const QString measured = R"(: offset (-?\d+\.\d{6}) s, delay \d+\.\d{6} s)";
     const struct {
         const char *name;
         QStringList args;
@@ -145,6 +148,88 @@ TEST(CliSync, VerboseNamesEachServersResultInOrder)
             EXPECT_EQ(lines[2], "Failed to get atomic time") << c.name;
         }
     }
+}
+
+TEST(CliSync, NtsServerNamesItsKeyEstablishmentAndAuthenticatedReply)
+{
+    ScopedUserDirs dirs;
+    TestCertificates certs;
+    MAKE_CERTIFICATES_OR_SKIP(certs);
+    ChronyPeer chrony;
+    START_NTS_OR_SKIP(chrony, certs.makeServer("server", "localhost"));
+    const QString server = QStringLiteral("nts://localhost:%1").arg(chrony.ntsPort());
+    const auto r = runProgram("quorvelctl", {"sync", "query", "--verbose", "--server", server},
+                              {"QUORVEL_NTS_CA=" + certs.authority()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+    EXPECT_EQ(lines[0], "Processing server " + server);
+    const QString head = QRegularExpression::escape(server + " (NTS): ");
+    EXPECT_TRUE(QRegularExpression("^" + head + QRegularExpression::escape("key establishment with localhost:") +
+                                   R"(\d+ \(.+\): next protocol NTPv4, AEAD AEAD_AES_SIV_CMAC_256, 8 cookies received, NTP server .+ port )" +
+                                   QString::number(chrony.port()) + "$")
+                    .match(lines[1])
+                    .hasMatch())
+        << lines[1].toStdString();
+    EXPECT_TRUE(QRegularExpression("^" + head + R"(authenticated, offset -?\d+\.\d{6} s, delay \d+\.\d{6} s, stratum 8$)")
+                    .match(lines[2])
+                    .hasMatch())
+        << lines[2].toStdString();
+    QFile log(dirs.path() + "/state/quorvel/events.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("Server " + server + " answered with authenticated time (NTS)"));
+
+    // Without the test's authority the system's trust store alone does not know the server.
+    const auto refused = runProgram("quorvelctl", {"sync", "query", "--verbose", "--server", server});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.out.contains(server + " (NTS): not used: NTS key establishment with localhost:" +
+                                     QString::number(chrony.ntsPort()) + ": certificate of localhost refused"))
+        << refused.out.toStdString();
+}
+
+TEST(CliSync, TamperedNtsReplyIsRefusedAndTheNextServerAsked)
+{
+    ScopedUserDirs dirs;
+    TestCertificates certs;
+    MAKE_CERTIFICATES_OR_SKIP(certs);
+    ChronyPeer chrony;
+    START_NTS_OR_SKIP(chrony, certs.makeServer("server", "localhost"), "127.0.0.2");
+    NtpRelay relay("127.0.0.2", chrony.port());
+    ASSERT_TRUE(relay.ok()) << relay.error().toStdString();
+    const QString nts = QStringLiteral("nts://localhost:%1").arg(chrony.ntsPort());
+    const QStringList env{"QUORVEL_NTS_CA=" + certs.authority()};
+    const QStringList args{"sync", "query", "--verbose", "--server", nts, "--server", loopback(chrony.port())};
+    const auto honest = runProgram("quorvelctl", args, env);
+    ASSERT_EQ(honest.exitCode, 0) << honest.err.toStdString();
+    ASSERT_TRUE(honest.out.contains(nts + " (NTS): authenticated, offset")) << honest.out.toStdString();
+    const struct {
+        NtpRelay::Tamper tamper;
+        const char *check;
+    } cases[] = {
+        {NtpRelay::Tamper::ChangeByte, "NTS authenticator does not verify"},
+        {NtpRelay::Tamper::Replay, "reply does not answer our request (NTS unique identifier differs)"},
+        {NtpRelay::Tamper::StripAuthenticator, "reply is not authenticated (no NTS authenticator)"},
+    };
+    for (const auto &c : cases) {
+        relay.setTamper(c.tamper);
+        const auto r = runProgram("quorvelctl", args, env);
+        EXPECT_EQ(r.exitCode, 0) << c.check << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(nts + " (NTS): not used: " + c.check)) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(loopback(chrony.port()) + " (SNTP): offset")) << "the next server: " << r.out.toStdString();
+    }
+}
+
+TEST(CliSync, AnNtsEntryOutsideTheSntpListIsNoAddressAndTheNextServerIsAsked)
+{
+    // What a build without NTS makes of such an entry in any list: no address it can ask.
+    ScopedUserDirs dirs;
+    XinetdTimePeer xinetd;
+    START_OR_SKIP(xinetd, "+3600");
+    const auto r = runProgram("quorvelctl", {"sync", "query", "--verbose", "--source", "time", "--server",
+                                             "nts://time.example", "--server", loopback(xinetd.port())});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("nts://time.example (Time protocol): not used: invalid server address")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(loopback(xinetd.port()) + " (Time protocol): offset")) << r.out.toStdString();
 }
 
 TEST(CliSync, NoAnswerIsExitStatusOne)

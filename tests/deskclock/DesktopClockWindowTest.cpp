@@ -156,6 +156,59 @@ TEST_F(DesktopClockWindowTest, SitsInTheCornerOrAtTheInsetEdgeWhenTooWide)
     }
 }
 
+// A damaged skin is told (which skin, what is wrong); with nothing to draw the window does not
+// open, with a face it opens with what it can draw, and once mended a later request opens it.
+TEST_F(DesktopClockWindowTest, ADamagedSkinIsToldAndTheMendedOneOpens)
+{
+    const QString shipped = test::binDir() + QStringLiteral("/Images");
+    const QString images = m_dirs.dataFolder() + QStringLiteral("/quorvel/Images");
+    ASSERT_TRUE(QFile::remove(images));  // the user's own folder instead of the shipped one
+    ASSERT_TRUE(QDir().mkpath(images));
+    for (const QString &name : QDir(shipped).entryList({QStringLiteral("clock2_*.png")}))
+        ASSERT_TRUE(QFile::copy(shipped + QLatin1Char('/') + name, images + QLatin1Char('/') + name));
+    const QString skin = images + QStringLiteral("/clock2.cfg");
+    const auto writeSkin = [&](const QByteArray &text) {
+        QFile::remove(skin);
+        QFile f(skin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    QFile original(shipped + QStringLiteral("/clock2.cfg"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray sound = original.readAll();
+    const struct {
+        const char *name;
+        std::function<void()> damage;
+        const char *told;  // a part of the message
+        bool opens;
+    } cases[] = {
+        {"a folder for the file", [&] { QFile::remove(skin); QDir().mkpath(skin); }, "cannot be read", false},
+        {"no face", [&] { QDir(skin).removeRecursively(); writeSkin(QByteArray(sound).replace("face=clock2_face.png", "face=gone.png")); },
+         "has no face picture", false},
+        {"no hour hand", [&] { writeSkin(QByteArray(sound).replace("h_hand=clock2_hour.png", "h_hand=lost.png")); },
+         "lost.png", true},
+        {"mended", [&] { writeSkin(sound); }, nullptr, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        const QString told = ShowDeskClock();
+        if (c.told) {
+            EXPECT_TRUE(told.contains(skin)) << told.toStdString();
+            EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
+        } else {
+            EXPECT_EQ(told, QString());
+        }
+        ASSERT_EQ(DeskClockWindow() != nullptr, c.opens);
+        if (c.opens) {
+            TForm_DesktopClock &window = test::framed(desktop(), DeskClockWindow());
+            EXPECT_FALSE(window.size().isEmpty());
+            EXPECT_TRUE(window.isVisible());
+        }
+        CloseDeskClock();
+    }
+}
+
 TEST_F(DesktopClockWindowTest, MenuItemsShowAndStoreTheWindowOptions)
 {
     storeWindowOptions([](TDeskClockWindowOptions &w) {

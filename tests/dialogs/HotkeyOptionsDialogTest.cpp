@@ -91,11 +91,13 @@ TEST_F(HotkeyDialogTest, StatusesByTheirRules)
         {"Shift alone", true, kShift, VK_F5, 2, "Please don't use empty modifier or only CTRL, ALT, SHIFT", Qt::PartiallyChecked},
         {"held by another X client", true, kCtrl | kAlt, VK_K, 3, "Choosed Hotkey already busy", Qt::PartiallyChecked},
         {"held for another action", true, kCtrl | kShift, VK_F5, 3, "Choosed Hotkey already busy", Qt::PartiallyChecked},
+        {"kept by the server for terminals", true, kCtrl | kAlt, VK_F5, 3, "Choosed Hotkey already busy", Qt::PartiallyChecked},
         {"Alt+Shift+F5 free", true, kAlt | kShift, VK_F5, 0, "Hotkey is Ok", Qt::Checked},
         {"Win alone is enough", true, kWin, VK_F5, 0, "Hotkey is Ok", Qt::Checked},
     };
     auto d = makeDialog();
     d->show();
+    EXPECT_EQ(control<QPushButton>(*d, "btnOk")->text(), "OK");
     for (const auto &c : cases) {
         set(*d, c.enabled, c.modifiers, c.key);
         EXPECT_EQ(d->Status().status, c.status) << c.name;

@@ -3,11 +3,13 @@
 // report of the last one's end.
 #include "deskclock/AnalogClockDrawer.h"
 #include "dialogs/AnalogClockBox.h"
+#include "dialogs/FormTexts.h"
 #include "dialogs/ManualAdjustDialog.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 #include "tests/dialogs/DialogSupport.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/peers/HostilePeer.h"
 #include "tests/sync/EngineSupport.h"
 #include "tests/sync/PeerSupport.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -183,4 +186,62 @@ TEST_F(ManualAdjustTest, CaptionsAndButtonTextsComeFromTheLanguageFile)
     ASSERT_TRUE(waitForRunEnd(*engine));
     EXPECT_TRUE(label("lblServerAnswer").startsWith("Antwort von " + peer.address())) << label("lblServerAnswer").toStdString();
     EXPECT_FALSE(picture(*dialog, "manual-adjust-de.png").isNull());
+}
+
+TEST_F(ManualAdjustTest, AnAuthenticatedAnswerSaysSo)
+{
+    TestCertificates certs;
+    MAKE_CERTIFICATES_OR_SKIP(certs);
+    ChronyPeer chrony;
+    START_NTS_OR_SKIP(chrony, certs.makeServer("server", "localhost"));
+    const ScopedEnv authority("QUORVEL_NTS_CA", certs.authority().toLocal8Bit().constData());
+    const QString nts = QStringLiteral("nts://localhost:%1").arg(chrony.ntsPort());
+    options = engineOptions(TSyncEngineOptions::etsSNTPServer, {{true, nts}});
+    engine->SetOptions(options.get());
+    open();
+    click(*control<QPushButton>("btnGetAtomicTime"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label("lblEvents").startsWith("Time Difference"); }, 10000))
+        << label("lblEvents").toStdString();
+    const QString answer = label("lblServerAnswer");
+    EXPECT_TRUE(answer.startsWith("Answer from " + nts + ", round trip 0.0")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith(", authenticated (NTS)")) << answer.toStdString();
+    EXPECT_FALSE(picture(*dialog, "manual-adjust-nts.png").isNull());
+}
+
+// A skin with nothing to draw: the box says which skin and what is wrong instead of staying
+// an empty face.
+TEST(AnalogClockBoxTest, ASkinThatCannotBeReadIsToldInTheBox)
+{
+    QTemporaryDir dir;
+    const QString skin = dir.filePath(QStringLiteral("missing.cfg"));
+    deskclock::TAnalogClockDrawer drawer;
+    ASSERT_FALSE(drawer.LoadSkin(skin));
+    EXPECT_TRUE(drawer.SkinProblem().contains(skin)) << drawer.SkinProblem().toStdString();
+    AnalogClockBox box(drawer);
+    const QImage shown = box.picture();
+    if (const QString folder = qEnvironmentVariable("QUORVEL_TEST_SHOTS"); !folder.isEmpty())
+        shown.save(QDir(folder).filePath(QStringLiteral("clock-box-unreadable-skin.png")));
+    const QColor face = box.palette().color(QPalette::Button);
+    int written = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            written += shown.pixelColor(x, y) != face;
+    EXPECT_GT(written, 200) << "the box shows the problem as text";
+}
+
+// An event line longer than the label's lines ends with an ellipsis inside them; the whole
+// text is its tool tip. A short one stays as it is.
+TEST(EventLine, ALongTextIsCutWithAnEllipsisInItsLines)
+{
+    QLabel label;
+    label.setWordWrap(true);
+    label.setFixedWidth(220);
+    const QString longText = QStringLiteral("The server 192.0.2.1 did not answer: ").repeated(12);
+    dialogs::setTextInLines(label, longText, 2);
+    EXPECT_TRUE(label.text().endsWith(QStringLiteral("\u2026"))) << label.text().toStdString();
+    EXPECT_LE(label.heightForWidth(220), 2 * label.fontMetrics().lineSpacing() + 2);
+    EXPECT_EQ(label.toolTip(), longText);
+    dialogs::setTextInLines(label, QStringLiteral("Local time was successfully adjusted"), 2);
+    EXPECT_EQ(label.text(), QStringLiteral("Local time was successfully adjusted"));
+    EXPECT_TRUE(label.toolTip().isEmpty());
 }

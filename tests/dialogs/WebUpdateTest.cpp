@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -27,6 +28,8 @@ struct Shown {
     QString text;
     Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QSize size;
+    QString details;
 };
 
 class WebUpdateTest : public ::testing::Test {
@@ -43,7 +46,6 @@ protected:
         ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("PATH", (s_bin->path() + ":" + qgetenv("PATH")).toUtf8());
         qputenv("QUORVEL_TEST_OPENED", s_bin->filePath("opened").toUtf8());
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel")); // as the program names itself
     }
     static void TearDownTestSuite() { s_bin.reset(); }
 
@@ -71,7 +73,7 @@ protected:
             if (!box || !box->isVisible())
                 return;
             boxWatch.stop();
-            shown.push_back({box->text(), box->textFormat(), box->icon()});
+            shown.push_back({box->text(), box->textFormat(), box->icon(), box->frameGeometry().size(), box->detailedText()});
             if (!shotName.isEmpty())
                 picture(*box, shotName);
             box->button(answer == QMessageBox::NoButton ? QMessageBox::Ok : answer)->click();
@@ -97,6 +99,24 @@ protected:
 };
 
 } // namespace
+
+// Notes of any length: the box fits the screen, cut with an ellipsis, the question and the
+// whole text (under its details) still there.
+TEST_F(WebUpdateTest, LongNotesGiveABoxThatFitsTheScreen)
+{
+    QByteArray notes;
+    for (int i = 1; i <= 9000; ++i)
+        notes += "n" + QByteArray::number(i) + "\n";
+    ASSERT_TRUE(http.serve("updateinfo2.txt", "2111\n2.1\n" + notes + QByteArray(2000, 'w') + "\n"));
+    check(false, QMessageBox::No, "update-long-notes.png");
+    ASSERT_EQ(shown.size(), 1u);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(shown[0].size.height(), screen.height()) << shown[0].size.height();
+    EXPECT_LE(shown[0].size.width(), screen.width()) << shown[0].size.width();
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("\u2026")));
+    EXPECT_TRUE(shown[0].text.contains("Would you like to upgrade")) << "the question stays in view";
+    EXPECT_TRUE(shown[0].details.contains("\nn9000\n"));
+}
 
 TEST_F(WebUpdateTest, ANewerVersionIsOfferedAsPlainTextAndYesOpensTheDownloadPage)
 {

@@ -487,5 +487,44 @@ TEST(ProxyPassword, LivesInTheDesktopsKeyringWhereOneAnswers)
     EXPECT_TRUE(keyringSecret(keyring, entry).isEmpty());
 }
 
+// The keyring is asked only when the password itself changed; one that refuses (here: gone
+// from its bus) is asked once a session, with one log line.
+TEST(ProxyPassword, TheKeyringIsAskedOnlyForAChangedPasswordAndOnceAfterARefusal)
+{
+    ScopedUserDirs dirs;
+    KeyringPeer keyring;
+    if (!keyring.start()) {
+        if (keyring.unavailable())
+            GTEST_SKIP() << keyring.error().toStdString();
+        FAIL() << keyring.error().toStdString();
+    }
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.address().toLocal8Bit().constData());
+    saveProxy(kSecret);
+    const QString reference = stored(kProxyKey, "Password")->text();
+    ASSERT_FALSE(platform::keyringEntry(reference).isEmpty()) << reference.toStdString();
+    const std::unique_ptr<TProxyOptions> p = loadedProxy();
+    ASSERT_EQ(p->Password, kSecret);
+    keyring.stopKeyring();
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &m) {
+        if (QByteArray(context.category) == "quorvel.secrets")
+            logged << m;
+    });
+    // Unchanged: the keyring entry stays named, whatever the keyring would say now.
+    p->Username = QStringLiteral("bob");
+    ASSERT_TRUE(p->Save().ok());
+    EXPECT_EQ(stored(kProxyKey, "Password")->text(), reference);
+    EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
+    // Changed twice: sealed each time, the keyring asked (and the refusal logged) once.
+    for (const QString &password : {QStringLiteral("first-new"), QStringLiteral("second-new")}) {
+        p->Password = password;
+        ASSERT_TRUE(p->Save().ok());
+        EXPECT_TRUE(platform::isSealedText(stored(kProxyKey, "Password")->text()));
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+}
+
 } // namespace
 } // namespace quorvel::test

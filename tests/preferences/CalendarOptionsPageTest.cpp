@@ -150,6 +150,14 @@ TEST_F(CalendarPage, EverySizeFromSixToThirtySixIsAnEntry)
     QTest::keyClick(size->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(editing().MonthCalendar->Font->FontSize, 40);
     EXPECT_EQ(entries(size), sizes);
+    // Up to the 144 points the calendar drawer draws at: "145" stops at "14".
+    size->lineEdit()->selectAll();
+    QTest::keyClicks(size->lineEdit(), "145");
+    EXPECT_EQ(size->currentText(), QStringLiteral("14"));
+    EXPECT_EQ(editing().MonthCalendar->Font->FontSize, 14);
+    size->lineEdit()->selectAll();
+    QTest::keyClicks(size->lineEdit(), "144");
+    EXPECT_EQ(editing().MonthCalendar->Font->FontSize, 144);
 }
 
 TEST_F(CalendarPage, OnlyTheElementsThatMayBeHiddenOfferTheVisibleButton)
@@ -165,10 +173,19 @@ TEST_F(CalendarPage, SchemaManager)
 {
     const QString unsavedText = strings::GetLocalizedString(13009);
     const QString defaultText = strings::GetLocalizedString(13010);
-    // Save the edited options as "Wide".
+    // A name of blanks is refused with a message, and nothing is saved.
     item("miMarkToday")->trigger();
     EXPECT_EQ(entries(schemas), QStringList({unsavedText, defaultText}));
     EXPECT_TRUE(button("btnSaveSchemaElement")->isEnabled());
+    for (const QString &blank : {QString(), QStringLiteral("   ")}) {
+        dialogs.errors.clear();
+        dialogs.texts.push_back(blank);
+        button("btnSaveSchemaElement")->click();
+        EXPECT_EQ(entries(schemas), QStringList({unsavedText, defaultText}));
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("not blank"))) << dialogs.errors[0].toStdString();
+    }
+    // Save the edited options as "Wide".
     dialogs.texts.push_back(QStringLiteral("Wide"));
     button("btnSaveSchemaElement")->click();
     EXPECT_EQ(entries(schemas), QStringList({defaultText, "Wide"}));

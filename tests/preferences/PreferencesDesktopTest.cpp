@@ -12,7 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QStackedWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -121,6 +124,63 @@ TEST_F(PreferencesDesktopTest, TabReachesEveryControlOfEveryPage)
         for (QWidget *w : controls)
             EXPECT_TRUE(reached.contains(w)) << "page " << i << " group " << item << ": " << qPrintable(w->objectName()) << " ("
                                              << w->metaObject()->className() << ")";
+    }
+}
+
+// The keys of a dialog: the first Tab after the side menu lands on the page's first control,
+// every stop shows, Enter presses the default button (OK) and Esc is Cancel.
+TEST_F(PreferencesDesktopTest, TabEnterAndEscAsInADialog)
+{
+    open(false);
+    window->selectPage(PageId::Program);
+    QWidget *page = window->page(PageId::Program);
+    ASSERT_NE(page, nullptr);
+    QWidget *lastSideButton = child<QToolButton>(window.data(), "TBXButton7");
+    lastSideButton->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), lastSideButton);
+    QList<QWidget *> stops;
+    for (int k = 0; k < 40; ++k) {
+        ASSERT_EQ(desktop().xdotool({"key", "Tab"}), 0);
+        QTest::qWait(30);
+        stops << QApplication::focusWidget();
+    }
+    ASSERT_NE(stops[0], nullptr);
+    EXPECT_TRUE(page->isAncestorOf(stops[0])) << "first stop: " << qPrintable(stops[0]->objectName()) << " ("
+                                              << stops[0]->metaObject()->className() << ")";
+    for (QWidget *w : stops) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible() && !w->visibleRegion().isEmpty() && !qobject_cast<QAbstractScrollArea *>(w)
+                    && !qobject_cast<QStackedWidget *>(w))
+            << "an invisible stop: " << qPrintable(w->objectName()) << " (" << w->metaObject()->className() << ")";
+    }
+
+    // Enter takes the pending edit and closes; Esc drops it and closes.
+    const auto stored = [] {
+        auto schema = options::TZintOptions::CreateAt<options::TTextElementSchema>(
+            options::HKEY_CURRENT_USER, options::SettingsKey(QStringLiteral("TrayClock\\TooltipSchema")));
+        (void)schema->Load();
+        return schema->CurrentAs<options::TTextElementOptions>()->DefaultTextItem->FormatString;
+    };
+    const struct {
+        const char *key;
+        const char *typed;
+        const char *stored;
+    } cases[] = {{"Return", "HH:mm", "HH:mm"}, {"Escape", "ss", "HH:mm"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        if (!window)
+            open(false);
+        window->selectPage(PageId::Tooltip);
+        QLineEdit *edit = child<QLineEdit>(window->page(PageId::Tooltip), "edtFormatString");
+        window->activateWindow();
+        edit->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 2000);
+        ASSERT_EQ(desktop().xdotool({"key", "ctrl+a", "BackSpace"}), 0);
+        ASSERT_EQ(desktop().xdotool({"type", "--delay", "20", QString::fromLatin1(c.typed)}), 0);
+        QTRY_COMPARE(edit->text(), QString::fromLatin1(c.typed));
+        ASSERT_EQ(desktop().xdotool({"key", QString::fromLatin1(c.key)}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 2000);
+        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
     }
 }
 

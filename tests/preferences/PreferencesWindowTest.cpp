@@ -100,8 +100,8 @@ TEST_F(PreferencesWindowTest, AutoApplySavesEachEditAndTellsTheProgram)
 
     typeFormat(PageId::Tooltip, "HH");
     EXPECT_EQ(storedText("TrayClock\\TooltipSchema"), "HH");
-    // Clearing the field, then each key.
-    EXPECT_EQ(notifications.saved, QList<PageId>({PageId::Tooltip, PageId::Tooltip, PageId::Tooltip}));
+    // Each key; the cleared field on the way is no format, so it is not saved.
+    EXPECT_EQ(notifications.saved, QList<PageId>({PageId::Tooltip, PageId::Tooltip}));
     typeFormat(PageId::TrayClock, "m");
     EXPECT_EQ(storedClock(), "m");
     EXPECT_EQ(notifications.saved.last(), PageId::TrayClock);

@@ -8,9 +8,12 @@
 #include "preferences/Frame_ProgramOptions.h"
 #include "strings/Localization.h"
 #include "tests/preferences/PageTestSupport.h"
+#include "preferences/PageWidgets.h"
 #include "tests/preferences/PreferencesFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -112,21 +115,44 @@ TEST_F(ProgramPage, EveryEditIsSavedAtOnceAndReported)
     EXPECT_TRUE(stored()->LanguageFile.isEmpty());
 }
 
-TEST_F(ProgramPage, ProxyFieldsFollowTheCheckBoxAndAPortWithALetterKeepsTheOldPort)
+TEST_F(ProgramPage, ProxyFieldsFollowTheCheckBox)
 {
     auto *server = child<QLineEdit>(page.get(), "edtHTTPProxyServer");
     auto *use = child<QCheckBox>(page.get(), "chbUseHTTPProxy");
     EXPECT_FALSE(server->isEnabled());
     use->click();
     EXPECT_TRUE(server->isEnabled());
-    typeInto("edtHTTPProxyPort", "3128");
-    auto *port = child<QLineEdit>(page.get(), "edtHTTPProxyPort");
-    port->end(false);
-    QTest::keyClicks(port, "a");  // "3128a": no number, the port stays
-    EXPECT_EQ(port->text(), QStringLiteral("3128a"));
-    EXPECT_EQ(stored()->WebUpdateOptions->HTTPProxyPort, 3128);
     use->click();
     EXPECT_FALSE(server->isEnabled());
+}
+
+// Each text that is a port is stored as it is typed; any other text is marked invalid with the
+// range, and leaving the field shows the port that is stored.
+TEST_F(ProgramPage, APortFieldTakesOnlyPortsAndShowsTheStoredOneWhenLeft)
+{
+    child<QCheckBox>(page.get(), "chbUseHTTPProxy")->click();
+    auto *port = child<QLineEdit>(page.get(), "edtHTTPProxyPort");
+    const struct {
+        const char *typed;
+        int stored;  // after typing, the last valid edit
+        bool invalid;
+    } cases[] = {
+        {"1", 1, false},       {"65535", 65535, false}, {"0", 65535, true},  {"65536", 6553, true},
+        {"70000", 7000, true}, {"3128a", 3128, true},   {"", 3128, true},    {" 8080 ", 8080, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeInto("edtHTTPProxyPort", QString::fromLatin1(c.typed));
+        if (!*c.typed)
+            QTest::keyClick(port, Qt::Key_Backspace);
+        EXPECT_EQ(stored()->WebUpdateOptions->HTTPProxyPort, c.stored);
+        EXPECT_EQ(markedInvalid(port), c.invalid);
+        EXPECT_EQ(port->toolTip().contains(QLatin1String("1 to 65535")), c.invalid) << port->toolTip().toStdString();
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(port, &left);
+        EXPECT_EQ(port->text(), QString::number(c.stored));
+        EXPECT_FALSE(markedInvalid(port));
+    }
 }
 
 TEST_F(ProgramPage, ALanguageWhoseFileIsGoneShowsTheDefaultEntryAndKeepsItsName)

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -187,6 +189,36 @@ TEST_F(SyncPage, EachSourceShowsItsOwnListAndTheProxyButtonOnlyForTheTimeProtoco
     chooseSource(TSyncEngineOptions::etsSNTPServer);
     EXPECT_EQ(rows(), QStringList({"b.example", "c.example"}));
     EXPECT_EQ(addresses(*page->editCopy().TimeServers), QStringList{"t.example"});
+}
+
+TEST_F(SyncPage, AnAddedNtsServerIsShownAuthenticatedAndTheProxyIsSaidNotToApply)
+{
+    withModalDialog([&] { button("btnAddServer")->click(); }, [&](QDialog &d) {
+        EXPECT_TRUE(child<QLabel>(&d, "lblNtsHint")->text().contains("nts://HOST[:PORT]"));
+        child<QCheckBox>(&d, "chbServerIsActive")->click();
+        auto *edit = child<QLineEdit>(&d, "edtServerAddress");
+        edit->setFocus();
+        QTest::keyClicks(edit, "nts://nts.example:4460");
+        QTest::keyClick(&d, Qt::Key_Return);
+    });
+    ASSERT_EQ(tree->topLevelItemCount(), 4);
+    const int authentication = 2;
+    EXPECT_EQ(tree->headerItem()->text(authentication), "Authentication");
+    EXPECT_EQ(tree->topLevelItem(3)->text(authentication), "authenticated (NTS)");
+    EXPECT_TRUE(tree->topLevelItem(0)->text(authentication).isEmpty()) << "plain SNTP";
+    auto *note = child<QLabel>(page.get(), "lblUdpNote");
+    EXPECT_TRUE(note->isVisibleTo(page.get()));
+    EXPECT_TRUE(note->text().contains("A proxy does not apply to SNTP and NTS servers")) << note->text().toStdString();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    const QImage shot = page->grab().toImage();
+    if (const QString folder = qEnvironmentVariable("QUORVEL_TEST_SHOTS"); !folder.isEmpty())
+        shot.save(QDir(folder).filePath("preferences-sync-nts.png"));
+    chooseSource(TSyncEngineOptions::etsTimeServer);
+    EXPECT_FALSE(note->isVisibleTo(page.get())) << "the Time protocol may use the proxy";
+    EXPECT_TRUE(tree->isColumnHidden(authentication)) << "no NTS in the Time lists";
+    ASSERT_TRUE(page->apply().saved.ok());
+    EXPECT_EQ(stored()->SNTPServers->Server(3)->Address, "nts://nts.example:4460") << "stored as written";
 }
 
 TEST_F(SyncPage, SelectionButtonsWorkOnlyWithASelectedRowAndMovesStopAtTheEnds)

@@ -8,10 +8,13 @@
 #include "preferences/PreviewBox.h"
 #include "preferences/TextElementPage.h"
 #include "settings/SettingsRoot.h"
+#include "preferences/PageWidgets.h"
 #include "tests/preferences/PreferencesFixture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -92,6 +95,22 @@ TEST(FormatElementSeparator, GoesBetweenTwoElementCharactersOnly)
     for (const auto &c : cases)
         EXPECT_EQ(preferences::appendFormatElement(c.format, c.inserted), c.expected)
             << c.format << " + " << c.inserted;
+}
+
+// An empty format is not taken: the field says so, and leaving it shows the format in force.
+TEST_F(TextElementPageTest, AnEmptyFormatIsRefusedAndTheLastOneShown)
+{
+    typeFormat(QStringLiteral("HH:mm"));
+    ASSERT_EQ(format(), QStringLiteral("HH:mm"));
+    QLineEdit *edit = child<QLineEdit>(page.get(), "edtFormatString");
+    typeFormat(QString());
+    EXPECT_EQ(format(), QStringLiteral("HH:mm"));
+    EXPECT_TRUE(preferences::markedInvalid(edit));
+    EXPECT_TRUE(edit->toolTip().contains(QLatin1String("cannot be empty"))) << edit->toolTip().toStdString();
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &left);
+    EXPECT_EQ(edit->text(), QStringLiteral("HH:mm"));
+    EXPECT_FALSE(preferences::markedInvalid(edit));
 }
 
 TEST_F(TextElementPageTest, ElementMenusAppendTheirTextWithTheSeparatorRule)

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -115,17 +117,26 @@ TEST_F(TrayClockLayoutPageTest, ATypedSizeIsTakenWithEnterWithoutJoiningTheSizeL
         sizes << QString::number(points);
     EXPECT_EQ(entries(size), sizes);
     const TFontOptions &font = *page->clock()->Text->Font;
+    // Sizes from 1 to the 200 points the clock drawer draws at; nothing else is typed, and a
+    // size not taken ("0") gives way to the stored one when the box is left.
     const struct {
         const char *typed;
         int stored;
-    } cases[] = {{"40", 40}, {"x", 40}, {"13", 13}};
+        const char *shown;  // while typed
+    } cases[] = {{"40", 40, "40"},  {"x", 40, "40"},    {"13", 13, "13"},    {"200", 200, "200"},
+                 {"201", 20, "20"}, {"7000", 70, "70"}, {"abc", 70, "70"},   {"0", 70, "0"},
+                 {"1", 1, "1"}};
     for (const auto &c : cases) {
         size->setFocus();
         size->lineEdit()->selectAll();
         QTest::keyClicks(size->lineEdit(), QLatin1String(c.typed));
         QTest::keyClick(size->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(font.FontSize, c.stored) << c.typed;
+        EXPECT_EQ(size->currentText(), QLatin1String(c.shown)) << c.typed;
         EXPECT_EQ(entries(size), sizes) << c.typed;
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(size->lineEdit(), &left);
+        EXPECT_EQ(size->currentText(), QString::number(c.stored)) << c.typed;
     }
 }
 

@@ -21,7 +21,11 @@
 
 #include <QAction>
 #include <QProcess>
+#include <QFile>
 #include <QMenu>
+#include <QMessageBox>
+#include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -94,7 +98,7 @@ protected:
         ASSERT_TRUE(m_dlg->CreateHandle().ok());
         m_dlg->StartAutomaticSync = [this] { m_journal.add(QStringLiteral("sync")); };
         m_dlg->CurrentTimeOfDay = [this] { return m_now; };
-        m_dlg->ShowMessage = [this](const QString &text) { m_journal.add(QStringLiteral("message ") + text); };
+        m_dlg->ShowMessage = [this](TQuorvelMainDlg::MessageKind, const QString &text) { m_journal.add(QStringLiteral("message ") + text); };
         QObject::connect(&*m_dlg, &TQuorvelMainDlg::closed, [this] { m_journal.add(QStringLiteral("closed")); });
     }
     void TearDown() override
@@ -155,6 +159,65 @@ TEST_F(MainDlgTest, PopupMenuHoldsItsItemsInOrderWithTheirTexts)
                                 QStringLiteral("miAdjustDateTimeUsingITS2=via Internet (in Manual Mode)")}));
 }
 
+// Menu texts of a language file that would not be used (an escape that cannot be decoded,
+// a placeholder the built-in text lacks) are the built-in ones: the window is still made.
+TEST_F(MainDlgTest, MenuTextsThatWouldNotBeUsedAreTheBuiltInOnes)
+{
+    m_dlg.reset();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("German.lng")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Common]\n23001=Kalender \\400\n23008=\xc3\x9c" "ber %s\n23009=Einstellungen\n");
+    file.close();
+    ASSERT_TRUE(strings::LoadLanguageFile(file.fileName()));
+    m_dlg.emplace(m_hook, m_windows);
+    const auto caption = [&](const char *name) {
+        for (const QAction *a : m_dlg->PopupMenu1->actions())
+            if (a->objectName() == QLatin1String(name))
+                return a->text();
+        return QStringLiteral("(no such item)");
+    };
+    EXPECT_EQ(caption("miShowCalendar"), QStringLiteral("Show Calendar"));
+    EXPECT_EQ(caption("miAbout"), QStringLiteral("About ..."));
+    EXPECT_EQ(caption("miShowPreferencesDialog"), QStringLiteral("Einstellungen"));
+}
+
+// The program's own boxes: titled with its name, a failure with the warning icon, one box per
+// kind (a second request puts its text in the open one), and none holds up the handler.
+TEST_F(MainDlgTest, MessagesAreOneBoxPerKindThatNeverBlocks)
+{
+    m_dlg.reset();
+    m_dlg.emplace(m_hook, m_windows);  // with its own message boxes
+    ASSERT_TRUE(m_dlg->CreateHandle().ok());
+    const auto boxes = [] {
+        QList<QMessageBox *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                shown << box;
+        return shown;
+    };
+    for (int code : {5, 7, 7})
+        m_dlg->HandleMessage(UM_HOOKERROR, WPARAM(code), 0);
+    m_dlg->PerformAction(paAbout);
+    m_dlg->PerformAction(paAbout);
+    QApplication::processEvents();
+    const QList<QMessageBox *> shown = boxes();
+    ASSERT_EQ(shown.size(), 2);
+    for (const QMessageBox *box : shown) {
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Quorvel"));
+        EXPECT_FALSE(box->isModal());
+        if (box->objectName() == QLatin1String("HookErrorMessage")) {
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_TRUE(box->text().endsWith(QLatin1String("the layout is larger than the screen"))) << box->text().toStdString();
+        } else {
+            EXPECT_EQ(box->icon(), QMessageBox::Information) << box->objectName().toStdString();
+        }
+    }
+    m_dlg.reset();  // closes its boxes
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 TEST_F(MainDlgTest, MenuItemsPerformTheirActions)
 {
     const std::pair<const char *, const char *> items[] = {
@@ -211,7 +274,8 @@ TEST_F(MainDlgTest, MessagesReachTheDispatcher)
         {WM_HOTKEY, 0x165, {"preferences"}},
         {UM_DEFAULTSCHANGED, 0, {"defaults"}},
         {UM_POSITIONCHANGED, 0, {}},
-        {UM_HOOKERROR, 5, {"message Hook DLL Error!\nError code = 5"}},
+        {UM_HOOKERROR, 5, {"message Hook DLL Error!\nError code = 5\na background picture could not be read"}},
+        {UM_HOOKERROR, 7, {"message Hook DLL Error!\nError code = 7\nthe layout is larger than the screen"}},
     };
     for (const MessageCase &c : cases) {
         post(c.message, c.wParam);

@@ -147,6 +147,20 @@ TEST_F(OnDemandWindowsTest, ExitClosesTheOpenWindowsAndThePlainClockReturns)
     EXPECT_TRUE(QTest::qWaitFor([] { return hookedPixels(trayClockShot()) == 0; }, 5000)) << "the plain clock is back";
 }
 
+// Each box is its kind's one box, titled with the program's name; asking again raises it, and
+// the program goes on answering (no modal loop per request inside the handler).
+TEST_F(OnDemandWindowsTest, RepeatedAboutRequestsShowOneBoxAndTheProgramStillAnswers)
+{
+    startBoth();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(p.action(QStringLiteral("ABOUT")), 0);
+    EXPECT_TRUE(p.waitForWindows(QStringLiteral("Quorvel"), 1)) << p.windowList().toStdString();
+    QTest::qWait(700);
+    EXPECT_EQ(p.windowsTitled(QStringLiteral("Quorvel")).size(), 1) << p.windowList().toStdString();
+    ASSERT_EQ(p.action(QStringLiteral("EXIT")), 0);
+    EXPECT_EQ(p.waitForProgramEnd(), std::optional<int>(0)) << p.programOutput().toStdString();
+}
+
 // A loader of the test's own making: its mutex and its window, as the program looks for them.
 struct FakeLoader {
     FakeLoader()

@@ -106,10 +106,8 @@ QList<qulonglong> ProgramProcess::windowsTitled(const QString &title) const
     static const QRegularExpression line(QStringLiteral("^(0x[0-9a-f]+)\\s+\\S+\\s+(\\d+)\\s+\\S+\\s(.*)$"));
     for (const QString &entry : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = line.match(entry);
-        // Qt adds the application's display name: "Calendar — Quorvel".
-        const QString shown = m.captured(3);
-        if (m.hasMatch() && m.captured(2).toLongLong() == pid &&
-            (shown == title || shown.startsWith(title + QStringLiteral(" \u2014 "))))
+        // The title exactly as the form gives it: nothing added.
+        if (m.hasMatch() && m.captured(2).toLongLong() == pid && m.captured(3) == title)
             ids << m.captured(1).toULongLong(nullptr, 16);
     }
     return ids;

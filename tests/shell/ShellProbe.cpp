@@ -7,7 +7,9 @@
 #include "shell/TaskbarHook.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -30,7 +32,17 @@ public:
 class LoggingWindows : public quorvel::shell::OnDemandWindows {
 public:
     void showPreferences() override { log(QStringLiteral("preferences")); }
-    void showCalendar() override { log(QStringLiteral("calendar")); }
+    void showCalendar() override
+    {
+        log(QStringLiteral("calendar"));
+        // As long as QUORVEL_PROBE_CALENDAR_MS says, the calendar runs a loop of its own
+        // (as a window's modal loop would).
+        if (const int ms = qEnvironmentVariableIntValue("QUORVEL_PROBE_CALENDAR_MS"); ms > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
     void showDeskClock() override { log(QStringLiteral("deskclock")); }
     void showManualAdjust() override { log(QStringLiteral("manualadjust")); }
     void checkForUpdates(bool silent) override { log(silent ? QStringLiteral("update silent") : QStringLiteral("update")); }

@@ -9,6 +9,7 @@
 #include "tests/support/desktop/DesktopSession.h"
 #include "tests/support/peers/TimeService.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -49,6 +50,8 @@ protected:
         env.insert(QStringLiteral("QUORVEL_PROBE_LOG"), m_log);
         if (m_bus)
             env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
+        for (const auto &[name, value] : m_extraEnvironment)
+            env.insert(name, value);
         return env;
     }
     QProcess &start(const QStringList &arguments = {})
@@ -101,6 +104,7 @@ protected:
     QString m_log = m_dirs.path() + QStringLiteral("/probe.log");
     std::vector<std::unique_ptr<QProcess>> m_processes;
     std::unique_ptr<test::TimeServicePeer> m_bus;  // a session bus of the test's own, when one is asked for
+    QList<std::pair<QString, QString>> m_extraEnvironment;
 };
 
 TEST_F(StartUpTest, SecondStartActivatesTheFirstAndEndsWithoutAWindow)
@@ -173,6 +177,27 @@ TEST_F(StartUpTest, QuorvelctlAndTheBusReachTheSameDispatcher)
     const test::ProcessResult none = quorvelctl({QStringLiteral("action"), QStringLiteral("ABOUT")});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.err.contains(QLatin1String("not running"))) << none.err.toStdString();
+}
+
+// The bus method queues its word and replies at once: an action that runs a loop of its own
+// (a window's) does not hold the caller; an unknown word still gets its error.
+TEST_F(StartUpTest, TheBusRepliesBeforeTheActionRuns)
+{
+    m_bus = std::make_unique<test::TimeServicePeer>();
+    ASSERT_TRUE(m_bus->start(test::TimeServicePeer::Service::None)) << m_bus->error().toStdString();
+    m_extraEnvironment = {{QStringLiteral("QUORVEL_PROBE_CALENDAR_MS"), QStringLiteral("4000")}};
+    QProcess &p = start();
+    ASSERT_TRUE(waitForEvent(p, QStringLiteral("install")));
+    QElapsedTimer called;
+    called.start();
+    const test::ProcessResult reply = test::busAction(m_bus->address(), QStringLiteral("SHOWCALENDAR"));
+    EXPECT_EQ(reply.exitCode, 0) << reply.out.toStdString();
+    EXPECT_LT(called.elapsed(), 3000) << "the reply waited for the action";
+    EXPECT_TRUE(waitForEvent(p, QStringLiteral("calendar")));
+    const test::ProcessResult unknown = test::busAction(m_bus->address(), QStringLiteral("NOSUCHWORD"));
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_EQ(quorvelctl({QStringLiteral("action"), QStringLiteral("EXIT")}).exitCode, 0);
+    EXPECT_TRUE(p.waitForFinished(10000));
 }
 
 TEST_F(StartUpTest, ImportTellsTheRunningProgramWhatChanged)

@@ -125,15 +125,47 @@ TEST_F(Localization, MergingLooksEachIdUpOnce)
     EXPECT_LE(ini.lookupSteps(), 4 * kIds);
 }
 
-TEST_F(Localization, TooLargeCodeIsReportedWhenFetched)
+// A translation that would not be used (an escape that cannot be decoded, placeholders
+// that the built-in text does not have) is the built-in text wherever it is read, and its
+// problem is logged once.
+TEST_F(Localization, UnusableTranslationGivesTheBuiltInTextLoggedOnce)
 {
-    loadLanguage("[Common]\n00303=Fehler \\777\n");
-    try {
-        GetLocalizedString(303);
-        ADD_FAILURE() << "no error";
-    } catch (const EscapeError &e) {
-        EXPECT_STREQ(e.what(), "Numeric constant too large.");
-    }
+    loadLanguage("[Common]\n"
+                 "00303=Fehler \\777\n"
+                 "23001=Kalender \\400\n"
+                 "23008=\xc3\x9c" "ber %s\n"
+                 "23009=Einstellungen\n"
+                 "70000=Ohne \\777\n");
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &m) {
+        if (QByteArray(context.category) == "quorvel.strings")
+            logged << m;
+    });
+    const struct {
+        int id;
+        const char *shown;
+        const char *problem;  // a part of TextProblem's answer, or nothing
+    } cases[] = {
+        {303, "Failed to get atomic time", "Numeric constant too large."},
+        {23001, "Show Calendar", "Numeric constant too large."},
+        {23008, "About ...", "placeholders (text) differ from the built-in text's (none)"},
+        {23009, "Einstellungen", nullptr},
+        {70000, "", "Numeric constant too large."},  // no built-in text to fall back on
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases) {
+            EXPECT_EQ(GetLocalizedString(c.id), QString::fromUtf8(c.shown)) << c.id;
+            EXPECT_EQ(FormatLocalized(c.id), QString::fromUtf8(c.shown)) << c.id;
+            const std::optional<QString> problem = TextProblem(c.id);
+            EXPECT_EQ(problem.has_value(), c.problem != nullptr) << c.id;
+            if (problem && c.problem)
+                EXPECT_TRUE(problem->contains(QString::fromUtf8(c.problem))) << problem->toStdString();
+        }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 4) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged[0].startsWith("text 303: Numeric constant too large.")) << logged[0].toStdString();
+    EXPECT_TRUE(logged[2].startsWith("text 23008: its placeholders")) << logged[2].toStdString();
     EXPECT_EQ(GetLocalizedString(304), "Local time was successfully adjusted");
 }
 

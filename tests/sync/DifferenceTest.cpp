@@ -42,6 +42,19 @@ TEST(Difference, SecondsTextRoundsToMillisecondsWithoutNegativeZero)
         EXPECT_EQ(secondsText(c.duration), QString::fromLatin1(c.text)) << c.duration.count();
 }
 
+TEST(Difference, MicrosecondsTextRoundsToMicrosecondsWithoutNegativeZero)
+{
+    const struct {
+        nanoseconds duration;
+        const char *text;
+    } cases[] = {
+        {0ns, "0.000000"},   {-400ns, "0.000000"},          {12345ns, "0.000012"}, {-4ms - 1us, "-0.004001"},
+        {1999999600ns, "2.000000"}, {3600s + 12us, "3600.000012"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(microsecondsText(c.duration), QString::fromLatin1(c.text)) << c.duration.count();
+}
+
 TEST(Difference, DaysRoundTrip)
 {
     for (const nanoseconds d : {nanoseconds(1s), nanoseconds(-4ms), nanoseconds(3600s + 12ms), nanoseconds(-49h)}) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sync/TimeQuery.h"
+#include "tests/support/peers/Peers.h"
 
 #include <QRegularExpression>
 
@@ -62,3 +63,31 @@ inline double statedDifference(const QString &text)
         FAIL() << "peer did not start: " << (peer).error().toStdString();                                              \
     }                                                                                                                  \
     static_assert(true)
+
+// NTS peers: a test authority made by certtool, and chronyd serving NTS with its certificate.
+namespace quorvel::test {
+
+#define MAKE_CERTIFICATES_OR_SKIP(certs)                                                                               \
+    if (!(certs).makeAuthority("Quorvel Test Authority")) {                                                            \
+        if ((certs).unavailable())                                                                                     \
+            GTEST_SKIP() << (certs).error().toStdString();                                                             \
+        FAIL() << (certs).error().toStdString();                                                                       \
+    }                                                                                                                  \
+    static_assert(true)
+
+// chronyd with local stratum 8 serving NTS with the certificate base.crt and key base.key.
+inline bool startNts(ChronyPeer &chrony, const QString &base, const QString &ntpServer = {})
+{
+    chrony.serveNts(base + ".crt", base + ".key", ntpServer);
+    return chrony.start(ChronyPeer::Options{});
+}
+
+#define START_NTS_OR_SKIP(chrony, ...)                                                                                 \
+    if (!startNts(chrony, __VA_ARGS__)) {                                                                              \
+        if ((chrony).unavailable())                                                                                    \
+            GTEST_SKIP() << "peer not installed: " << (chrony).error().toStdString();                                  \
+        FAIL() << "peer did not start: " << (chrony).error().toStdString();                                            \
+    }                                                                                                                  \
+    static_assert(true)
+
+} // namespace quorvel::test

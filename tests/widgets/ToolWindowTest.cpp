@@ -48,6 +48,8 @@ public:
         placeWindow();
     }
     QAction *item(const char *name) const { return m_menu->findChild<QAction *>(QLatin1String(name)); }
+    // A new page of another size, as the calendar's paging makes.
+    void newPage(const QSize &size) { setClientSize(size); }
     QMenu *menu() const { return m_menu; }
 
 private:
@@ -121,6 +123,35 @@ TEST_F(ToolWindowTest, SitsInTheCornerWithItsFrameAndRemembersWhereItWasLeft)
     EXPECT_EQ(frame(again).bottomRight(), defaultCorner(desktop()));
 }
 
+// A page of another size never places the window again: it keeps the edge it is anchored to
+// (bottom-right in the corner, top-left where the user left it), inside the work area.
+TEST_F(ToolWindowTest, ANewPageKeepsItsAnchoredEdgeInsideTheWorkArea)
+{
+    ProbeWindow &window = open();
+    ASSERT_TRUE(settles([&] { return frame(window).bottomRight() == defaultCorner(desktop()); }));
+    window.newPage(QSize(300, 220));
+    EXPECT_TRUE(settles([&] { return frame(window).width() > 300 && frame(window).bottomRight() == defaultCorner(desktop()); }))
+        << "in the corner the bottom-right edge holds";
+
+    const QRect area = desktop().workArea();
+    const int moveX = area.right() - 320, moveY = 200;
+    ASSERT_EQ(desktop().xdotool({QStringLiteral("windowmove"), QString::number(window.winId()), QString::number(moveX),
+                                 QString::number(moveY)}),
+              0);
+    ASSERT_TRUE(settles([&] { return frame(window).bottomRight() != defaultCorner(desktop()) && window.pos() == frame(window).topLeft(); }));
+    QTest::qWait(200);
+    const QPoint moved = frame(window).topLeft();
+    window.newPage(QSize(200, 150));
+    EXPECT_TRUE(settles([&] { return frame(window).width() < 300; }));
+    QTest::qWait(300);
+    EXPECT_EQ(frame(window).topLeft(), moved) << "where the user left it, the top-left edge holds";
+    window.newPage(QSize(600, 150));
+    EXPECT_TRUE(settles([&] { return frame(window).width() > 600; }));
+    QTest::qWait(300);
+    EXPECT_EQ(frame(window).right(), area.right()) << "kept inside the work area";
+    EXPECT_EQ(frame(window).top(), moved.y());
+}
+
 TEST_F(ToolWindowTest, StaysOnTopAsTheItemSays)
 {
     ProbeWindow &window = open();
@@ -149,6 +180,45 @@ TEST_F(ToolWindowTest, ClosesWhenAnotherWindowIsActivatedButNotForItsMenu)
     activateAnother(other);
     EXPECT_TRUE(settles([&] { return !m_slot.window(); }));
     EXPECT_FALSE(strings::ActiveParts().contains(strings::apPreferences));
+}
+
+// The window manager's move grab takes the activation for the drag, and a menu opened with
+// the right button takes it while it is open: neither closes the window.
+TEST_F(ToolWindowTest, ADragByItsTitleOrItsOpenMenuDoesNotCloseIt)
+{
+    test::storeOptions<TProbeWindowOptions>(kKey, [](TProbeWindowOptions &w) { w.CloseWhenNotActive = true; });
+    ProbeWindow &window = open();
+    ASSERT_TRUE(settles([&] { return window.isActiveWindow(); }));
+    const auto xdo = [](const QStringList &args) { desktop().xdotool(args); };
+    const QRect before = frame(window);
+    QPoint at(before.center().x(), before.top() + 8);  // on the title bar
+    xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    xdo({"mousedown", "1"});
+    for (int step = 0; step < 12; ++step) {
+        at -= QPoint(10, 8);
+        xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QTest::qWait(60);
+    }
+    QTest::qWait(600);  // held still, the button down
+    ASSERT_EQ(m_slot.window(), &window) << "closed during the drag";
+    xdo({"mouseup", "1"});
+    QTest::qWait(600);
+    ASSERT_EQ(m_slot.window(), &window) << "closed after the drag";
+    EXPECT_NE(frame(window).topLeft(), before.topLeft()) << "the drag moved it";
+
+    QObject::connect(&window, &QWidget::customContextMenuRequested, window.menu(),
+            [&](const QPoint &p) { window.menu()->popup(window.mapToGlobal(p)); });
+    window.setContextMenuPolicy(Qt::CustomContextMenu);
+    const QPoint inside = frame(window).center();
+    xdo({"mousemove", QString::number(inside.x()), QString::number(inside.y())});
+    xdo({"click", "3"});
+    ASSERT_TRUE(settles([&] { return window.menu()->isVisible(); }));
+    QTest::qWait(800);
+    EXPECT_EQ(m_slot.window(), &window) << "closed while its menu was open";
+    xdo({"key", "Escape"});
+    EXPECT_TRUE(settles([&] { return !window.menu()->isVisible(); }));
+    QTest::qWait(500);
+    EXPECT_EQ(m_slot.window(), &window) << "closed when its menu closed";
 }
 
 TEST_F(ToolWindowTest, StaysOpenWhenNotActiveIfTold)

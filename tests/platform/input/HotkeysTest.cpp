@@ -22,7 +22,7 @@ using test::OtherClient;
 
 using test::ScopedEnv;
 
-constexpr quint16 VK_F4 = 0x73, VK_F6 = 0x75, VK_F7 = 0x76, VK_K = 0x4B;
+constexpr quint16 VK_F1 = 0x70, VK_F12 = 0x7B, VK_F4 = 0x73, VK_F6 = 0x75, VK_F7 = 0x76, VK_K = 0x4B;
 
 constexpr int kBadAccess = 10;
 constexpr quint16 kNumLock = XCB_MOD_MASK_2;  // where Xvfb's default map puts Num_Lock
@@ -122,6 +122,10 @@ TEST(HotkeysX11, CombinationsThisProcessHoldsAreBusy)
         {"no such key", 1, 104, mods, 0x07, HotkeyStatus::InvalidKey},
         {"a modifier is no key", 1, 104, mods, 0x10, HotkeyStatus::InvalidKey},
         {"free combination", 1, 109, mods, VK_F7, HotkeyStatus::Ok},
+        // The server keeps Ctrl+Alt with F1..F12 for switching terminals, though it grants the grab.
+        {"Ctrl+Alt+F1", 1, 110, quint16(MOD_CONTROL | MOD_ALT), VK_F1, HotkeyStatus::Busy},
+        {"Ctrl+Alt+Shift+F12", 1, 111, quint16(MOD_CONTROL | MOD_ALT | MOD_SHIFT), VK_F12, HotkeyStatus::Busy},
+        {"Alt+Shift+F1", 1, 112, quint16(MOD_ALT | MOD_SHIFT), VK_F1, HotkeyStatus::Ok},
     };
     for (const auto &c : cases)
         EXPECT_EQ(hotkeys->registerHotkey(c.window, c.id, c.modifiers, c.vk).code, c.expected) << c.what;

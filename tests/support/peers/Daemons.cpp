@@ -94,8 +94,6 @@ bool ChronyPeer::start(const Options &options)
         return missing("chronyd");
     if (!options.fakeOffset.isEmpty() && fakeTimeLibrary().isEmpty())
         return missing("libfaketime");
-    QString error;
-    const QStringList env = fakeTimeEnv(options.fakeOffset);
     m_port = freePort(true);
     m_log = file("chronyd.log");
     QString conf = QStringLiteral("allow 127.0.0.1\nallow ::1\nbindaddress 127.0.0.1\nbindaddress ::1\n"
@@ -104,13 +102,89 @@ bool ChronyPeer::start(const Options &options)
                        .arg(file("chronyd.pid"));
     if (options.localStratum)
         conf += QStringLiteral("local stratum 8\n");
+    m_ntsPort = 0;
+    if (!m_ntsCertificate.isEmpty()) {
+        m_ntsPort = freePort(false);
+        // No helper processes: the key establishment runs in chronyd, which the test stops.
+        conf += QStringLiteral("ntsservercert %1\nntsserverkey %2\nntsport %3\nntsprocesses 0\n")
+                    .arg(m_ntsCertificate, m_ntsKey)
+                    .arg(m_ntsPort);
+        if (!m_ntpServer.isEmpty())
+            conf += QStringLiteral("ntsntpserver %1\n").arg(m_ntpServer);
+    }
     if (!writeFile("chrony.conf", conf))
         return fail("cannot write chrony.conf");
-    if (!m_process.start({chronyd, "-d", "-x", "-u", "root", "-f", file("chrony.conf")}, env, m_log, &error))
+    return launch(options);
+}
+
+bool ChronyPeer::restart(const Options &options)
+{
+    m_process.stop();
+    return launch(options);
+}
+
+bool ChronyPeer::launch(const Options &options)
+{
+    QString error;
+    if (!m_process.start({findProgram("chronyd"), "-d", "-x", "-u", "root", "-f", file("chrony.conf")},
+                         fakeTimeEnv(options.fakeOffset), m_log, &error))
         return fail(error);
     if (!waitForUdpPort("127.0.0.1", m_port, kStartTimeout))
         return fail(QStringLiteral("chronyd did not bind UDP port %1").arg(m_port));
+    if (m_ntsPort != 0 && !waitForTcpPort("127.0.0.1", m_ntsPort, kStartTimeout))
+        return fail(QStringLiteral("chronyd did not listen for NTS on port %1").arg(m_ntsPort));
     return true;
+}
+
+void ChronyPeer::serveNts(const QString &certificate, const QString &key, const QString &ntpServer)
+{
+    m_ntsCertificate = certificate;
+    m_ntsKey = key;
+    m_ntpServer = ntpServer;
+}
+
+bool TestCertificates::certtool(const QStringList &args)
+{
+    QString output;
+    if (runToEnd(QStringList{findProgram("certtool")} + args, {}, &output) == 0)
+        return true;
+    m_error = QStringLiteral("certtool %1 failed: %2").arg(args.join(' '), output);
+    return false;
+}
+
+bool TestCertificates::makeAuthority(const QString &name)
+{
+    if (findProgram("certtool").isEmpty()) {
+        m_unavailable = true;
+        m_error = QStringLiteral("certtool is not installed");
+        return false;
+    }
+    QFile tmpl(path("ca.tmpl"));
+    if (!tmpl.open(QIODevice::WriteOnly)
+        || tmpl.write(QStringLiteral("cn = \"%1\"\nca\ncert_signing_key\nexpiration_days = 30\n").arg(name).toUtf8()) < 0)
+        return false;
+    tmpl.close();
+    return certtool({"--generate-privkey", "--key-type=ecdsa", "--outfile", path("ca.key")})
+           && certtool({"--generate-self-signed", "--load-privkey", path("ca.key"), "--template", path("ca.tmpl"),
+                        "--outfile", authority()});
+}
+
+QString TestCertificates::makeServer(const QString &base, const QString &dnsName, bool expired)
+{
+    const QString validity = expired ? QStringLiteral("activation_date = \"2020-01-01 00:00:00\"\n"
+                                                      "expiration_date = \"2020-02-01 00:00:00\"\n")
+                                     : QStringLiteral("expiration_days = 30\n");
+    QFile tmpl(path(base + ".tmpl"));
+    const QString text = QStringLiteral("cn = \"%1\"\ndns_name = \"%1\"\ntls_www_server\nsigning_key\n").arg(dnsName) + validity;
+    if (!tmpl.open(QIODevice::WriteOnly) || tmpl.write(text.toUtf8()) < 0)
+        return QString();
+    tmpl.close();
+    if (!certtool({"--generate-privkey", "--key-type=ecdsa", "--outfile", path(base + ".key")})
+        || !certtool({"--generate-certificate", "--load-privkey", path(base + ".key"), "--load-ca-certificate",
+                      authority(), "--load-ca-privkey", path("ca.key"), "--template", path(base + ".tmpl"), "--outfile",
+                      path(base + ".crt")}))
+        return QString();
+    return path(base);
 }
 
 bool XinetdTimePeer::start(const QString &fakeOffset)

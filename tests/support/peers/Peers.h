@@ -90,6 +90,8 @@ protected:
 // chronyd as an SNTP server on 127.0.0.1 and ::1. Without a local stratum it answers
 // "unsynchronised"; with fakeOffset it serves a clock shifted by libfaketime: relative
 // ("+3600") or from an absolute start in UTC ("@2036-02-08 00:00:00").
+// With an NTS certificate and key it is also an NTS server: key establishment on ntsPort(),
+// telling clients to send their NTP requests to ntpServer when one is given.
 class ChronyPeer : public Peer {
 public:
     struct Options {
@@ -97,6 +99,39 @@ public:
         QString fakeOffset;
     };
     bool start(const Options &options);
+    // Before start: serve NTS with this certificate and key (PEM files); ntpServer, when
+    // given, is "ntsntpserver" (another address of the NTP port: a relay).
+    void serveNts(const QString &certificate, const QString &key, const QString &ntpServer = {});
+    quint16 ntsPort() const { return m_ntsPort; }
+    // Stops chronyd and starts it again on the same ports: an NTS server with new keys, which
+    // no longer knows the cookies it gave out.
+    bool restart(const Options &options);
+
+private:
+    bool launch(const Options &options);
+    QString m_ntsCertificate, m_ntsKey, m_ntpServer;
+    quint16 m_ntsPort = 0;
+};
+
+// Certificates made with certtool for a test: an authority and server certificates it signs.
+class TestCertificates {
+public:
+    TestCertificates() = default;
+    // Makes the authority; false (error() says why) when certtool is missing or fails.
+    bool makeAuthority(const QString &name);
+    // A server certificate and key for dnsName signed by the authority, valid now unless
+    // expired; returns its base name (base + ".crt", base + ".key") or empty on failure.
+    QString makeServer(const QString &base, const QString &dnsName, bool expired = false);
+    QString authority() const { return m_dir.filePath("ca.crt"); }
+    QString error() const { return m_error; }
+    bool unavailable() const { return m_unavailable; }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    bool certtool(const QStringList &args);
+    QTemporaryDir m_dir;
+    QString m_error;
+    bool m_unavailable = false;
 };
 
 // xinetd's internal RFC 868 service on 127.0.0.1, optionally on a shifted clock.
@@ -172,6 +207,8 @@ public:
     QString address() const { return m_address; }
     // secret-tool on this bus: its exit status, its output in *output.
     int secretTool(const QStringList &args, QString *output) const;
+    // Ends the keyring, leaving the bus: every later request fails.
+    void stopKeyring() { m_keyring.stop(); }
 
 private:
     DaemonProcess m_keyring;  // m_process is the bus; this one goes first
