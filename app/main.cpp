@@ -13,8 +13,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
-    // The launcher's name: a Wayland compositor takes it as the windows' app id, so that the
-    // windows and the launcher (its icon, its actions) are one application.
+    // Wayland's app id of every window, so that the compositor matches them to the launcher.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.quorvel.Quorvel"));
     quorvel::platform::installDesktopPlatform();
     quorvel::app::TrayClockHook hook;

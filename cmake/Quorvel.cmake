@@ -22,7 +22,7 @@ endif()
 # libraries before it, and a headless one neither Qt Gui nor Qt Widgets nor a desktop library
 # (checked by quorvel_check_layering once every folder is read).
 set(QUORVEL_HEADLESS_LIBRARIES time platform core resources strings options sync settings update)
-set(QUORVEL_DESKTOP_LIBRARIES platform_desktop widgets trayclock trayclock_hook calendar deskclock dialogs shell preferences)
+set(QUORVEL_DESKTOP_LIBRARIES platform_desktop platform_wayland widgets trayclock trayclock_hook calendar deskclock dialogs shell preferences)
 set(QUORVEL_LIBRARY_ORDER ${QUORVEL_HEADLESS_LIBRARIES} ${QUORVEL_DESKTOP_LIBRARIES})
 
 # quorvel_library(NAME SOURCES ... [PUBLIC ...] [PRIVATE ...])

@@ -3,6 +3,7 @@
 #include "dialogs/HotkeyOptionsDialog.h"
 #include "options/MessageCodes.h"
 #include "options/ProgramOptions.h"
+#include "platform/desktop/LayerSurface.h"
 #include "preferences/LogCategory.h"
 #include "preferences/PageWidgets.h"
 #include "preferences/UserDialogs.h"
@@ -30,6 +31,31 @@ namespace {
 
 const QString kFormName = QStringLiteral("Frame_ProgramOptions");
 constexpr int kAutorunFailedId = 21030;
+constexpr int kHotkeysOnWaylandId = 21091;
+constexpr int kNoLayerShellGnomeId = 21092;
+constexpr int kNoLayerShellId = 21093;
+
+// A note in the page's full width that wraps; shown only where text is not empty.
+QLabel *note(const char *objectName, const QString &text, QWidget *parent)
+{
+    auto *label = named<QLabel>(objectName, parent);
+    label->setWordWrap(true);
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+    return label;
+}
+
+// What shows the clock where the floating clock cannot (a Wayland compositor without a
+// layer shell); empty where it shows.
+QString floatingClockNote()
+{
+    switch (platform::whatShowsTheClockInstead()) {
+    case platform::ClockInstead::GnomeExtension: return text(kNoLayerShellGnomeId);
+    case platform::ClockInstead::PanelOrTray: return text(kNoLayerShellId);
+    case platform::ClockInstead::FloatingClockShows: break;
+    }
+    return {};
+}
 
 // A label for field, named after its component, in the grid's first column.
 QLabel *addRow(QGridLayout *grid, int row, const char *labelName, QWidget *field, QWidget *parent, int span = 1)
@@ -80,6 +106,7 @@ void TFrame_ProgramOptions::buildControls()
     m_saveWindowState = checkItem(menu, "miSaveThisWindowState");
     m_showImages = checkItem(menu, "miShowImagesInSideMenu");
     grid->addWidget(menuButton("btnMoreOptions", menu, this), row++, 1, Qt::AlignLeft);
+    grid->addWidget(note("lblFloatingClockNote", floatingClockNote(), this), row++, 0, 1, 4);
 
     grid->addWidget(heading("xlblMouseSettings", this), row++, 0, 1, 4);
     m_singleClick = named<QComboBox>("cbSingleClickActions", this);
@@ -92,6 +119,9 @@ void TFrame_ProgramOptions::buildControls()
     m_editHotkey = named<QPushButton>("btnEditHotkey", this);
     addRow(grid, row, "lblHotkeyAction", m_hotkeyActions, this);
     grid->addWidget(m_editHotkey, row++, 2);
+    // Key grabs of X11 reach no Wayland client: there the compositor binds the keys.
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    grid->addWidget(note("lblHotkeysOnWayland", wayland ? text(kHotkeysOnWaylandId) : QString(), this), row++, 0, 1, 4);
 
     grid->addWidget(heading("xlblWebUpdates", this), row++, 0, 1, 4);
     m_checkAtStartup = named<QCheckBox>("chbCheckForUpdatesAtStartup", this);

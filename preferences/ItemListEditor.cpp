@@ -2,6 +2,7 @@
 #include "preferences/ItemListEditor.h"
 
 #include "core/TimeZones.h"
+#include "preferences/StandardIcons.h"
 #include "strings/Localization.h"
 
 #include <QComboBox>
@@ -33,7 +34,7 @@ ItemListEditor::ItemListEditor(const ItemListNames &names, QWidget *parent) : QW
     m_mode->setText(GetLocalizedString(names.modeCaptionId));
     m_mode->setCheckable(true);
     m_mode->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_mode->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    m_mode->setIcon(keptStandardIcon(*style(), QStyle::SP_FileDialogListView));
     m_mode->setFocusPolicy(Qt::StrongFocus);
     grid->addWidget(m_mode, 0, 0, 1, 2, Qt::AlignLeft);
 
@@ -97,7 +98,7 @@ QToolButton *ItemListEditor::toolButton(const ItemListNames::Button &button, int
     b->setObjectName(QLatin1String(button.name));
     b->setToolTip(GetLocalizedString(button.hintId));
     b->setAccessibleName(b->toolTip());
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    b->setIcon(keptStandardIcon(*style(), QStyle::StandardPixmap(icon)));
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }

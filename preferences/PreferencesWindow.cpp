@@ -9,6 +9,7 @@
 #include "options/SettingsKeys.h"
 #include "preferences/ApplyNotifications.h"
 #include "preferences/LogCategory.h"
+#include "preferences/StandardIcons.h"
 #include "preferences/TextElementPage.h"
 #include "preferences/TrayClockLayoutPage.h"
 #include "preferences/UserDialogs.h"
@@ -280,9 +281,7 @@ void TForm_Preferences::applySideMenuImages()
     const bool show = m_windowOptions->ShowImagesInSideMenu;
     for (int i = 0; i < kPageCount; ++i) {
         QToolButton *b = m_sideButtons[size_t(i)];
-        // The style's icons come in different sizes; all are shown at the side menu's own.
-        const QPixmap image = style()->standardIcon(kSideEntries[size_t(i)].image).pixmap(b->iconSize());
-        b->setIcon(show ? QIcon(image.scaled(b->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)) : QIcon());
+        b->setIcon(show ? keptStandardIcon(*style(), kSideEntries[size_t(i)].image, b->iconSize()) : QIcon());
         b->setToolButtonStyle(show ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
     }
 }

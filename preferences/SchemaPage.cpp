@@ -2,6 +2,7 @@
 #include "preferences/SchemaPage.h"
 
 #include "preferences/PreviewBox.h"
+#include "preferences/StandardIcons.h"
 #include "preferences/UserDialogs.h"
 #include "strings/Localization.h"
 
@@ -34,7 +35,7 @@ QToolButton *barButton(QWidget *bar, const char *name, int hintId, QStyle::Stand
     b->setObjectName(QLatin1String(name));
     b->setToolTip(GetLocalizedString(hintId));
     b->setAccessibleName(b->toolTip());
-    b->setIcon(bar->style()->standardIcon(icon));
+    b->setIcon(keptStandardIcon(*bar->style(), icon));
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }

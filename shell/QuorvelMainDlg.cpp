@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTime>
@@ -314,6 +315,14 @@ bool TQuorvelMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TQuorvelMainDlg::popupMenuAt(QPoint at)
 {
+    // A Wayland popup needs a parent surface of this process, and the clock's surface is
+    // quorvel-tray's: the menu would open as a window of its own. There the tray icon's menu,
+    // which the panel shows, is the menu.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (!std::exchange(m_toldMenuOnWayland, true))
+            qCWarning(lcShell) << "on Wayland the clock's menu is the tray icon's menu (the panel shows it)";
+        return;
+    }
     // The menu takes the pointer and keyboard itself; being in front makes a click
     // elsewhere close it.
     activateWindow();

@@ -109,6 +109,7 @@ public:
 
     // The process-wide parts of the form.
     QMenu *PopupMenu1 = nullptr;
+    bool m_toldMenuOnWayland = false;
     QTimer Timer1;
     QTimer FakeTimer;
     platform::DialUpWatcher *DialUpWatcher = nullptr;

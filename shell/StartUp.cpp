@@ -4,6 +4,7 @@
 #include "platform/system/BusService.h"
 #include "platform/system/TerminationSignals.h"
 #include "platform/desktop/KernelObjects.h"
+#include "platform/desktop/LayerSurface.h"
 #include "platform/desktop/SessionWindow.h"
 #include "settings/SettingsRoot.h"
 #include "shell/LogCategory.h"
@@ -67,6 +68,21 @@ struct WaysIn {
     platform::TerminationSignals termination;
 };
 
+// quorvel-tray shows no clock on a Wayland compositor without a layer shell: said once here,
+// and on the preferences' Program page.
+void tellWhatShowsTheClock()
+{
+    QString why;
+    const platform::ClockInstead instead = platform::whatShowsTheClockInstead(&why);
+    if (instead == platform::ClockInstead::FloatingClockShows)
+        return;
+    const char *use = instead == platform::ClockInstead::GnomeExtension
+        ? "the GNOME Shell extension quorvel@quorvel.io shows the clock in the top bar"
+        : "show the clock in the desktop's panel (waybar's custom module, a Generic Monitor, a Plasma applet) "
+          "or use the tray icon";
+    qCWarning(lcShell).noquote() << "no floating clock:" << why << "-" << use;
+}
+
 int runMainWindow(const QStringList &arguments, TaskbarHook &hook, OnDemandWindows &windows)
 {
     TQuorvelMainDlg dlg(hook, windows);
@@ -110,6 +126,7 @@ int RunQuorvel(const QStringList &arguments, TaskbarHook &hook, OnDemandWindows 
             return kExitHookFailure;
         }
     }
+    tellWhatShowsTheClock();
     return runMainWindow(arguments, hook, windows);
 }
 

@@ -44,8 +44,10 @@ TrayHost::TrayHost()
     publishWindows();
     connect(&m_hooks, &platform::HookHost::hookRemoved, this, &TrayHost::hookRemoved);
     m_taskbar.adjustSize();
-    place();
-    m_taskbar.show();
+    if (!showInLayer()) {
+        place();
+        m_taskbar.show();
+    }
     m_trayIcon = std::make_unique<ClockTrayIcon>(m_taskbar.clock());
 }
 
@@ -95,8 +97,25 @@ void TrayHost::hookRemoved(quint32 hook)
     }
 }
 
+bool TrayHost::showInLayer()
+{
+    // In a Wayland session a toplevel would go wherever the compositor puts windows: the
+    // clock shows in a layer surface, or, without a layer shell, not at all.
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    QString why;
+    m_layerClock = LayerClock::create(m_taskbar, &why);
+    if (!m_layerClock)
+        qCWarning(lcTray).noquote() << "no floating clock:" << why;
+    return true;
+}
+
 void TrayHost::place()
 {
+    if (m_layerClock)
+        return m_layerClock->placeHidden();
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
     int primary = 0;
     const QList<QRect> areas = workAreas(primary);
     m_placed = placeWindow(m_chosen, m_taskbar.size(), areas, primary);

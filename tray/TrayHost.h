@@ -6,6 +6,7 @@
 #include "platform/desktop/SessionWindow.h"
 #include "tray/ClockTrayIcon.h"
 #include "tray/ClockWindow.h"
+#include "tray/LayerClock.h"
 #include "tray/WindowPlace.h"
 
 #include <QObject>
@@ -29,6 +30,8 @@ private:
     void publishWindows();
     void hookRemoved(quint32 hook);
 
+    // On Wayland: the clock in a layer surface (true also when there is none to show it in).
+    bool showInLayer();
     void place();
     void watchScreens();
     void windowMoved();
@@ -36,6 +39,7 @@ private:
 
     platform::HookHost m_hooks;  // outlives the windows attached to it
     TaskbarWindow m_taskbar;
+    std::unique_ptr<LayerClock> m_layerClock;  // Wayland with a layer shell
     std::unique_ptr<ClockTrayIcon> m_trayIcon;
     StoredPlace m_store;
     std::optional<QPoint> m_chosen;  // where the user put the window

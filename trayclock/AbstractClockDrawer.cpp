@@ -7,7 +7,9 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 using namespace quorvel::core;
@@ -43,6 +45,26 @@ void TAbstractClockDrawer::ResetSizes()
 {
     m_marginTop = m_marginBottom = m_marginLeft = m_marginRight = 0;
     m_requiredWidth = m_requiredHeight = 0;
+    m_marginsBounded = false;
+}
+
+void TAbstractClockDrawer::AddBorder(const options::TTrayClockBorderOptions *border, int &top, int &bottom, int &left,
+                                     int &right)
+{
+    if (!border)
+        return;
+    options::TTrayClockBorderOptions bounded;
+    bounded.CopyFrom(*border);
+    for (int *v : {&bounded.GeneralVal, &bounded.VerticalVal, &bounded.HorizontalVal, &bounded.TopVal, &bounded.BottomVal,
+                   &bounded.LeftVal, &bounded.RightVal})
+        *v = std::clamp(*v, -kMarginValueRange, kMarginValueRange);
+    // Only the values its style uses count.
+    int asStored[4] = {0, 0, 0, 0}, drawn[4] = {0, 0, 0, 0};
+    options::ApplyBorder(border, asStored[0], asStored[1], asStored[2], asStored[3]);
+    options::ApplyBorder(&bounded, drawn[0], drawn[1], drawn[2], drawn[3]);
+    if (!std::equal(std::begin(asStored), std::end(asStored), std::begin(drawn)))
+        m_marginsBounded = true;
+    options::ApplyBorder(&bounded, top, bottom, left, right);
 }
 
 namespace {

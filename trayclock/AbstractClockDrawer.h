@@ -17,6 +17,7 @@ class ClockTextEngine;
 }
 namespace quorvel::options {
 class TTrayClockBackgroundOptions;
+class TTrayClockBorderOptions;
 }
 
 namespace quorvel::trayclock {
@@ -40,6 +41,9 @@ public:
     QSize GetRequiredSize() const;
     bool Ready() const { return m_ready; }
     QMargins Margins() const { return {m_marginLeft, m_marginTop, m_marginRight, m_marginBottom}; }
+    // Whether the last prepare met a margin outside what the preferences can set, and drew
+    // it as the nearest value inside.
+    bool MarginsBounded() const { return m_marginsBounded; }
 
     // Where the texts come from: a fixed UTC instant (pictures for a given time, tests) or
     // nothing for the current time at each prepare and draw; an engine of the caller's or
@@ -66,6 +70,9 @@ protected:
     virtual void FreeResources();
     // Margins and the required size back to 0.
     virtual void ResetSizes();
+    // ApplyBorder with each of the border's values bounded to kMarginValueRange; the stored
+    // values stay as they are.
+    void AddBorder(const options::TTrayClockBorderOptions *border, int &top, int &bottom, int &left, int &right);
 
     bool m_ready = false;
     int m_marginTop = 0;
@@ -74,6 +81,7 @@ protected:
     int m_marginRight = 0;
     int m_requiredWidth = 0;
     int m_requiredHeight = 0;
+    bool m_marginsBounded = false;
 
 private:
     // What a gradient or picture background was painted from.
@@ -100,6 +108,9 @@ private:
 // Bounds that keep damaged settings from making a drawer measure or allocate without
 // limit: margins per side, font sizes in points, and required sizes in pixels.
 constexpr int kMaxMargin = 4096;
+// What a margin field of the preferences takes, either way: a value from a damaged or
+// hand-written store draws as the nearest of these.
+constexpr int kMarginValueRange = 99;
 constexpr int kMaxFontPoints = 200;
 constexpr int kMaxRequiredSize = 1 << 20;
 

@@ -123,7 +123,7 @@ bool TClockDrawer::Prepare(const TClockLayoutOptions *clockOptions, const TFontO
         font.CopyFrom(*defaultFont);
     m_textColor = platform::colorFromValue(clockOptions->Text->CustomizeTextColor ? clockOptions->Text->Font->TextColor
                                                                                   : defaultFont->TextColor);
-    options::ApplyBorder(m_options->InternalBorder, m_marginTop, m_marginBottom, m_marginLeft, m_marginRight);
+    AddBorder(m_options->InternalBorder, m_marginTop, m_marginBottom, m_marginLeft, m_marginRight);
     for (int *m : {&m_marginTop, &m_marginBottom, &m_marginLeft, &m_marginRight})
         *m = clampMargin(*m);
 

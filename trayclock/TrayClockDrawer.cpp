@@ -1,5 +1,7 @@
 #include "trayclock/TrayClockDrawer.h"
 
+#include "trayclock/LogCategory.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -85,11 +87,11 @@ bool TTrayClockDrawer::Prepare(const TTrayClockLayoutOptions *layoutOptions, con
         return false;
     m_options->CopyFrom(*layoutOptions);
 
-    options::ApplyBorder(m_options->ExternalBorder, m_outerTop, m_outerBottom, m_outerLeft, m_outerRight);
+    AddBorder(m_options->ExternalBorder, m_outerTop, m_outerBottom, m_outerLeft, m_outerRight);
     for (int *m : {&m_outerTop, &m_outerBottom, &m_outerLeft, &m_outerRight})
         *m = std::clamp(*m, -kMaxMargin, kMaxMargin);
     m_marginTop = m_outerTop, m_marginBottom = m_outerBottom, m_marginLeft = m_outerLeft, m_marginRight = m_outerRight;
-    options::ApplyBorder(m_options->InternalBorder, m_marginTop, m_marginBottom, m_marginLeft, m_marginRight);
+    AddBorder(m_options->InternalBorder, m_marginTop, m_marginBottom, m_marginLeft, m_marginRight);
     for (int *m : {&m_marginTop, &m_marginBottom, &m_marginLeft, &m_marginRight})
         *m = std::clamp(*m, -2 * kMaxMargin, 2 * kMaxMargin);
 
@@ -121,9 +123,22 @@ bool TTrayClockDrawer::Prepare(const TTrayClockLayoutOptions *layoutOptions, con
                    &m_outerLeft, &m_outerRight})
         *m = std::max(*m, 0);
 
+    for (const TClockDrawer *clock : shownClocks())
+        m_marginsBounded = m_marginsBounded || clock->MarginsBounded();
+    reportBoundedMargins();
+
     LoadBackgroundImage(m_options->Background->PictureFilename);
     m_ready = true;
     return true;
+}
+
+void TTrayClockDrawer::reportBoundedMargins()
+{
+    // Once while the layout keeps such a margin, not at every prepare.
+    if (m_marginsBounded && !m_boundedReported)
+        qCWarning(lcTrayClock).nospace() << "the layout has margins outside " << -kMarginValueRange << " to "
+                                         << kMarginValueRange << " px; they are drawn as the nearest in that range";
+    m_boundedReported = m_marginsBounded;
 }
 
 // Drawn at least as large as required, inside the outer margins.

@@ -47,6 +47,7 @@ protected:
 private:
     bool multiple() const;
     QRect backgroundArea(int x, int y, int width, int height) const;
+    void reportBoundedMargins();
 
     std::unique_ptr<options::TTrayClockLayoutOptions> m_options;
     std::unique_ptr<TClockDrawer> m_defaultClock;
@@ -57,6 +58,7 @@ private:
     int m_outerRight = 0;
     int m_clocksWidth = 0;   // W: the widest shown clock
     int m_clocksHeight = 0;  // H: the stack's height
+    bool m_boundedReported = false;
 };
 
 } // namespace quorvel::trayclock

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -144,12 +145,22 @@ int run(int rounds, int idleSecs)
     QTest::qWait(idleSecs * 1000);
     const auto q1 = test::usageOf(program.processId()), m1 = test::usageOf(peer.processId());
     const auto t1 = test::usageOf(trayPid);
+    // A process that ended has no figures: say which, rather than print zeros as a result.
+    bool ended = false;
+    for (const auto &[name, before, after] : {std::tuple{"quorvel", &q0, &q1}, std::tuple{"the minimal Qt window", &m0, &m1},
+                                              std::tuple{"quorvel-tray", &t0, &t1}})
+        if (!*before || !*after) {
+            std::fprintf(stderr, "%s ended during the idle measurement\n", name);
+            ended = true;
+        }
+    if (ended)
+        return 1;
     const double perMinute = 60.0 / idleSecs;
-    const double qCpu = (q1.cpuMs - q0.cpuMs) * perMinute, mCpu = (m1.cpuMs - m0.cpuMs) * perMinute;
-    const double tCpu = (t1.cpuMs - t0.cpuMs) * perMinute;
+    const double qCpu = (q1->cpuMs - q0->cpuMs) * perMinute, mCpu = (m1->cpuMs - m0->cpuMs) * perMinute;
+    const double tCpu = (t1->cpuMs - t0->cpuMs) * perMinute;
     std::printf("idle over %d s: quorvel %6.2f ms/min %5.1f MB | minimal Qt window %6.2f ms/min %5.1f MB"
                 " | cpu ratio %5.2f (goal: quorvel <= 20 ms/min) | quorvel-tray with the hook %6.2f ms/min\n",
-                idleSecs, qCpu, q1.rssMb, mCpu, m1.rssMb, mCpu > 0 ? qCpu / mCpu : 0.0, tCpu);
+                idleSecs, qCpu, q1->rssMb, mCpu, m1->rssMb, mCpu > 0 ? qCpu / mCpu : 0.0, tCpu);
     stop(program);
     stop(peer);
     return 0;

@@ -1,7 +1,8 @@
 // What `quorvelctl reg import` and `reg export` cost on a 10 MB file beside the sqlite3
 // command-line tool's own `.import` and `SELECT` of the same rows (key, value name, type,
 // data): wall and CPU time and peak memory of each child, paired rounds, medians, ratios.
-// Peak memory is also shown above a run on a one-key file, the part the file's size drives.
+// Peak memory is also shown above a run on a one-key file, the part the file's size drives,
+// and for exports of 10^3 and 10^5 short keys, the part the number of keys drives.
 #include "Children.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace quorvel::bench;
@@ -106,6 +108,24 @@ void removeStore(const fs::path &file)
 {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         fs::remove(file.string() + suffix);
+}
+
+// keys keys of two short values each, in groups of 250: what an export holds per key shows
+// apart from the size of its values.
+std::string shortKeys(int keys)
+{
+    const std::string root = "HKEY_CURRENT_USER\\Software\\Bench";
+    std::string reg = "Windows Registry Editor Version 5.00\n\n[" + root + "]\n\n";
+    for (int i = 0; i < keys; ++i) {
+        const std::string group = root + "\\G" + std::to_string(i / 250);
+        if (i % 250 == 0)
+            reg += "[" + group + "]\n\n";
+        char dword[9];
+        std::snprintf(dword, sizeof dword, "%08x", unsigned(i));
+        reg += "[" + group + "\\Key" + std::to_string(i) + "]\n\"Text\"=\"clock text " + std::to_string(i) +
+               " HH:mm:ss\"\n\"Count\"=dword:" + dword + "\n\n";
+    }
+    return reg;
 }
 
 void row(const char *label, const Cost &c)
@@ -204,6 +224,22 @@ int main(int argc, char **argv)
     std::printf("peak memory driven by the file:\n");
     growth("reg import", m[0], m[4], regBytes);
     growth("reg export", m[2], m[5], regBytes);
+
+    // The export's memory by the number of keys: it holds the names of all keys (to visit
+    // them in tree order) besides the key it writes.
+    std::printf("reg export by the number of keys (peak, one run each):\n");
+    std::vector<std::pair<int, Cost>> byKeys;
+    for (const int keys : {1000, 100000}) {
+        const fs::path file = dir / ("keys" + std::to_string(keys) + ".reg"), store = dir / "keys.sqlite3";
+        inChild([&] { writeFile(file, shortKeys(keys)); });
+        removeStore(store);
+        runOnce({"", withStore(store, {quorvelctl, "reg", "import", file.string()})});
+        byKeys.emplace_back(keys, runOnce({"", withStore(store, {quorvelctl, "reg", "export", key})}));
+        std::printf("  %6d keys (%.1f MB of text)            %8ld KB peak\n", keys, double(fs::file_size(file)) / 1048576.0,
+                    byKeys.back().second.maxRssKb);
+    }
+    std::printf("  %.0f bytes a key above the smaller export\n",
+                double(byKeys[1].second.maxRssKb - byKeys[0].second.maxRssKb) * 1024.0 / double(byKeys[1].first - byKeys[0].first));
     fs::remove_all(dir);
     return 0;
 }

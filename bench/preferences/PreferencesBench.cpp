@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace {
@@ -176,6 +178,42 @@ void BM_PreviewRepaint_TextBox(benchmark::State &state)
         box.render(&frame);
 }
 
+double residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble();
+    return 0;
+}
+
+// What each open keeps: resident memory over many opens, shown and closed, of the window and
+// of the plain dialog (goal: the window keeps no more per open than the dialog).
+void reportMemoryPerOpen(int opens)
+{
+    const auto perOpen = [opens](const std::function<void()> &openOnce) {
+        for (int i = 0; i < 20; ++i)
+            openOnce();  // past what the first opens build for good
+        const double before = residentKb();
+        for (int i = 0; i < opens; ++i)
+            openOnce();
+        return (residentKb() - before) / opens;
+    };
+    const double window = perOpen([] {
+        auto w = openWindow();
+        w->show();
+        benchmark::DoNotOptimize(w->grab());
+    });
+    const auto model = openWindow();
+    const double plain = perOpen([&] {
+        auto d = plainDialog(*model);
+        d->show();
+        benchmark::DoNotOptimize(d->grab());
+    });
+    std::printf("kept per open over %d opens: preferences %.1f KB, plain dialog %.1f KB\n\n", opens, window, plain);
+}
+
 BENCHMARK(BM_FirstPaint_Preferences)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_FirstPaint_PlainDialog)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_PageSwitch)->Unit(benchmark::kMillisecond)->Repetitions(3);
@@ -240,6 +278,7 @@ int main(int argc, char **argv)
         return 1;
     }
     benchmark::Initialize(&argc, argv);
+    reportMemoryPerOpen(400);
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -20,6 +20,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -28,7 +30,6 @@ using namespace quorvel::options;
 
 std::unique_ptr<test::DesktopSession> g_session;
 
-using test::usageOf;
 
 void whiteText(TClockLayoutOptions &clock)
 {
@@ -68,13 +69,28 @@ QString threadFigures(const test::ProcessUsage &before, const test::ProcessUsage
     return parts.join(QStringLiteral(", "));
 }
 
-void round(bool seconds, int secs, int index, const QString &shot)
+// Both processes' usage, or nullopt with a message naming the one that ended: its figures
+// would be zeros, and the round's ratios nonsense.
+std::optional<std::pair<test::ProcessUsage, test::ProcessUsage>> usageOfBoth(const test::TrayFixture &tray, const QProcess &label)
+{
+    const std::optional<test::ProcessUsage> t = test::usageOf(tray.trayPid()), l = test::usageOf(label.processId());
+    if (!t || !tray.trayRunning())
+        std::fprintf(stderr, "quorvel-tray (pid %lld) ended during the round\n", tray.trayPid());
+    if (!l || label.state() != QProcess::Running)
+        std::fprintf(stderr, "the label (pid %lld) ended during the round\n", label.processId());
+    if (!t || !l || !tray.trayRunning() || label.state() != QProcess::Running)
+        return std::nullopt;
+    return std::pair{*t, *l};
+}
+
+// One round's figures; false when a process did not start or ended before the round did.
+bool round(bool seconds, int secs, int index, const QString &shot)
 {
     test::TrayFixture tray;  // its own registry and runtime folder
     storeLayout(seconds);
     if (!tray.startTray() || tray.install() != trayclock::HookResult::Done || !tray.waitFor(trayclock::hooklib::UM_POSITIONCHANGED)) {
         std::fprintf(stderr, "quorvel-tray with the hook did not start: %s\n", qPrintable(tray.trayOutput()));
-        return;
+        return false;
     }
     QProcess label;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -84,12 +100,18 @@ void round(bool seconds, int secs, int index, const QString &shot)
     label.start(QStringLiteral(QUORVEL_BENCH_BIN_DIR "/bench_tray_label"), {});
     if (!label.waitForStarted(5000)) {
         std::fprintf(stderr, "the label did not start\n");
-        return;
+        return false;
     }
     QTest::qWait(3000);  // both past their start
-    const test::ProcessUsage tray0 = usageOf(tray.trayPid()), label0 = usageOf(label.processId());
+    const auto start = usageOfBoth(tray, label);
+    if (!start)
+        return false;
     QTest::qWait(secs * 1000);
-    const test::ProcessUsage tray1 = usageOf(tray.trayPid()), label1 = usageOf(label.processId());
+    const auto end = usageOfBoth(tray, label);
+    if (!end)
+        return false;
+    const auto &[tray0, label0] = *start;
+    const auto &[tray1, label1] = *end;
     const double perMinute = 60.0 / secs;
     const double trayCpu = (tray1.cpuMs - tray0.cpuMs) * perMinute, labelCpu = (label1.cpuMs - label0.cpuMs) * perMinute;
     std::printf("%-16s round %d: quorvel-tray %7.1f ms/min %6.1f MB | label %7.1f ms/min %6.1f MB | cpu ratio %5.3f"
@@ -103,6 +125,7 @@ void round(bool seconds, int secs, int index, const QString &shot)
         std::fprintf(stderr, "no screenshot at %s\n", qPrintable(shot));
     label.terminate();
     label.waitForFinished(5000);
+    return true;
 }
 
 } // namespace
@@ -122,9 +145,10 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("%d s per round, %d round(s), processor time scaled to a minute\n", secs, rounds);
-    for (int r = 1; r <= rounds; ++r)
+    bool measured = true;
+    for (int r = 1; r <= rounds && measured; ++r)
         for (const bool seconds : {true, false})
-            round(seconds, secs, r, r == 1 && seconds && argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
+            measured = measured && round(seconds, secs, r, r == 1 && seconds && argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     g_session.reset();
-    return 0;
+    return measured ? 0 : 1;
 }

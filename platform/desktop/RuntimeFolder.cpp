@@ -37,11 +37,8 @@ Status<> checkFolder(const QString &path)
     return Status<>::success();
 }
 
-} // namespace
-
-Result<QString> runtimeFolder()
+Result<QString> madeAndChecked(const QString &path)
 {
-    const QString path = baseFolder();
     // mkdir is the atomic step: an existing folder, whoever made it, is then checked.
     if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
         return Status<>::failure(QStringLiteral("cannot make %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
@@ -49,6 +46,18 @@ Result<QString> runtimeFolder()
     if (!st)
         return st;
     return path;
+}
+
+} // namespace
+
+Result<QString> runtimeFolder()
+{
+    return madeAndChecked(baseFolder());
+}
+
+Result<QString> privateSubfolder(const QString &root, const QString &name)
+{
+    return madeAndChecked(root + QLatin1Char('/') + name);
 }
 
 QString objectFileName(const QString &prefix, const QString &name)

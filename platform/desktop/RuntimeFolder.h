@@ -13,6 +13,10 @@ namespace quorvel::platform {
 // whoever else could write there could play our windows.
 Result<QString> runtimeFolder();
 
+// The same checks for a folder made inside it (mkdir 0700 when missing): it must be a folder,
+// not a link to one, of this user, written by no one else.
+Result<QString> privateSubfolder(const QString &root, const QString &name);
+
 // A kernel object's name as a file name inside the runtime folder: letters, digits, '.',
 // '_' and '-' kept, every other byte of its UTF-8 form written as %XX. Empty names and names
 // longer than 200 bytes are refused (empty result).

@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,15 @@ namespace {
 constexpr qsizetype kMaxEntryBytes = 64 * 1024;
 const QString kEntrySuffix = QStringLiteral(".entry");
 const QString kSideSuffix = QStringLiteral(".sock");
+const QString kNewPrefix = QStringLiteral(".new-");
+// A publisher locks its new file straight after making it; one unlocked for longer than this
+// was left by a process killed in between.
+constexpr qint64 kUnlockedNewFileMs = 10'000;
+
+bool processAlive(long pid)
+{
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 bool writeAll(int fd, const QByteArray &data)
 {
@@ -78,10 +89,11 @@ Result<SessionRegistry> SessionRegistry::open(const QString &kind)
     const Result<QString> root = runtimeFolder();
     if (!root)
         return root.status();
-    const QString folder = *root + QLatin1Char('/') + kind;
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-        return Status<>::failure(QStringLiteral("cannot make %1: %2").arg(folder, errnoText()));
-    return SessionRegistry(folder);
+    // Whoever could write the folder could remove or replace our entries.
+    const Result<QString> folder = privateSubfolder(*root, kind);
+    if (!folder)
+        return folder.status();
+    return SessionRegistry(*folder);
 }
 
 QString SessionRegistry::entryPath(std::uint32_t id) const
@@ -117,9 +129,48 @@ Result<std::uint64_t> SessionRegistry::nextSequence() const
     return value;
 }
 
+bool SessionRegistry::sweepNewFiles() const
+{
+    bool publishing = false;
+    const QDir dir(m_folder);
+    for (const QFileInfo &info : dir.entryInfoList({kNewPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = info.filePath();
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        const bool locked = ofdConflict(fd, F_RDLCK) != F_UNLCK;
+        const long pid = info.fileName().section(QLatin1Char('-'), 1, 1).toLong();
+        const bool fresh = info.lastModified().msecsTo(QDateTime::currentDateTime()) < kUnlockedNewFileMs;
+        if (locked || (processAlive(pid) && fresh))
+            publishing = true;
+        else if (isSameFile(fd, path))
+            ::unlink(QFile::encodeName(path).constData());
+        ::close(fd);
+    }
+    return publishing;
+}
+
+void SessionRegistry::sweepLeftovers() const
+{
+    // Sockets are listed before the new files are looked at: a publisher makes and locks its
+    // new file before its socket, so a socket listed here either has its entry by the time
+    // it is checked or belongs to a publish still under way, and then none is removed.
+    const QStringList sockets = QDir(m_folder).entryList({QStringLiteral("*") + kSideSuffix}, QDir::System | QDir::Files);
+    if (sweepNewFiles())
+        return;
+    for (const QString &name : sockets) {
+        bool ok = false;
+        const std::uint32_t id = name.left(name.size() - kSideSuffix.size()).toUInt(&ok, 16);
+        if (ok && !read(id))
+            ::unlink(QFile::encodeName(m_folder + QLatin1Char('/') + name).constData());
+    }
+}
+
 Result<std::unique_ptr<PublishedEntry>> SessionRegistry::publish(const QByteArray &content,
                                                                  const std::function<Status<>(std::uint32_t)> &prepare)
 {
+    // What a process killed while publishing left behind, before this publish adds its own.
+    sweepLeftovers();
     const QString tmp = QStringLiteral("%1/.new-%2-%3").arg(m_folder).arg(::getpid()).arg(QRandomGenerator::global()->generate64(), 0, 16);
     const int fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)

@@ -41,11 +41,13 @@ private:
 
 class SessionRegistry {
 public:
-    // The folder kind ("windows", "hooks") inside the runtime folder, made 0700.
+    // The folder kind ("windows", "hooks") inside the runtime folder, made 0700 and refused
+    // as the runtime folder is (another owner, others may write, not a folder).
     static Result<SessionRegistry> open(const QString &kind);
 
     // A new id (never 0), then prepare(id) (which may make the side file, such as the
-    // window's socket), then the entry appears.
+    // window's socket), then the entry appears. New files and side files that killed
+    // publishers left are removed first.
     Result<std::unique_ptr<PublishedEntry>> publish(const QByteArray &content,
                                                     const std::function<Status<>(std::uint32_t id)> &prepare);
 
@@ -62,6 +64,9 @@ private:
     QString entryPath(std::uint32_t id) const;
     std::optional<RegistryEntry> readPath(const QString &path, std::uint32_t id) const;
     Result<std::uint64_t> nextSequence() const;
+    void sweepLeftovers() const;
+    // Removes the new files of dead publishers; whether a live one is publishing.
+    bool sweepNewFiles() const;
     QString m_folder;
 };
 

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -35,6 +36,14 @@ const QString kWindowsKind = QStringLiteral("windows");
 // A connection that has not sent its whole frame by then is dropped, so that one stuck
 // sender cannot hold messages back.
 constexpr int kFrameWaitMs = 2000;
+// Connections one window holds at once: however many are opened, they cannot use up the
+// process's descriptors. With that many, it serves the whole frames it holds, then drops the
+// oldest connection that has still sent none (a sender writes its frame straight after
+// connecting) to take the next.
+constexpr std::size_t kMaxConnections = 64;
+// Out of descriptors, the window stops accepting for this long instead of waking for a
+// connection it cannot take again and again.
+constexpr int kAcceptPauseMs = 250;
 
 struct WindowRecord {
     DWORD processId = 0;
@@ -150,6 +159,7 @@ struct SessionWindow::Private {
     // Children of the window, so that they follow it to another thread.
     QSocketNotifier *listenNotifier = nullptr;
     QTimer *expiry = nullptr;
+    bool outOfDescriptors = false;
     std::deque<std::unique_ptr<Connection>> queue;
     MessageHandler handler;
     QPointer<HookHost> hookHost;
@@ -165,6 +175,11 @@ struct SessionWindow::Private {
     }
 
     void acceptAll();
+    void pauseAccepting();
+    std::deque<std::unique_ptr<Connection>>::iterator oldestIdle();
+    bool makeRoom();
+    void updateListening();
+    static void readFrom(Connection &c);
     void readAll();
     void drain();
     void serve(Connection &c);
@@ -174,11 +189,19 @@ struct SessionWindow::Private {
 
 void SessionWindow::Private::acceptAll()
 {
+    const QPointer<SessionWindow> alive(q);
     for (;;) {
+        if (!makeRoom()) {
+            if (!alive)
+                return;
+            break;  // every one held has a whole frame that waits for a handler further up
+        }
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                pauseAccepting();
             break;
         }
         if (peerUid(fd) != static_cast<long>(::getuid())) {
@@ -189,7 +212,10 @@ void SessionWindow::Private::acceptAll()
         auto c = std::make_unique<Connection>();
         c->fd = fd;
         c->deadline = QDeadlineTimer(kFrameWaitMs);
+        // Read at once: a frame already sent is then safe from being dropped.
+        readFrom(*c);
         c->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        c->notifier->setEnabled(!c->closed && !c->complete());
         QObject::connect(c->notifier.get(), &QSocketNotifier::activated, q, [this] {
             readAll();
             drain();
@@ -202,33 +228,78 @@ void SessionWindow::Private::acceptAll()
     drain();
 }
 
+void SessionWindow::Private::pauseAccepting()
+{
+    qCWarning(lcSession) << "window" << record.className << "cannot take a connection:" << errnoText();
+    outOfDescriptors = true;
+    QTimer::singleShot(kAcceptPauseMs, q, [this] {
+        outOfDescriptors = false;
+        updateListening();
+    });
+}
+
+std::deque<std::unique_ptr<SessionWindow::Private::Connection>>::iterator SessionWindow::Private::oldestIdle()
+{
+    return std::find_if(queue.begin(), queue.end(), [](const auto &c) { return !c->complete(); });
+}
+
+bool SessionWindow::Private::makeRoom()
+{
+    if (queue.size() < kMaxConnections)
+        return true;
+    // A frame that arrived since the last read is served, not dropped.
+    const QPointer<SessionWindow> alive(q);
+    readAll();
+    drain();
+    if (!alive)
+        return false;
+    if (queue.size() < kMaxConnections)
+        return true;
+    const auto idle = oldestIdle();
+    if (idle == queue.end())
+        return false;
+    queue.erase(idle);
+    return true;
+}
+
+void SessionWindow::Private::updateListening()
+{
+    // Not woken for a connection it cannot take: out of descriptors, or every one held
+    // waiting for a handler further up to return.
+    listenNotifier->setEnabled(!outOfDescriptors && (queue.size() < kMaxConnections || oldestIdle() != queue.end()));
+}
+
+void SessionWindow::Private::readFrom(Connection &c)
+{
+    if (c.closed || c.complete())
+        return;
+    char buf[1024];
+    for (;;) {
+        const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+        if (n > 0) {
+            c.buffer.append(buf, n);
+            if (c.buffer.size() > static_cast<qsizetype>(sizeof(FrameHeader) + kMaxPayload)) {
+                c.closed = true;
+                break;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno != EAGAIN)
+            c.closed = true;
+        break;
+    }
+    if (c.notifier && (c.closed || c.complete()))
+        c.notifier->setEnabled(false);
+}
+
 void SessionWindow::Private::readAll()
 {
     // Every connection is read before any frame runs: a sender's frames then run in the
     // order it connected, whichever notifier fired first.
-    for (auto &c : queue) {
-        if (c->closed || c->complete())
-            continue;
-        char buf[1024];
-        for (;;) {
-            const ssize_t n = ::recv(c->fd, buf, sizeof buf, 0);
-            if (n > 0) {
-                c->buffer.append(buf, n);
-                if (c->buffer.size() > static_cast<qsizetype>(sizeof(FrameHeader) + kMaxPayload)) {
-                    c->closed = true;
-                    break;
-                }
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n == 0 || errno != EAGAIN)
-                c->closed = true;
-            break;
-        }
-        if (c->closed || c->complete())
-            c->notifier->setEnabled(false);
-    }
+    for (auto &c : queue)
+        readFrom(*c);
 }
 
 void SessionWindow::Private::drain()
@@ -253,6 +324,7 @@ void SessionWindow::Private::drain()
     }
     if (queue.empty())
         expiry->stop();
+    updateListening();
 }
 
 void SessionWindow::Private::dropExpired()
@@ -260,6 +332,7 @@ void SessionWindow::Private::dropExpired()
     std::erase_if(queue, [](const std::unique_ptr<Connection> &c) { return !c->complete() && c->deadline.hasExpired(); });
     if (queue.empty())
         expiry->stop();
+    updateListening();
 }
 
 void SessionWindow::Private::reply(Connection &c, bool ok, LRESULT result)

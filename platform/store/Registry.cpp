@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <optional>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -768,9 +770,11 @@ public:
         if (!counts)
             return;
         while (counts.step("counting values")) {
-            m_tally.emplace(counts.integer(0), Tally{counts.integer(1), false});
+            m_tally.push_back({counts.integer(0), counts.integer(1), false});
             m_allRows += counts.integer(1);
         }
+        // Grouping by the (key, folded) index gives them in key order already; nothing promises it.
+        std::sort(m_tally.begin(), m_tally.end(), [](const Tally &a, const Tally &b) { return a.key < b.key; });
     }
 
     explicit operator bool() const { return m_rows && m_one && m_status.ok(); }
@@ -778,9 +782,9 @@ public:
     // The key is in the tree: its rows are wanted.
     void expect(qint64 key)
     {
-        if (const auto t = m_tally.find(key); t != m_tally.end()) {
-            t->second.waiting = true;
-            m_wantedRows += t->second.count;
+        if (Tally *t = tallyOf(key)) {
+            t->waiting = true;
+            m_wantedRows += t->count;
         }
     }
 
@@ -789,13 +793,13 @@ public:
     {
         m_taken.clear();
         m_bytes.resize(0);
-        const auto t = m_tally.find(key);
-        if (t == m_tally.end())
+        Tally *t = tallyOf(key);
+        if (!t)
             return {};
         // A tree that holds a small part of the store is read key by key: the scan would
         // pass over the rest.
-        const bool scan = m_wantedRows * 2 >= m_allRows && takeNext(key, t->second.count);
-        t->second.waiting = false;
+        const bool scan = m_wantedRows * 2 >= m_allRows && takeNext(key, t->count);
+        t->waiting = false;
         if (!scan) {
             m_taken.clear();
             m_bytes.resize(0);
@@ -815,9 +819,15 @@ public:
 
 private:
     struct Tally {
+        qint64 key;
         qint64 count;
         bool waiting;  // in the tree and not read yet
     };
+    Tally *tallyOf(qint64 key)
+    {
+        const auto t = std::lower_bound(m_tally.begin(), m_tally.end(), key, [](const Tally &a, qint64 k) { return a.key < k; });
+        return t != m_tally.end() && t->key == key ? &*t : nullptr;
+    }
     struct Taken {
         qint64 id;
         qsizetype at, nameSize;
@@ -843,8 +853,8 @@ private:
     }
     bool waitedFor(qint64 key) const
     {
-        const auto t = m_tally.find(key);
-        return t != m_tally.end() && t->second.waiting;
+        const Tally *t = const_cast<TreeValues *>(this)->tallyOf(key);
+        return t && t->waiting;
     }
     void advance()
     {
@@ -866,7 +876,7 @@ private:
 
     Stmt m_rows, m_one;
     RegStatus &m_status;
-    std::unordered_map<qint64, Tally> m_tally;
+    std::vector<Tally> m_tally;  // by key, ascending
     qint64 m_allRows = 0, m_wantedRows = 0;
     bool m_started = false, m_hasRow = false;
     qint64 m_rowKey = 0;
@@ -886,47 +896,63 @@ RegStatus Registry::readTree(HKEY hive, const QString &path, const StoredKeyVisi
         return status;
     // Every key as (id, parent, name) in one scan, the tree's found from there in memory: a
     // query that follows the parent links makes and empties a queue table, several times the
-    // scan's cost.
-    struct Node {
-        qint64 id, parent;
-        QByteArray name;
-        std::vector<size_t> children;  // in id order, as the scan yields them
-    };
-    std::vector<Node> nodes;
+    // scan's cost. Kept compact, since a store may hold many keys: ids in ascending order
+    // (found by binary search), names end to end, children as linked lists of indices.
+    constexpr quint32 kNone = std::numeric_limits<quint32>::max();
+    std::vector<qint64> ids, parents;
+    std::vector<quint32> nameEnds;
+    QByteArray names;
     {
         Stmt q(*this, "SELECT id, parent, name FROM regkey ORDER BY id", status);
         if (!q)
             return status;
-        while (q.step("listing keys"))
-            nodes.push_back({q.integer(0), q.integer(1), q.bytes(2).toByteArray(), {}});
+        while (q.step("listing keys")) {
+            ids.push_back(q.integer(0));
+            parents.push_back(q.integer(1));
+            names += q.bytes(2);
+            nameEnds.push_back(quint32(names.size()));
+        }
         if (!status.ok())
             return status;
     }
-    std::unordered_map<qint64, size_t> index;
-    index.reserve(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
-        index.emplace(nodes[i].id, i);
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (const auto parent = index.find(nodes[i].parent); parent != index.end())
-            nodes[parent->second].children.push_back(i);
-    const auto topNode = index.find(top->m_id);
-    if (topNode == index.end())
+    const auto indexOf = [&ids](qint64 id) -> std::optional<quint32> {
+        const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+        return at != ids.end() && *at == id ? std::optional<quint32>(quint32(at - ids.begin())) : std::nullopt;
+    };
+    const auto nameOf = [&](quint32 i) {
+        const quint32 from = i ? nameEnds[i - 1] : 0;
+        return QByteArrayView(names.constData() + from, nameEnds[i] - from);
+    };
+    // Children in id order: each appended after its parent's last one so far.
+    std::vector<quint32> firstChild(ids.size(), kNone), nextSibling(ids.size(), kNone);
+    {
+        std::vector<quint32> lastChild(ids.size(), kNone);
+        for (quint32 i = 0; i < ids.size(); ++i)
+            if (const auto parent = indexOf(parents[i])) {
+                (lastChild[*parent] == kNone ? firstChild[*parent] : nextSibling[lastChild[*parent]]) = i;
+                lastChild[*parent] = i;
+            }
+    }
+    parents = {};
+    const auto topNode = indexOf(top->m_id);
+    if (!topNode)
         return {RegError::NotFound, QStringLiteral("key %1 vanished while it was read").arg(shownKey(hive, path))};
-    const size_t topIndex = topNode->second;
-    index = {};
+    const quint32 topIndex = *topNode;
 
     TreeValues values(*this, status);
     if (!values)
         return status;
-    for (std::vector<size_t> tree{topIndex}; !tree.empty();) {
-        const size_t i = tree.back();
+    for (std::vector<quint32> tree{topIndex}; !tree.empty();) {
+        const quint32 i = tree.back();
         tree.pop_back();
-        values.expect(nodes[i].id);
-        tree.insert(tree.end(), nodes[i].children.begin(), nodes[i].children.end());
+        values.expect(ids[i]);
+        for (quint32 c = firstChild[i]; c != kNone; c = nextSibling[c])
+            tree.push_back(c);
     }
     QByteArray keyPath = top->path().toUtf8();
     // Keys still to visit with the length of their parent's path, the next one last.
-    std::vector<std::pair<size_t, qsizetype>> pending{{topIndex, -1}};
+    std::vector<std::pair<quint32, qsizetype>> pending{{topIndex, -1}};
+    std::vector<quint32> children;
     while (!pending.empty()) {
         const auto [i, parentLength] = pending.back();
         pending.pop_back();
@@ -934,14 +960,17 @@ RegStatus Registry::readTree(HKEY hive, const QString &path, const StoredKeyVisi
             keyPath.truncate(parentLength);
             if (!keyPath.isEmpty())
                 keyPath += '\\';
-            keyPath += nodes[i].name;
+            keyPath += nameOf(i);
         }
-        const std::span<const StoredValue> rows = values.of(nodes[i].id);
+        const std::span<const StoredValue> rows = values.of(ids[i]);
         if (!status.ok())
             return status;
         if (status = visit({keyPath, rows}); !status.ok())
             return status;
-        for (auto c = nodes[i].children.rbegin(); c != nodes[i].children.rend(); ++c)
+        children.clear();
+        for (quint32 c = firstChild[i]; c != kNone; c = nextSibling[c])
+            children.push_back(c);
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
             pending.emplace_back(*c, keyPath.size());
     }
     return tx.commit();

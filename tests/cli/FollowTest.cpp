@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 using quorvel::test::binDir;
 using quorvel::test::runProgram;
@@ -63,11 +65,21 @@ void pointZoneLink(const QString &link, const char *zone)
     ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(link).constData()), 0);
 }
 
+// Sleeps until ms into a second of the clock.
+void sleepToPhase(int ms)
+{
+    const int now = QTime::currentTime().msec();
+    std::this_thread::sleep_for(std::chrono::milliseconds((ms - now + 1000) % 1000));
+}
+
 } // namespace
 
-// A line a second, each at the start of its second, whole and flushed, ending in LF.
+// A line a second, each at the start of its second, whole and flushed, ending in LF. Started
+// halfway through a second: a follower that sleeps a whole step instead of to the next
+// second prints its lines at that phase, late.
 TEST(CliFollow, PrintsALineAtTheStartOfEachSecond)
 {
+    sleepToPhase(500);
     Follower f({"format", "--follow", "--zone", "UTC", "HH:mm:ss"});
     QStringList lines;
     QList<int> msIntoSecond;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QThread>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -17,14 +18,14 @@ namespace quorvel::test {
 namespace {
 
 // A layout of one clock and a tooltip with characters that genmon's markup must not read.
-QByteArray layoutFile(const QString &tooltipFormat)
+QByteArray layoutFile(const QString &tooltipFormat, const QString &clockFormat)
 {
     QByteArray text = "Windows Registry Editor Version 5.00\n\n";
     for (const char *schema : {"LayoutSchema", "TooltipSchema"})
         text += QByteArray("[HKEY_CURRENT_USER\\Software\\Quorvel\\TrayClock\\") + schema +
                 "]\n\"Unsaved\"=dword:00000001\n\"CurrentElementName\"=\"\"\n\n";
     return text + "[HKEY_CURRENT_USER\\Software\\Quorvel\\TrayClock\\LayoutSchema\\Unsaved\\DefaultClock]\n"
-                  "\"FormatString\"=\"HH:mm\"\n\n"
+                  "\"FormatString\"=\"" + clockFormat.toUtf8() + "\"\n\n"
                   "[HKEY_CURRENT_USER\\Software\\Quorvel\\TrayClock\\TooltipSchema\\Unsaved\\DefaultTextItem]\n"
                   "\"FormatString\"=\"" + tooltipFormat.toUtf8() + "\"\n";
 }
@@ -41,11 +42,11 @@ protected:
         ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
         importLayout("'<b>&</b>' HH:mm");
     }
-    void importLayout(const QString &tooltipFormat)
+    void importLayout(const QString &tooltipFormat, const QString &clockFormat = QStringLiteral("HH:mm"))
     {
         QFile f(dirs.path() + "/layout.reg");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(layoutFile(tooltipFormat));
+        f.write(layoutFile(tooltipFormat, clockFormat));
         f.close();
         const auto r = runProgram("quorvelctl", {"reg", "import", f.fileName()});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -117,6 +118,24 @@ TEST_F(Genmon, APollWhileTheTextsHoldPrintsTheKeptXmlWithoutDrawing)
         EXPECT_TRUE(redrawn.out.contains(" changed</tool>")) << redrawn.out.toStdString();
         break;
     }
+}
+
+// A clock with seconds: what was kept holds for its second only, so a poll 1.1 s later needs
+// the helper again.
+TEST_F(Genmon, TheKeptXmlExpiresWhenItsTextsChange)
+{
+    importLayout("HH:mm:ss", "HH:mm:ss");
+    const QString alone = dirs.path() + "/alone/quorvelctl";
+    ASSERT_TRUE(QDir().mkpath(dirs.path() + "/alone"));
+    ASSERT_TRUE(QFile::copy(binDir() + "/quorvelctl", alone));
+    const QStringList args{"genmon", "--height", "30"};
+    const auto first = runProgram("quorvelctl", args);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(runtime + "/quorvel/genmon-30.state")) << "a clock of the present is kept";
+    QThread::msleep(1100);
+    const auto later = runAlone(alone, args);
+    EXPECT_EQ(later.exitCode, 127) << later.out.toStdString();
+    EXPECT_EQ(later.out, "");
 }
 
 TEST_F(Genmon, ARuntimeFolderOthersMayWriteAndBadArgumentsAreRefused)

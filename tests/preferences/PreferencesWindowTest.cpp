@@ -60,7 +60,10 @@ class PreferencesWindowTest : public PreferencesTest {
 protected:
     void open(bool autoApply)
     {
+        // Stored too, not only held: the stored value is then the window's doing only when
+        // it differs from this one, whatever the default is.
         settings::Program().AdditionalProgramOptions->AutoApplyChanges = autoApply;
+        ASSERT_TRUE(settings::Program().AdditionalProgramOptions->Save().ok());
         window = new TForm_Preferences(context(), &notifications, &dialogs);
         window->show();
     }
@@ -166,6 +169,28 @@ TEST_F(PreferencesWindowTest, TurningAutoApplyOnStoresItAndAppliesWhatIsPending)
     EXPECT_TRUE(stored->AdditionalProgramOptions->AutoApplyChanges);
     EXPECT_EQ(storedText("TrayClock\\TooltipSchema"), "'tip'");
     EXPECT_FALSE(button("btnApply")->isVisibleTo(window));
+}
+
+// Each open shows the images built at the first (the side menu's, the schema bars'): fresh
+// ones would pile up in Qt's pixmap cache, open after open.
+TEST_F(PreferencesWindowTest, TheSideMenuAndSchemaBarImagesAreBuiltOnce)
+{
+    const auto imageKeys = [this] {
+        QList<qint64> keys;
+        for (int i = 1; i <= preferences::kPageCount; ++i) {
+            const QIcon icon = child<QToolButton>(window, QStringLiteral("TBXButton%1").arg(i).toLatin1().constData())->icon();
+            EXPECT_FALSE(icon.isNull()) << i;
+            keys << icon.cacheKey();
+        }
+        for (const QToolButton *b : window->findChildren<QToolButton *>(QStringLiteral("btnSaveSchemaElement")))
+            keys << b->icon().cacheKey();
+        return keys;
+    };
+    open(true);
+    const QList<qint64> first = imageKeys();
+    delete window.data();
+    open(true);
+    EXPECT_EQ(imageKeys(), first);
 }
 
 TEST_F(PreferencesWindowTest, SideMenuSelectsThePageAndTheHeaderShowsItsCaption)

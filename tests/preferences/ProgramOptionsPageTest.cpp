@@ -10,6 +10,7 @@
 #include "tests/preferences/PageTestSupport.h"
 #include "preferences/PageWidgets.h"
 #include "tests/preferences/PreferencesFixture.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -242,6 +244,41 @@ TEST_F(ProgramPage, WindowItemsEditTheWindowOptionsAndTellTheWindow)
     child<QAction>(page.get(), "miShowImagesInSideMenu")->trigger();
     EXPECT_FALSE(window->ShowImagesInSideMenu);
     EXPECT_EQ(told.count(), 3);
+}
+
+// Outside Wayland nothing is said; in a Wayland session whose compositor offers no layer
+// shell (here: none answers) the page says what shows the clock, GNOME's extension on GNOME,
+// and that the compositor's shortcuts do the hotkeys' job.
+TEST_F(ProgramPage, OnWaylandThePageSaysWhatShowsTheClockAndBindsTheKeys)
+{
+    struct Case {
+        const char *what, *wayland, *desktop;
+        int clockNote;  // 0: none
+        bool hotkeyNote;
+    };
+    const Case cases[] = {
+        {"X11", nullptr, "XFCE", 0, false},
+        {"Wayland, GNOME", "quorvel-test-no-compositor", "ubuntu:GNOME", 21092, true},
+        {"Wayland, other", "quorvel-test-no-compositor", "sway", 21093, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<ScopedEnv> wayland;
+        if (c.wayland)
+            wayland.emplace("WAYLAND_DISPLAY", c.wayland);
+        else
+            qunsetenv("WAYLAND_DISPLAY");
+        ScopedEnv desktop("XDG_CURRENT_DESKTOP", c.desktop);
+        TFrame_ProgramOptions shown(context());
+        const auto *clockNote = child<QLabel>(&shown, "lblFloatingClockNote");
+        const auto *hotkeyNote = child<QLabel>(&shown, "lblHotkeysOnWayland");
+        EXPECT_EQ(clockNote->isHidden(), c.clockNote == 0);
+        if (c.clockNote)
+            EXPECT_EQ(clockNote->text(), strings::GetLocalizedString(c.clockNote));
+        EXPECT_EQ(hotkeyNote->isHidden(), !c.hotkeyNote);
+        if (c.hotkeyNote)
+            EXPECT_TRUE(hotkeyNote->text().contains(QStringLiteral("quorvelctl action"))) << hotkeyNote->text().toStdString();
+    }
 }
 
 } // namespace

@@ -19,6 +19,12 @@ struct WordsCase {
     QList<TProgramAction> expected;
 };
 
+// The case's name, where gtest would print the bytes of a struct (heap pointers among them).
+void PrintTo(const WordsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class RequestedActionsTest : public ::testing::TestWithParam<WordsCase> {};
 
 TEST_P(RequestedActionsTest, AsksEachActionOnceInOrdinalOrder)
@@ -53,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {paAdjustTimeUsingCP, paAdjustTimeUsingITS, paExecuteCopyToClipboard, paShowManualAdjustDialog,
                    paCheckForUdates}}),
     [](const ::testing::TestParamInfo<WordsCase> &info) { return std::string(info.param.name); });
+
+TEST(RequestedActionsCases, PrintAsTheirNames)
+{
+    EXPECT_EQ(::testing::PrintToString(WordsCase{"none", {QStringLiteral("/about")}, paNoAction, paNoAction, {paAbout}}), "none");
+}
 
 struct MessageCase {
     const char *argument;

@@ -19,6 +19,12 @@ struct TickCase {
     TimeOfDay newBase;
 };
 
+// The case's name, where gtest would print the bytes of a struct.
+void PrintTo(const TickCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class IntervalRuleTest : public ::testing::TestWithParam<TickCase> {};
 
 TEST_P(IntervalRuleTest, StartsWhenDueAndKeepsTheBaseOnItsGrid)
@@ -39,11 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"oneMinuteMore", at(10, 0), at(11, 1), 60, true, at(11, 0)},
         // Several steps late: the base moves whole steps, not to now.
         TickCase{"manyStepsLate", at(8, 0), at(11, 17, 30), 60, true, at(11, 0)},
+        // The base stops one step short when what is left is exactly the interval.
+        TickCase{"exactlyOneStepLeft", at(8, 0), at(10, 0, 30), 60, true, at(9, 0)},
         TickCase{"shortInterval", at(8, 0), at(8, 31), 15, true, at(8, 30)},
         TickCase{"zeroInterval", at(8, 0), at(12, 0), 0, false, at(8, 0)},
         // A span of a day or more is not told apart from its remainder.
         TickCase{"intervalLongerThanADay", at(8, 0), at(7, 59), 1500, false, at(8, 0)}),
     [](const ::testing::TestParamInfo<TickCase> &info) { return std::string(info.param.name); });
+
+TEST(IntervalRuleCases, PrintAsTheirNames)
+{
+    EXPECT_EQ(::testing::PrintToString(TickCase{"pastMidnight", at(23, 30), at(0, 45), 60, true, at(0, 30)}), "pastMidnight");
+}
 
 TEST(ElapsedMinutes, CountsWholeMinutesOnTheClockFace)
 {

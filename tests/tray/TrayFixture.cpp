@@ -209,9 +209,19 @@ std::optional<Message> TrayFixture::waitFor(UINT message, int timeoutMs)
     return found;
 }
 
-ProcessUsage usageOf(qint64 pid)
+std::optional<ProcessUsage> usageOf(qint64 pid)
 {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> statusLines = status.readAll().split('\n');
     ProcessUsage u;
+    for (const QByteArray &line : statusLines) {
+        if (line.startsWith("State:") && (line.contains("(zombie)") || line.contains("(dead)")))
+            return std::nullopt;
+        if (line.startsWith("VmRSS:"))
+            u.rssMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
     // schedstat's first field counts nanoseconds, where stat's times count 10 ms ticks.
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -223,11 +233,9 @@ ProcessUsage usageOf(qint64 pid)
         u.cpuMs += ms;
         u.threadMs[QString::fromLocal8Bit(comm.readAll().trimmed())] += ms;
     }
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                u.rssMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    // Its last thread ended while it was read.
+    if (u.threadMs.isEmpty())
+        return std::nullopt;
     return u;
 }
 

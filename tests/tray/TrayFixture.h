@@ -107,7 +107,9 @@ struct ProcessUsage {
     double rssMb = 0;
     QMap<QString, double> threadMs;  // by the threads' comm names, summed over equal names
 };
-ProcessUsage usageOf(qint64 pid);
+// None when the process has ended (gone, or a zombie nobody has reaped yet): its figures
+// would be zeros that pass for a measurement.
+std::optional<ProcessUsage> usageOf(qint64 pid);
 
 // The taskbar clock window on the test desktop, and a screenshot cut to it.
 QRect trayClockGeometry();

@@ -49,6 +49,15 @@ protected:
         ASSERT_TRUE(f.waitFor(UM_POSITIONCHANGED));
     }
     bool showsStoredLayout() { return f.showsStoredLayout(); }
+    // The hook library set on the taskbar's thread by another process; 0 when refused.
+    platform::HHOOK hookFrom(SessionPeer &peer)
+    {
+        const auto hook = peer.command(QStringLiteral("hook %1 TrayHookProc %2")
+                                           .arg(f.libraryPath())
+                                           .arg(platform::GetWindowThreadProcessId(f.taskbarWindow())),
+                                       QStringLiteral("hook"));
+        return hook ? hook->toUInt() : 0;
+    }
     QColor clockColour() { return f.clockColour(); }
 
     TrayFixture f;
@@ -167,17 +176,35 @@ TEST_F(TrayHookTest, AHookWhoseProgramEndsWithoutUnhookingLeavesThePlainClock)
     const QRect plainPlace = f.clockGeometry();
     // Another process sets the hook and dies without a word; this one wrote the record.
     SessionPeer program;
-    const auto hook = program.command(QStringLiteral("hook %1 TrayHookProc %2")
-                                          .arg(f.libraryPath())
-                                          .arg(platform::GetWindowThreadProcessId(f.taskbarWindow())),
-                                      QStringLiteral("hook"));
-    ASSERT_TRUE(hook && hook->toUInt() != 0);
-    ASSERT_TRUE(f.wake(hook->toUInt()));
+    const platform::HHOOK hook = hookFrom(program);
+    ASSERT_NE(hook, 0u);
+    ASSERT_TRUE(f.wake(hook));
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() != plainPlace; }, 5000));
     program.kill();
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == plainPlace; }, 5000));
     QTest::qWait(300);
     EXPECT_TRUE(f.trayRunning()) << f.trayOutput().toStdString();
+}
+
+// A second hook, set by a session peer that then dies: the host removes that hook, and the
+// painter of the program's own hook stays.
+TEST_F(TrayHookTest, AnotherProcessesHookEndingLeavesTheProgramsPainter)
+{
+    store();
+    ASSERT_TRUE(f.startTray()) << f.trayOutput().toStdString();
+    const QRect plainPlace = f.clockGeometry();
+    ASSERT_EQ(f.install(), trayclock::HookResult::Done);
+    ASSERT_TRUE(f.waitFor(UM_POSITIONCHANGED));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() != plainPlace; }, 5000));
+    const QRect hookedPlace = f.clockGeometry();
+    SessionPeer peer;
+    ASSERT_NE(hookFrom(peer), 0u);
+    peer.kill();
+    // The host notices the end of the peer at once; give it time to act on it.
+    QTest::qWait(1000);
+    ASSERT_TRUE(f.trayRunning()) << f.trayOutput().toStdString();
+    EXPECT_EQ(f.clockGeometry(), hookedPlace);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsStoredLayout(); }, 5000));
 }
 
 TEST_F(TrayHookTest, AHookLibraryThatFailsToLoadLeavesTheHostRunning)

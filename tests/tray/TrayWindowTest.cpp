@@ -8,9 +8,13 @@
 #include "tests/tray/TrayFixture.h"
 #include "tray/WindowPlace.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace quorvel::test {
 namespace {
@@ -45,6 +49,28 @@ QString xprop(qulonglong window, const QString &property)
     QString out;
     desktop().run({"xprop", "-id", QString::number(window), property}, &out);
     return out;
+}
+
+// The benchmarks' figures of a process: none once it has ended, reaped or not, so that a
+// benchmark can say which process went instead of printing zeros.
+TEST(ProcessUsage, IsNoneOnceTheProcessHasEnded)
+{
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const qint64 pid = sleeper.processId();
+    const auto running = usageOf(pid);
+    ASSERT_TRUE(running.has_value());
+    EXPECT_GT(running->rssMb, 0);
+    // Killed and not reaped yet: a zombie still has its /proc entry.
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    }, 5000));
+    EXPECT_FALSE(usageOf(pid).has_value());
+    sleeper.waitForFinished(5000);
+    EXPECT_FALSE(usageOf(pid).has_value());
 }
 
 TEST(TrayWindow, SitsAtTheBottomRightOfTheWorkAreaAsAPanelClock)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using namespace quorvel::trayclock;
 using namespace quorvel::core;
@@ -613,6 +614,76 @@ TEST_F(TrayClockDrawerTest, DamagedSettingsStayBounded)
             EXPECT_EQ(s, c.exactly) << c.name;
         }
     }
+}
+
+// Messages of the tray clock's category while it lives.
+class TrayClockMessages {
+public:
+    TrayClockMessages() : m_previous(qInstallMessageHandler(&TrayClockMessages::record)) { s_lines.clear(); }
+    ~TrayClockMessages() { qInstallMessageHandler(m_previous); }
+    TrayClockMessages(const TrayClockMessages &) = delete;
+    TrayClockMessages &operator=(const TrayClockMessages &) = delete;
+    static QStringList take() { return std::exchange(s_lines, {}); }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext &context, const QString &text)
+    {
+        if (context.category && QByteArray(context.category) == "quorvel.trayclock")
+            s_lines << text;
+    }
+    QtMessageHandler m_previous;
+    static inline QStringList s_lines;
+};
+
+// Margins a store can hold but the preferences cannot set draw as the nearest the page can:
+// neither a 1 px clock nor one that covers the screen. Reported once, stored values untouched.
+TEST_F(TrayClockDrawerTest, MarginsOutsideThePagesRangeDrawAsItsEnds)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Scene &, int)> set;  // with the value to store
+    } cases[] = {
+        {"layout, equal", [](Scene &t, int v) { setBorder(t.layout->ExternalBorder, Border::bsEqual, {v}); }},
+        {"layout inside, vertical", [](Scene &t, int v) { setBorder(t.layout->InternalBorder, Border::bsVerticalAndHorizontalDefined, {0, v, 0}); }},
+        {"clock, left only", [](Scene &t, int v) { setBorder(t.layout->DefaultClock->InternalBorder, Border::bsFullyDefined, {0, 0, 0, 0, 0, v, 0}); }},
+    };
+    for (const Case &c : cases)
+        for (const int sign : {1, -1}) {
+            SCOPED_TRACE(std::string(c.name) + (sign > 0 ? " large" : " negative"));
+            Scene atEnd, stored;
+            c.set(atEnd, sign * kMarginValueRange);
+            c.set(stored, sign * 100000);
+            TrayClockMessages messages;
+            EXPECT_EQ(stored.prepared().GetRequiredSize(), atEnd.prepared().GetRequiredSize());
+            EXPECT_EQ(stored.drawer.Margins(), atEnd.drawer.Margins());
+            EXPECT_EQ(messages.take().size(), 1) << "reported once";
+            stored.prepared();
+            EXPECT_TRUE(messages.take().isEmpty()) << "not again at the next prepare";
+            EXPECT_TRUE(stored.drawer.MarginsBounded());
+            EXPECT_FALSE(atEnd.drawer.MarginsBounded());
+            // The stored value is left as it was.
+            const TTrayClockBorderOptions *borders[] = {stored.layout->ExternalBorder, stored.layout->InternalBorder,
+                                                        stored.layout->DefaultClock->InternalBorder};
+            bool kept = false;
+            for (const TTrayClockBorderOptions *b : borders)
+                kept = kept || b->GeneralVal == sign * 100000 || b->VerticalVal == sign * 100000 || b->LeftVal == sign * 100000;
+            EXPECT_TRUE(kept);
+        }
+    // A value inside the range is no news; a bounded one after it is reported again.
+    Scene t;
+    TrayClockMessages messages;
+    setBorder(t.layout->ExternalBorder, Border::bsEqual, {500});
+    t.prepared();
+    setBorder(t.layout->ExternalBorder, Border::bsEqual, {-99});
+    t.prepared();
+    setBorder(t.layout->ExternalBorder, Border::bsEqual, {-500});
+    t.prepared();
+    EXPECT_EQ(messages.take().size(), 2);
+    // A value its style does not use is not drawn, so not reported.
+    setBorder(t.layout->ExternalBorder, Border::bsNone, {100000});
+    t.prepared();
+    EXPECT_TRUE(messages.take().isEmpty());
+    EXPECT_FALSE(t.drawer.MarginsBounded());
 }
 
 TEST_F(TrayClockDrawerTest, ProcessorErrorIsShownInPlaceOfTheText)

@@ -68,6 +68,8 @@ TEST_F(UpdateCheckTest, RepliesDirectAndThroughTheProxy)
         {"newer, no notes", "2111\n2.1\n", UpdateMessage::NewerVersion, UpdateMessage::NewerVersion, kNewer.arg("2.1") + kAsk},
         {"newer with notes, CRLF", "2200\r\n3.0 beta\r\nFaster start\r\n\r\nFixed a crash\r\n", UpdateMessage::NewerVersion,
          UpdateMessage::NewerVersion, kNewer.arg("3.0 beta") + "Faster start\n\nFixed a crash\n" + kAsk},
+        {"UTF-8 text", "2111\n2.1 Gr\xc3\xb6\xc3\x9f" "e\nSch\xc3\xb6ner\n", UpdateMessage::NewerVersion, UpdateMessage::NewerVersion,
+         kNewer.arg(QString::fromUtf8("2.1 Gr\u00f6\u00dfe")) + QString::fromUtf8("Sch\u00f6ner\n") + kAsk},
         {"markup stays text", "2111\n<b>2.1</b>\n", UpdateMessage::NewerVersion, UpdateMessage::NewerVersion,
          kNewer.arg("<b>2.1</b>") + kAsk},
         {"our build", "2110\n2.0\n", UpdateMessage::LatestVersion, UpdateMessage::None, kLatest},

@@ -1,5 +1,6 @@
 // Windows and messages between real processes: a session peer owns windows, the test finds,
 // posts and sends to them, kills the peer, and plays another user against them.
+#include "platform/desktop/Hooks.h"
 #include "platform/desktop/RuntimeFolder.h"
 #include "platform/desktop/SessionWindow.h"
 #include "tests/support/session/SessionPeer.h"
@@ -8,16 +9,23 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace quorvel::platform;
 using quorvel::test::kSlowMessage;
+using quorvel::test::recordingHookPath;
 using quorvel::test::ScopedRuntimeDir;
 using quorvel::test::SessionPeer;
 
@@ -42,6 +50,31 @@ bool processUntil(F done, int ms = 3000)
     while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+// Processor time of a process so far, in milliseconds (utime + stime of /proc/PID/stat).
+qint64 cpuMsOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toLongLong() + fields.value(12).toLongLong()) * 1000 / ::sysconf(_SC_CLK_TCK);
+}
+
+int connectTo(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(addr.sun_path, native.constData(), static_cast<size_t>(native.size()));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -86,6 +119,162 @@ TEST_F(SessionWindowTest, RuntimeFolderIsRefusedWhenOthersCouldWriteOrOwnIt)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(runtime.folder()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(SessionWindowTest, TheWindowAndHookFoldersAreRefusedAsTheRuntimeFolderIs)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        bool needsRoot;
+    };
+    const auto folderWith = [](mode_t mode, uid_t owner) {
+        return [mode, owner](const QString &path) {
+            const QByteArray native = QFile::encodeName(path);
+            return ::mkdir(native.constData(), 0700) == 0 && ::chmod(native.constData(), mode) == 0
+                   && (owner == ::getuid() || ::chown(native.constData(), owner, owner) == 0);
+        };
+    };
+    const Case cases[] = {
+        {"anyone may write", folderWith(0777, ::getuid()), false},
+        {"group may write", folderWith(0770, ::getuid()), false},
+        {"another user's", folderWith(0700, 65534), true},
+        {"a link to a private folder",
+         [&](const QString &path) { return QFile::link(elsewhere.path(), path); }, false},
+        {"a file", [](const QString &path) { QFile f(path); return f.open(QIODevice::WriteOnly); }, false},
+    };
+    for (const QString &kind : {QStringLiteral("windows"), QStringLiteral("hooks")})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + kind.toStdString());
+            if (c.needsRoot && ::geteuid() != 0)
+                continue;
+            ASSERT_TRUE(runtimeFolder().ok());
+            const QString folder = runtime.folder() + QLatin1Char('/') + kind;
+            ASSERT_TRUE(c.make(folder));
+            if (kind == QLatin1String("windows")) {
+                SessionWindow w;
+                const Status<> made = w.create(QStringLiteral("X"));
+                EXPECT_FALSE(made.ok());
+                EXPECT_TRUE(made.message.contains(folder)) << made.message.toStdString();
+                EXPECT_EQ(FindWindowA(QStringLiteral("X")), 0u);
+            } else {
+                HookHost local;
+                QStringList failures;
+                QObject::connect(&local, &HookHost::hookFailed, [&](const QString &m) { failures << m; });
+                EXPECT_EQ(local.install(recordingHookPath(), QStringLiteral("TrayHookProc"), static_cast<DWORD>(::getpid()), 0), 0u);
+                ASSERT_EQ(failures.size(), 1);
+                EXPECT_TRUE(failures[0].contains(folder)) << failures[0].toStdString();
+            }
+            ASSERT_TRUE(QDir(runtime.folder()).removeRecursively());
+        }
+}
+
+TEST_F(SessionWindowTest, LeftoversOfAProcessKilledWhilePublishingGoAtTheNextPublish)
+{
+    // What a kill between the steps of a publish leaves: the new file, and a socket whose
+    // entry never appeared, in both folders.
+    SessionPeer killed;
+    const HWND kept = killed.window(QStringLiteral("Kept"));
+    ASSERT_NE(kept, 0u);
+    const qint64 deadPid = killed.pid();
+    killed.kill();
+    SessionPeer live;
+    const HWND liveWindow = live.window(QStringLiteral("Live"));
+    ASSERT_NE(liveWindow, 0u);
+    const QString windows = runtime.folder() + QStringLiteral("/windows");
+    const QString hooks = runtime.folder() + QStringLiteral("/hooks");
+    ASSERT_TRUE(QDir().mkpath(hooks));
+    ASSERT_EQ(::chmod(QFile::encodeName(hooks).constData(), 0700), 0);
+    const auto leave = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("half", 4) == 4;
+    };
+    const QStringList leftovers = {
+        QStringLiteral("%1/.new-%2-9f3a").arg(windows).arg(deadPid),
+        QStringLiteral("%1/.new-%2-77").arg(hooks).arg(deadPid),
+    };
+    for (const QString &path : leftovers)
+        ASSERT_TRUE(leave(path)) << path.toStdString();
+    const QString orphan = windows + QStringLiteral("/0000beef.sock");
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(orphan);
+        std::memcpy(addr.sun_path, native.constData(), static_cast<size_t>(native.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr), 0);
+        ::close(fd);
+    }
+    // A publish of this live process under way (not yet locked) is not disturbed.
+    const QString ours = QStringLiteral("%1/.new-%2-1").arg(windows).arg(::getpid());
+    ASSERT_TRUE(leave(ours));
+
+    SessionWindow next;
+    ASSERT_TRUE(next.create(QStringLiteral("Next")).ok());
+    EXPECT_FALSE(QFileInfo::exists(leftovers[0]));
+    EXPECT_TRUE(QFileInfo::exists(orphan)) << "swept only once no publish is under way";
+    ASSERT_TRUE(QFile::remove(ours));
+    SessionWindow another;
+    ASSERT_TRUE(another.create(QStringLiteral("Another")).ok());
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    HookHost local;
+    EXPECT_NE(local.install(recordingHookPath(), QStringLiteral("TrayHookProc"), static_cast<DWORD>(::getpid()), 0), 0u);
+    EXPECT_FALSE(QFileInfo::exists(leftovers[1]));
+
+    // What live processes own stays, and still works.
+    EXPECT_TRUE(QFileInfo::exists(socketOf(runtime, liveWindow)));
+    EXPECT_EQ(SendMessage(liveWindow, WM_NULL, 3, 0), 3);
+    EXPECT_TRUE(IsWindow(next.handle()));
+    EXPECT_FALSE(IsWindow(kept));
+    QStringList names = QDir(windows).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    names.sort();
+    const QStringList expected = [&] {
+        QStringList e;
+        for (const HWND w : {liveWindow, next.handle(), another.handle()})
+            e << QStringLiteral("%1.entry").arg(w, 8, 16, QLatin1Char('0')) << QStringLiteral("%1.sock").arg(w, 8, 16, QLatin1Char('0'));
+        e.sort();
+        return e;
+    }();
+    EXPECT_EQ(names.join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
+TEST_F(SessionWindowTest, IdleConnectionsNeitherUseUpTheOwnersDescriptorsNorKeepItBusy)
+{
+    constexpr int kIdle = 1500;
+    SessionPeer peer;
+    const HWND w = peer.window(QStringLiteral("Busy"));
+    ASSERT_NE(w, 0u);
+    // The owner with the usual descriptor limit, this test with room for every connection.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_GE(limit.rlim_max, rlim_t(kIdle + 100));
+    const rlimit owner{1024, limit.rlim_max};
+    ASSERT_EQ(::prlimit(static_cast<pid_t>(peer.pid()), RLIMIT_NOFILE, &owner, nullptr), 0);
+    const rlimit own{limit.rlim_max, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &own), 0);
+    std::vector<int> idle;
+    for (int i = 0; i < kIdle; ++i) {
+        const int fd = connectTo(socketOf(runtime, w));
+        ASSERT_GE(fd, 0) << "connection " << i;
+        idle.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const qint64 before = cpuMsOf(peer.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const qint64 busy = cpuMsOf(peer.pid()) - before;
+    const int descriptors = static_cast<int>(QDir(QStringLiteral("/proc/%1/fd").arg(peer.pid())).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot).size());
+    // A real sender, among the idle ones, is still answered.
+    LRESULT result = 0;
+    EXPECT_TRUE(SendMessageTimeout(w, WM_USER + 5, 2, 0, 3000, &result));
+    EXPECT_EQ(result, static_cast<LRESULT>(WM_USER + 5 + 2));
+    for (const int fd : idle)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_LT(descriptors, 200) << "descriptors held by the owner";
+    EXPECT_LT(busy, 300) << "processor ms the owner used in a second of idle connections";
 }
 
 TEST_F(SessionWindowTest, WindowsAreFoundByClassParentAndCreationOrder)

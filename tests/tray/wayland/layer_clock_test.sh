@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The floating clock on Wayland: under sway (layer shell) it sits in the chosen corner with
+# the stored layout, stays there when the output's size changes, and its clicks reach the
+# program, whose menu never opens as a window; under weston (no layer shell) there is none,
+# and both programs say what to use instead.
+# Arguments: the folder of the programs, the folder of the test tools, this script's folder.
+BIN=$1 TOOLS=$2 HERE=$3
+source "$HERE/session.sh"
+
+CLOCK=C83C14  # the stored layout's background (layout.reg)
+
+tree() { client swaymsg -t get_tree; }
+corner_shows() { screenshot "$WORK/corner.png" && [ "$(pixel "$WORK/corner.png" "$1" "$2")" = "$CLOCK" ]; }
+
+# check_bottom_right WIDTH HEIGHT: the clock fills the output's bottom-right corner with the
+# picture that `quorvelctl render tray` draws at the clock's height, and nothing beside it.
+check_bottom_right() {
+  local W=$1 H=$2 shot="$WORK/shot-$1x$2.png"
+  wait_for 20 corner_shows $((W - 1)) $((H - 1)) || fail "no clock in the bottom-right corner of $W x $H"
+  screenshot "$shot"
+  local h w
+  h=$(strip_run "$shot" "1x$H+$((W - 1))+0")
+  w=$(strip_run "$shot" "${W}x1+0+$((H - 1))")
+  [ "$h" -gt 10 ] && [ "$w" -gt 40 ] || fail "the clock measures $w x $h"
+  client "$BIN/quorvelctl" render tray --height "$h" --out "$WORK/home/render.png"
+  [ "$(identify -format '%wx%h' "$WORK/home/render.png")" = "${w}x$h" ] ||
+    fail "render tray is $(identify -format '%wx%h' "$WORK/home/render.png"), the clock ${w}x$h"
+  convert "$shot" -crop "${w}x$h+$((W - w))+$((H - h))" +repage "$WORK/shown.png"
+  local diff
+  diff=$(compare -metric AE "$WORK/home/render.png" "$WORK/shown.png" null: 2>&1 || true)
+  [ "$diff" = 0 ] || { cp "$shot" "${QUORVEL_FAILED_SHOT:-/tmp}/wayland-clock-failed.png" 2>/dev/null || true
+                       fail "the clock differs from render tray in $diff pixels"; }
+  [ "$(pixel "$shot" $((W - w - 1)) $((H - 1)))" != "$CLOCK" ] || fail "the clock is wider than its picture"
+  [ "$(pixel "$shot" $((W - 1)) $((H - h - 1)))" != "$CLOCK" ] || fail "the clock is taller than its picture"
+  CLOCK_W=$w CLOCK_H=$h
+}
+
+no_window_of_ours() { ! tree | grep -q -i -E '"(app_id|name)": "[^"]*quorvel'; }
+has_window() { tree | grep -q "\"app_id\": \"io.quorvel.Quorvel\"" && tree | grep -q "\"name\": \"$1"; }
+close_windows() { client swaymsg '[app_id="io.quorvel.Quorvel"] kill' >/dev/null || true; wait_for 10 no_window_of_ours; }
+pointer() { client "$TOOLS/quorvel_virtualpointer" "$@"; }
+
+# --- sway: the layer shell ---
+start_sway 800x600
+client "$BIN/quorvelctl" reg import "$HERE/layout.reg" >/dev/null
+client_bg tray.log "$BIN/quorvel-tray"
+client_bg program.log "$BIN/quorvel"
+
+check_bottom_right 800 600
+no_window_of_ours || { tree >&2; fail "a window of ours is open with only the clock shown"; }
+cx=$((800 - CLOCK_W / 2)) cy=$((600 - CLOCK_H / 2))
+
+# The context click reaches the program, whose menu opens no window.
+pointer move $cx $cy 800 600 click right wait 1000
+wait_for 10 grep -q "tray icon's menu" "$WORK/program.log" || fail "the program did not hear the context click"
+no_window_of_ours || { tree >&2; fail "the menu opened as a window"; }
+
+# A click opens the calendar, a double click the preferences, as the program's own windows.
+pointer move $cx $cy 800 600 click left
+wait_for 10 has_window Calendar || { tree >&2; fail "a click on the clock opened no calendar"; }
+close_windows
+pointer move $cx $cy 800 600 double left
+wait_for 10 has_window Preferences || { tree >&2; fail "a double click on the clock opened no preferences"; }
+close_windows
+
+# The output grows: the clock keeps to its corner.
+client swaymsg output HEADLESS-1 resolution 1024x768 >/dev/null
+check_bottom_right 1024 768
+
+# A middle click moves the clock to the next corner, clockwise, and keeps that corner.
+pointer move $((1024 - CLOCK_W / 2)) $((768 - CLOCK_H / 2)) 1024 768 click middle
+wait_for 10 corner_shows 0 767 || fail "a middle click did not move the clock to the bottom-left corner"
+[ "$(pixel "$WORK/corner.png" 1023 767)" != "$CLOCK" ] || fail "the clock shows in two corners"
+client "$BIN/quorvelctl" reg export 'HKEY_CURRENT_USER\Software\Quorvel\TrayHost' | grep -q '"Corner"="BottomLeft"' || fail "the corner was not kept"
+
+# waybar at the top with README's module: it shows the follower's text and its click reaches
+# the program. The clock moved to the top-left corner keeps clear of the bar.
+BAR=10C020  # the module's background (waybar.css)
+mkdir -p "$WORK/bar" && cp "$HERE/waybar.jsonc" "$HERE/waybar.css" "$WORK/bar/" && chmod -R a+rX "$WORK/bar"
+client_env
+run_bg waybar.log env -i "${CLIENT_ENV[@]:2}" PATH="$BIN:/usr/bin:/bin" waybar -c "$WORK/bar/waybar.jsonc" -s "$WORK/bar/waybar.css"
+bar_shows() { screenshot "$WORK/bar.png" && [ "$(pixel "$WORK/bar.png" 1020 3)" = "$BAR" ]; }
+wait_for 20 bar_shows || fail "waybar shows no Quorvel module"
+# The module's text: pixels of the text colour inside the module, which starts at its left edge.
+text_pixels=$(convert "$WORK/bar.png" -crop 200x30+824+0 +repage txt:- | grep -c -i '#FFFFFF' || true)
+[ "$text_pixels" -gt 20 ] || fail "the Quorvel module shows no text"
+pointer move 1015 15 1024 768 click left
+wait_for 10 has_window Calendar || { tree >&2; fail "a click on the module opened no calendar"; }
+close_windows
+pointer move $((CLOCK_W / 2)) $((768 - CLOCK_H / 2)) 1024 768 click middle
+wait_for 10 corner_shows 0 30 || fail "the clock did not move to the top-left corner below the bar"
+[ "$(pixel "$WORK/corner.png" 0 29)" != "$CLOCK" ] || fail "the clock covers the bar"
+# QUORVEL_WAYLAND_SHOTS=DIR keeps the picture (README's).
+[ -z "${QUORVEL_WAYLAND_SHOTS:-}" ] || cp "$WORK/corner.png" "$QUORVEL_WAYLAND_SHOTS/wayland-sway-waybar.png"
+check_sanitizers
+
+# --- weston: no layer shell ---
+for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+PIDS=()
+start_weston
+client_bg tray-weston.log "$BIN/quorvel-tray"
+client_bg program-weston.log "$BIN/quorvel"
+wait_for 20 grep -q "no floating clock" "$WORK/tray-weston.log" || { cat "$WORK/tray-weston.log" >&2; fail "quorvel-tray said nothing"; }
+grep -q "layer shell" "$WORK/tray-weston.log" || fail "quorvel-tray did not say why"
+wait_for 20 grep -q "waybar" "$WORK/program-weston.log" || { cat "$WORK/program-weston.log" >&2; fail "the program named no panel integration"; }
+[ "$(grep -c "no floating clock" "$WORK/program-weston.log")" = 1 ] || fail "the program did not say it once"
+check_sanitizers
+echo "PASS"
