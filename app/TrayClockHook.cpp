@@ -1,8 +1,8 @@
 #include "app/TrayClockHook.h"
 
+#include "platform/system/DataFolder.h"
 #include "trayclock/HookManager.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kTaskbarWaitMs = 5000;
 
-// Without a taskbar the program starts its stand-in from its own folder and waits for it,
+// Without a taskbar the program starts its stand-in from its own installation and waits for it,
 // bounded, before the hook manager reports that there is none. A taskbar without its clock
 // (hidden, or its windows still being made) gets no second taskbar beside it: it is waited
 // for, and reports code 9 when its clock does not come.
@@ -21,7 +21,7 @@ void startTaskbarWhenMissing()
 {
     if (trayclock::FindTaskbar())
         return;
-    const QString tray = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel-tray");
+    const QString tray = platform::installFolders().programs + QStringLiteral("/quorvel-tray");
     if (!trayclock::anyTaskbar() && !QProcess::startDetached(tray, {}))
         return;
     const QDeadlineTimer deadline(kTaskbarWaitMs);
@@ -32,7 +32,7 @@ void startTaskbarWhenMissing()
 } // namespace
 
 TrayClockHook::TrayClockHook(const QString &libraryFolder)
-    : m_manager(std::make_unique<trayclock::HookManager>(libraryFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+    : m_manager(std::make_unique<trayclock::HookManager>(libraryFolder.isEmpty() ? platform::installFolders().privateParts
                                                                                  : libraryFolder))
 {
 }

@@ -16,7 +16,8 @@ namespace quorvel::app {
 
 class TrayClockHook : public shell::TaskbarHook {
 public:
-    // The hook library is looked for in libraryFolder; empty: the program's own folder.
+    // The hook library is looked for in libraryFolder; empty: the private folder of the
+    // program's own installation.
     explicit TrayClockHook(const QString &libraryFolder = {});
     ~TrayClockHook() override;
 

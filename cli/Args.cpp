@@ -102,4 +102,22 @@ QString ArgReader::flagWithValue(const QString &flag) const
     return m_inlineValue ? QStringLiteral("option %1 takes no value").arg(flag) : QString();
 }
 
+QString wrappedList(const QStringList &words, qsizetype column, const QString &indent)
+{
+    QString text;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString word = words[i] + (i + 1 < words.size() ? QStringLiteral(",") : QString());
+        if (i > 0 && column + 1 + word.size() > 80) {
+            text += QLatin1Char('\n') + indent;
+            column = indent.size();
+        } else if (i > 0) {
+            text += QLatin1Char(' ');
+            ++column;
+        }
+        text += word;
+        column += word.size();
+    }
+    return text;
+}
+
 } // namespace quorvel::cli

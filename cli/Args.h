@@ -16,6 +16,11 @@ namespace quorvel::cli {
 // years (0001 to 9999).
 std::optional<core::UtcTime> parseUtcTime(const QString &text, QString *error);
 
+// words joined by ", " for a help text, wrapped at 80 columns: the first line goes on from
+// column, the next ones begin with indent. The shell completions read such lists from the
+// help texts ("NAME is one of: ...").
+QString wrappedList(const QStringList &words, qsizetype column, const QString &indent);
+
 // Walks a command's arguments as GNU tools take them: "--name value" and "--name=value",
 // flags, and "--", after which every argument is positional ("-" alone is positional too,
 // the name of standard input or output).

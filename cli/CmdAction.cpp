@@ -1,12 +1,13 @@
 // quorvelctl action WORD [--start]: the request of a command word, posted to the running
 // program; and what an import tells it about the settings it changed.
+#include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/RunningProgram.h"
 
 #include "options/ProgramRequests.h"
+#include "platform/system/DataFolder.h"
 #include "platform/desktop/SessionWindow.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 
 namespace quorvel::cli {
@@ -14,18 +15,15 @@ namespace quorvel::cli {
 namespace {
 
 const QString kUsage = QStringLiteral("usage: quorvelctl action [--start] WORD");
-const QString kHelp = QStringLiteral(
-    "\n  Posts the request of WORD to the running Quorvel: CONFIG, SHOWCALENDAR, SHOWDESKCLOCK,\n"
-    "  ADJUSTDATETIME, SYNCDATETIME, COPYTOCLIPBOARD, SHOWSYNCDIALOG, CHECKFORUPDATES, ABOUT,\n"
-    "  CLICK, DBLCLICK or EXIT (any case, one leading '/' or '-' allowed).\n"
+const char kHelp[] =
+    "\n"
+    "Posts the request of WORD to the running Quorvel (any case, one leading '/' or '-'\n"
+    "allowed). WORD is one of: %1.\n"
     "  --start  when Quorvel is not running, start it with WORD\n"
-    "  Exit status: 0 posted (or started), 1 Quorvel is not running, 2 usage error.\n");
+    "Exit status: 0 posted (or started), 1 Quorvel is not running, 2 usage error.\n";
 
-bool startProgram(const QString &word)
-{
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel");
-    return QProcess::startDetached(program, {word});
-}
+// The program of this installation, never one found through PATH.
+QString programPath() { return platform::installFolders().programs + QStringLiteral("/quorvel"); }
 
 } // namespace
 
@@ -35,7 +33,8 @@ int runAction(const QStringList &args)
     QStringList words;
     for (const QString &a : args) {
         if (a == QLatin1String("--help")) {
-            out(kUsage + kHelp);
+            const QString words = wrappedList(actions::CommandWords(), qstrlen("allowed). WORD is one of: "), QString());
+            out(kUsage + QString::fromLatin1(kHelp).arg(words));
             return 0;
         }
         if (a == QLatin1String("--start"))
@@ -53,9 +52,10 @@ int runAction(const QStringList &args)
         window && platform::PostMessage(window, *message, 0, 0))
         return 0;
     if (start && *message != actions::UM_EXIT) {
-        if (startProgram(word))
+        const QString program = programPath();
+        if (QProcess::startDetached(program, {word}))
             return 0;
-        err(QStringLiteral("quorvelctl: Quorvel could not be started from %1\n").arg(QCoreApplication::applicationDirPath()));
+        err(QStringLiteral("quorvelctl: Quorvel could not be started as %1\n").arg(program));
         return 1;
     }
     err(QStringLiteral("quorvelctl: Quorvel is not running\n"));

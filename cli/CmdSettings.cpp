@@ -1,6 +1,7 @@
 // quorvelctl settings init | show NAME. show runs in quorvelctl, which reads the one object
 // asked for and hands over to the helper only for a secret it would have to open; init is
 // the helper's (CmdSettingsInit.cpp), since it sets up the whole settings root.
+#include "cli/Args.h"
 #include "cli/Commands.h"
 
 #include "options/ProgramOptions.h"
@@ -29,28 +30,6 @@ const char kHelp[] =
     "      NAME is one of: %1.\n"
     "Secret values (the proxy password) are shown as \"(set)\" or \"(empty)\".\n"
     "A line starting with \"#\" is a note, not a value: it says which colours paint.\n";
-
-// The names of the settings objects, wrapped below the "show" paragraph.
-QString objectNamesText()
-{
-    const QString indent = QStringLiteral("      ");
-    QString text;
-    qsizetype column = qstrlen("      NAME is one of: ");
-    const QStringList names = settings::SettingsObjectNames();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString word = names[i] + (i + 1 < names.size() ? QStringLiteral(",") : QString());
-        if (i > 0 && column + 1 + word.size() > 80) {
-            text += QLatin1Char('\n') + indent;
-            column = indent.size();
-        } else if (i > 0) {
-            text += QLatin1Char(' ');
-            ++column;
-        }
-        text += word;
-        column += word.size();
-    }
-    return text;
-}
 
 QString valueText(const TZintOptions &object, const QMetaProperty &p)
 {
@@ -130,7 +109,7 @@ void errReport(const platform::Report &report)
 int runSettings(const QStringList &args)
 {
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        out(QString::fromLatin1(kHelp).arg(objectNamesText()));
+        out(QString::fromLatin1(kHelp).arg(wrappedList(settings::SettingsObjectNames(), qstrlen("      NAME is one of: "), QStringLiteral("      "))));
         return 0;
     }
     const QString action = args.value(0);

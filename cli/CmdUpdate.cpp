@@ -4,6 +4,7 @@
 #include "options/ProgramOptions.h"
 #include "platform/VisibleText.h"
 #include "settings/SettingsRoot.h"
+#include "strings/Localization.h"
 #include "update/UpdateCheck.h"
 
 namespace quorvel::cli {
@@ -18,7 +19,8 @@ const char kUsage[] =
     "download page, or that this is the latest version; nothing when the server's file says\n"
     "too little. The server is $QUORVEL_UPDATE_SERVER (a base address such as\n"
     "http://127.0.0.1:8080) or the one Quorvel was built with.\n"
-    "Exit status: 0 the server answered, 1 no version information could be had, 2 usage error.\n";
+    "Exit status: 0 the server answered, 1 no version information could be had (or this\n"
+    "build has no update check), 2 usage error.\n";
 
 constexpr int kCheckFailed = 1;
 
@@ -44,6 +46,12 @@ int runUpdate(const QStringList &args)
     const settings::InitReport report = settings::InitializeSettings(settings::InitMode::ReadOnly);
     for (const QString &problem : report.messages)
         err(QStringLiteral("quorvelctl: settings: %1\n").arg(problem));
+    if (!update::updateCheckBuiltIn()) {
+        // In the chosen language, as the program says it.
+        err(QStringLiteral("quorvelctl: %1\n").arg(strings::GetLocalizedString(update::kTextNoUpdateCheck)));
+        settings::FinalizeSettings();
+        return kCheckFailed;
+    }
     const update::UpdateMessage m = update::CheckForUpdates(*settings::Program().WebUpdateOptions, true);
     settings::FinalizeSettings();
     switch (m.kind) {

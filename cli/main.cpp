@@ -12,8 +12,6 @@
 #include <QGuiApplication>
 #endif
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -134,15 +132,9 @@ int guarded(Run run)
 }
 
 #ifndef QUORVELCTL_HELPER
-// The helper sits beside quorvelctl in a build tree, and in libexec/ once installed.
-QString helperPath()
-{
-    const QDir own(quorvel::platform::executableFolder());
-    const QString beside = own.filePath(QStringLiteral("quorvelctl-helper"));
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QDir::cleanPath(own.filePath(QStringLiteral(QUORVELCTL_HELPER_FROM_BIN "/quorvelctl-helper")));
-}
+// The helper of this installation: beside quorvelctl in a build tree, in the private folder
+// once installed.
+QString helperPath() { return quorvel::platform::installFolders().privateParts + QStringLiteral("/quorvelctl-helper"); }
 
 // Returns only when the helper cannot be started: 127 when it is missing, else 126, as
 // shells and env(1) report a program they cannot run.

@@ -35,4 +35,13 @@ std::optional<quint32> CommandWordMessage(const QString &argument)
     return std::nullopt;
 }
 
+QStringList CommandWords()
+{
+    QStringList words;
+    for (const TProgramActionInfo &info : kProgramActions)
+        if (*info.commandWord)
+            words << QString::fromLatin1(info.commandWord);
+    return words << QString::fromLatin1(kClickWord) << QString::fromLatin1(kDoubleClickWord) << QString::fromLatin1(kExitWord);
+}
+
 } // namespace quorvel::actions

@@ -6,6 +6,7 @@
 #include "options/MessageCodes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,6 +28,10 @@ std::optional<TProgramAction> CommandWordAction(const QString &normalized);
 // The request message of an argument (normalised here): UM_ACTION + ordinal for the ten
 // words, UM_CLICK, UM_DBLCLICK, and UM_EXIT for "EXIT"; nothing for any other word.
 std::optional<quint32> CommandWordMessage(const QString &argument);
+
+// Every word CommandWordMessage knows, in the order of the action table, then CLICK,
+// DBLCLICK and EXIT.
+QStringList CommandWords();
 
 // Posted by `quorvelctl reg import` to the main window once the import is committed:
 // wParam has bit i set when settings object i of settings::SettingsObjectTable() changed,

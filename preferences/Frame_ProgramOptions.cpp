@@ -8,6 +8,7 @@
 #include "preferences/PageWidgets.h"
 #include "preferences/UserDialogs.h"
 #include "strings/Localization.h"
+#include "update/UpdateCheck.h"
 #include "widgets/ComponentLocalization.h"
 
 #include <QCheckBox>
@@ -126,6 +127,8 @@ void TFrame_ProgramOptions::buildControls()
     m_checkAtStartup = named<QCheckBox>("chbCheckForUpdatesAtStartup", this);
     m_useProxy = named<QCheckBox>("chbUseHTTPProxy", this);
     grid->addWidget(m_checkAtStartup, row++, 0, 1, 3);
+    // Without the check the stored choice stays as it is, only unseen.
+    m_checkAtStartup->setVisible(update::updateCheckBuiltIn());
     grid->addWidget(m_useProxy, row++, 0, 1, 3);
     m_proxyServer = named<QLineEdit>("edtHTTPProxyServer", this);
     m_proxyPort = named<QLineEdit>("edtHTTPProxyPort", this);

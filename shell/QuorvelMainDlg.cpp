@@ -20,6 +20,7 @@
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 #include "trayclock/HookManager.h"
+#include "update/UpdateCheck.h"
 #include "widgets/ComponentLocalization.h"
 #include "widgets/MessageBoxes.h"
 
@@ -116,9 +117,10 @@ TQuorvelMainDlg::TQuorvelMainDlg(TaskbarHook &hook, OnDemandWindows &windows, QW
     StartAutomaticSync = [] { settings::SyncEngine().Start(true); };
     CurrentTimeOfDay = wallClockTimeOfDay;
     ShowMessage = [this](MessageKind kind, const QString &text) {
-        static const char *const names[] = {"AboutMessage", "HookErrorMessage", "NoDateTimeSettingsMessage", "SkinMessage"};
-        m_boxes->show(QLatin1String(names[int(kind)]),
-                      kind == MessageKind::About ? QMessageBox::Information : QMessageBox::Warning, text);
+        static const char *const names[] = {"AboutMessage", "HookErrorMessage", "NoDateTimeSettingsMessage", "SkinMessage",
+                                            "NoUpdateCheckMessage"};
+        const bool information = kind == MessageKind::About || kind == MessageKind::NoUpdateCheck;
+        m_boxes->show(QLatin1String(names[int(kind)]), information ? QMessageBox::Information : QMessageBox::Warning, text);
     };
 
     buildPopupMenu();
@@ -159,6 +161,8 @@ void TQuorvelMainDlg::buildPopupMenu()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QMenu *submenu = nullptr;
     for (const MenuItem &item : kMenu) {
+        if (item.action == paCheckForUdates && !update::updateCheckBuiltIn())
+            continue;
         QMenu *into = item.inSubmenu ? submenu : PopupMenu1;
         const QString name = QString::fromLatin1(item.name);
         if (!item.textId) {
@@ -203,7 +207,7 @@ int TQuorvelMainDlg::Create(const QStringList &arguments)
         StartAutomaticSync();
     ApplySyncTriggers();
     registerHotkeys();
-    if (settings::Program().WebUpdateOptions->CheckForUpdatesAtStartup)
+    if (update::updateCheckBuiltIn() && settings::Program().WebUpdateOptions->CheckForUpdatesAtStartup)
         m_windows.checkForUpdates(true);
     for (TProgramAction action : RequestedActions(arguments, settings::Program().SingleClickAction,
                                                   settings::Program().DoubleClickAction))
@@ -351,7 +355,11 @@ void TQuorvelMainDlg::PerformAction(quint8 action)
         m_windows.showManualAdjust();
         break;
     case paCheckForUdates:
-        m_windows.checkForUpdates(false);
+        // A hotkey, click action or command word may still ask in a build without the check.
+        if (update::updateCheckBuiltIn())
+            m_windows.checkForUpdates(false);
+        else
+            ShowMessage(MessageKind::NoUpdateCheck, strings::GetLocalizedString(update::kTextNoUpdateCheck));
         break;
     case paAbout:
         about();

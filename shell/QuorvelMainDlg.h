@@ -117,7 +117,7 @@ public:
     int Tag = 0;
 
     // What a message to the user is about: one box of each kind is open at a time.
-    enum class MessageKind { About, HookError, NoDateTimeSettings, Skin };
+    enum class MessageKind { About, HookError, NoDateTimeSettings, Skin, NoUpdateCheck };
 
     // Seams: a run in automatic mode (the engine's), the wall clock's time of day, and a
     // message for the user (a box that does not block the handler that shows it).

@@ -32,6 +32,8 @@ QString newerVersionText(const UpdateInfo &info)
 
 } // namespace
 
+bool updateCheckBuiltIn() { return QUORVEL_UPDATE_CHECK; }
+
 QString updateServer()
 {
     const QString fromEnvironment = qEnvironmentVariable("QUORVEL_UPDATE_SERVER");

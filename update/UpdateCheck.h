@@ -25,7 +25,13 @@ enum UpdateText : int {
     kTextUpgradeAsk = 402,   // "...Would you like to upgrade to the latest version?"
     kTextLatest = 403,       // "You already have the latest version."
     kTextNoInformation = 404, // "Couldn't get version information from server."
+    kTextNoUpdateCheck = 405, // "This build of Quorvel has no update check."
 };
+
+// Whether this build has the update check (the build's QUORVEL_UPDATE_CHECK switch). Without
+// it the stored CheckForUpdatesAtStartup is kept as it is, unused, so that a store moves
+// between builds unharmed.
+bool updateCheckBuiltIn();
 
 // The update server's base address: $QUORVEL_UPDATE_SERVER when set, else the build's
 // QUORVEL_UPDATE_SERVER setting; without a trailing "/".

@@ -59,7 +59,7 @@ QString autorunEntryFile(const QString &name) { return autostartFolder() + u'/' 
 
 bool autorunEntryExists(const QString &name) { return QFileInfo(autorunEntryFile(name)).isFile(); }
 
-QString autorunProgram() { return executableFolder() + QStringLiteral("/quorvel"); }
+QString autorunProgram() { return installFolders().programs + QStringLiteral("/quorvel"); }
 
 QString desktopExecValue(const QString &program, const QStringList &arguments)
 {

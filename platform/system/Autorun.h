@@ -16,8 +16,9 @@ QString autostartFolder();
 QString autorunEntryFile(const QString &name);
 bool autorunEntryExists(const QString &name);
 
-// The program this installation starts at log-in: the running executable's folder and
-// the fixed file name "quorvel" (so a copy started from elsewhere names its own folder).
+// The program this installation starts at log-in: "quorvel" in the programs' folder of the
+// running executable's installation (installFolders()), so that the helper in the private
+// folder names the same program, and a copy started from elsewhere names its own folder.
 QString autorunProgram();
 
 // An Exec value by the Desktop Entry rules: the program in double quotes, an argument

@@ -15,18 +15,29 @@ QString executableFolder()
     return exe.absolutePath();
 }
 
-QString dataFolderFor(const QString &executableFolder)
+InstallFolders installFoldersFor(const QString &executableFolder)
 {
-    const QDir exeDir(executableFolder);
-    if (exeDir.exists(QStringLiteral("Images")))
-        return exeDir.absolutePath();
-    const QString shared = QDir::cleanPath(exeDir.absoluteFilePath(QStringLiteral("../share/quorvel")));
-    if (QFileInfo(shared).isDir())
-        return shared;
-    return exeDir.absolutePath();
+    const QString folder = QDir::cleanPath(QDir(executableFolder).absolutePath());
+    if (QDir(folder).exists(QStringLiteral("Images")))
+        return {folder, folder, folder};
+    // The relative folders below the prefix come from the build's install directories.
+    const QString programs = QStringLiteral(QUORVEL_INSTALL_BINDIR);
+    const QString privateParts = QStringLiteral(QUORVEL_INSTALL_PRIVATEDIR);
+    QString prefix;
+    for (const QString &below : {privateParts, programs})
+        if (folder.endsWith(QLatin1Char('/') + below)) {
+            prefix = folder.chopped(below.size() + 1);
+            break;
+        }
+    if (prefix.isNull())
+        return {folder, folder, folder};
+    const auto in = [&prefix](const QString &below) { return QDir::cleanPath(prefix + QLatin1Char('/') + below); };
+    return {in(programs), in(privateParts), in(QStringLiteral(QUORVEL_INSTALL_DATADIR))};
 }
 
-QString dataFolder() { return dataFolderFor(executableFolder()); }
+InstallFolders installFolders() { return installFoldersFor(executableFolder()); }
+
+QString dataFolder() { return installFolders().data; }
 
 QStringList dataSearchPath()
 {

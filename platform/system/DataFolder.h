@@ -1,4 +1,5 @@
-// The program's data folder: skins, language files and other files shipped beside it.
+// The program's data folder and the other folders of its installation: skins, language
+// files and other files shipped with it, its programs and its private parts.
 #pragma once
 
 #include <QString>
@@ -9,12 +10,24 @@ namespace quorvel::platform {
 // The folder of the running executable.
 QString executableFolder();
 
-// The executable's folder when it holds "Images/" (a build tree), else "../share/quorvel"
-// beside it when that exists (an installed program), else the executable's folder.
-QString dataFolder();
+// Where the parts of one installation are. In a build tree (its executables' folder holds
+// "Images/") all three are that folder; in an installation below PREFIX they are PREFIX/bin,
+// the private folder (PREFIX/lib/quorvel, or lib/<triplet>/quorvel) and PREFIX/share/quorvel,
+// whichever of the first two the running executable sits in. An executable anywhere else finds everything beside itself.
+struct InstallFolders {
+    QString programs;  // quorvel, quorvel-tray, quorvelctl
+    QString privateParts;  // quorvelctl-helper, libTrayClock.so
+    QString data;  // Images/, *.lng
+};
 
-// The rule of dataFolder() applied to a given executable folder.
-QString dataFolderFor(const QString &executableFolder);
+// The folders of the running executable's installation.
+InstallFolders installFolders();
+
+// The rule of installFolders() applied to a given executable folder.
+InstallFolders installFoldersFor(const QString &executableFolder);
+
+// installFolders().data.
+QString dataFolder();
 
 // Where data files named by a relative path are looked for, the user's own first:
 // $XDG_DATA_HOME/quorvel, each $XDG_DATA_DIRS entry + "/quorvel" (by default
