@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QProcess;
+
 #include <memory>
 
 namespace quorvel::trayclock {
@@ -24,10 +26,14 @@ public:
     int installHook(quint32 mainWindow) override;
     void unloadHookLibrary() override;
     void rememberClockWindow() override;
-    bool postToClockWindow(quint32 message) override;
+    bool postToClockWindow(quint32 message, quint64 wParam = 0) override;
 
 private:
+    void startTaskbarWhenMissing();
+    void endStartedTaskbar();
+
     std::unique_ptr<trayclock::HookManager> m_manager;
+    std::unique_ptr<QProcess> m_startedTray;  // the quorvel-tray this program started
 };
 
 } // namespace quorvel::app

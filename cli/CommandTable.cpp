@@ -26,6 +26,8 @@ int runAction(const QStringList &args);
 int runUpdate(const QStringList &args);
 int runGenmon(const QStringList &args);
 int runGenmonDraw(const QStringList &args);
+int runTint2(const QStringList &args);
+int runTint2Draw(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -46,9 +48,12 @@ const Command *commands(int &count)
          nullptr, HELPER_RUN(runSettingsInHelper)},
         {"action", "ask the running program for an action (start it with --start)", HELPER_RUN(runAction), Needs::Helper},
         {"update", "ask the update server whether a newer version exists", HELPER_RUN(runUpdate), Needs::Helper},
-        // A poll prints the XML kept from the one before while it holds; drawing anew takes the helper.
+        // A poll prints what the running program prepared, or what was kept from the poll
+        // before while it holds; drawing anew takes the helper.
         {"genmon", "print xfce's Generic Monitor XML: the tray clock's picture, tooltip and click", runGenmon,
          Needs::Core, nullptr, HELPER_RUN(runGenmonDraw), Needs::Drawing},
+        {"tint2", "print the tray clock picture's path and its tooltip for tint2's executor", runTint2,
+         Needs::Core, nullptr, HELPER_RUN(runTint2Draw), Needs::Drawing},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;

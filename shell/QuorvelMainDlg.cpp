@@ -13,6 +13,7 @@
 #include "shell/CommandLine.h"
 #include "shell/LogCategory.h"
 #include "shell/OnDemandWindows.h"
+#include "shell/PanelPictures.h"
 #include "shell/ProcessMessages.h"
 #include "shell/ShellTexts.h"
 #include "shell/TaskbarHook.h"
@@ -179,6 +180,9 @@ int TQuorvelMainDlg::Create(const QStringList &arguments)
         trayclock::forgetLibraryReports();
         if (const int code = m_hook.installHook(Handle()); code != 0)
             return code;
+        m_panels = std::make_unique<PanelPictures>();
+        connect(m_panels.get(), &PanelPictures::panelShowingChanged, this, &TQuorvelMainDlg::updateFloatingClock);
+        updateFloatingClock();
     }
     if (automation().AutoAdjustOnStartup)
         StartAutomaticSync();
@@ -259,6 +263,7 @@ bool TQuorvelMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case UM_DEFAULTSCHANGED:
         settings::TrayClockDefaults().Load();
         m_windows.trayClockDefaultsChanged();
+        redrawPanels();
         return true;
     case UM_POSITIONCHANGED:
         settings::TrayClockPosition().Load();
@@ -392,6 +397,7 @@ void TQuorvelMainDlg::CloseMainDlg()
     m_windows.freeAll();
     if (!strings::LoaderMode())
         m_hook.unloadHookLibrary();
+    m_panels.reset();
     m_selections->handOver();
     emit closed();
 }
@@ -411,6 +417,7 @@ void TQuorvelMainDlg::OptionsSaved(AppliedOptions what)
     case AppliedOptions::TrayClockLayout:
     case AppliedOptions::Tooltip:
         m_hook.postToClockWindow(UM_LAYOUTCHANGED);
+        redrawPanels();
         break;
     case AppliedOptions::CopyToClipboard:
         break;
@@ -426,8 +433,25 @@ void TQuorvelMainDlg::OptionsSaved(AppliedOptions what)
         break;
     case AppliedOptions::Program:
         m_hook.postToClockWindow(UM_PROGRAMCHANGED);
+        updateFloatingClock();
         break;
     }
+}
+
+void TQuorvelMainDlg::updateFloatingClock()
+{
+    using Additional = options::TAdditionalProgramOptions;
+    const Additional::TFloatingClock mode = settings::Program().AdditionalProgramOptions->FloatingClock;
+    const bool shown = mode == Additional::fcAlways ||
+                       (mode != Additional::fcNever && !(m_panels && m_panels->panelShowing()));
+    if (shown != m_floatingShown && m_hook.postToClockWindow(trayclock::hooklib::UM_FLOATINGCLOCK, shown ? 1 : 0))
+        m_floatingShown = shown;
+}
+
+void TQuorvelMainDlg::redrawPanels()
+{
+    if (m_panels)
+        m_panels->redraw();
 }
 
 void TQuorvelMainDlg::SettingsChanged(quint32 objectMask)
@@ -438,8 +462,10 @@ void TQuorvelMainDlg::SettingsChanged(quint32 objectMask)
             continue;
         if (const options::LoadResult loaded = settings::SettingsObject(names[i])->Load(); !loaded.ok())
             qCWarning(lcShell).noquote() << loaded.joined();
-        if (names[i] == QLatin1String("TrayClock\\Defaults"))
+        if (names[i] == QLatin1String("TrayClock\\Defaults")) {
             m_windows.trayClockDefaultsChanged();
+            redrawPanels();
+        }
         for (const AppliedObject &applied : kAppliedObjects)
             if (names[i] == QLatin1String(applied.name))
                 OptionsSaved(applied.what);

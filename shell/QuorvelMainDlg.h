@@ -29,6 +29,7 @@ class SessionWindow;
 namespace quorvel::shell {
 
 class OnDemandWindows;
+class PanelPictures;
 class TaskbarHook;
 
 using platform::HWND;
@@ -117,6 +118,9 @@ public:
     std::function<TimeOfDay()> CurrentTimeOfDay;
     std::function<void(const QString &text)> ShowMessage;
 
+    // The pictures drawn for the panels; null in loader mode and once closed.
+    PanelPictures *Panels() const { return m_panels.get(); }
+
     // What copy-to-clipboard keeps on the selections.
     platform::SelectionKeeper &Selections() const { return *m_selections; }
 
@@ -136,6 +140,9 @@ private:
     void exitChosen();
     void endSession(bool ending);
     void registerHotkeys();
+    void redrawPanels();
+    // Shows or hides quorvel-tray's clock window by the setting and the panels' polls.
+    void updateFloatingClock();
     // Loader mode: not idle while the copied text is still held or an update check runs.
     void closeWhenIdle();
 
@@ -143,6 +150,8 @@ private:
     OnDemandWindows &m_windows;
     std::unique_ptr<platform::SelectionKeeper> m_selections;
     platform::SessionWindow *m_window = nullptr;
+    std::unique_ptr<PanelPictures> m_panels;  // while the hook is installed (not in loader mode)
+    bool m_floatingShown = true;  // as the clock window was last told
     bool m_closed = false;
 };
 

@@ -18,7 +18,7 @@ public:
     // Loader mode: finds the clock window that the loader's hook paints, for later posts.
     virtual void rememberClockWindow() = 0;
     // PostToClockWindow: false when the clock window is not known or gone.
-    virtual bool postToClockWindow(quint32 message) = 0;
+    virtual bool postToClockWindow(quint32 message, quint64 wParam = 0) = 0;
 };
 
 } // namespace quorvel::shell

@@ -1,0 +1,176 @@
+// The pictures the running program draws for the panels, as a panel's poll reads them:
+// quorvel-panel and quorvelctl print what the program prepared for the height asked for
+// (the same pixels as render tray, the stored tooltip), an import shows at once, and once
+// the program ends a poll draws for itself again. While a panel polls, the floating clock
+// hides, as the Program page's setting says.
+#include "options/SettingsKeys.h"
+#include "options/TextElementOptions.h"
+#include "options/TrayClockOptions.h"
+#include "platform/desktop/SystemAppearance.h"
+#include "tests/app/ProgramRunner.h"
+#include "tests/support/desktop/DesktopSession.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+using namespace options;
+
+const QColor kLayoutColour(30, 90, 200);
+const QColor kImportedColour(20, 160, 40);
+
+class PanelPictures : public ::testing::Test {
+protected:
+    PanelPictures()
+    {
+        auto layout = TZintOptions::CreateAt<TTrayClockLayoutSchema>(platform::HKEY_CURRENT_USER,
+                                                                      SettingsKey(QStringLiteral("TrayClock\\LayoutSchema")));
+        auto &clock = *layout->CurrentAs<TTrayClockLayoutOptions>()->DefaultClock;
+        clock.FormatString = QStringLiteral("HH:mm");
+        clock.Background->BackgroundStyle = TTrayClockBackgroundOptions::bgsSolidColorFill;
+        clock.Background->SolidColor = platform::colorValue(kLayoutColour);
+        layout->MarkUnsaved();
+        EXPECT_TRUE(layout->Save().ok());
+        auto tooltip = TZintOptions::CreateAt<TTextElementSchema>(platform::HKEY_CURRENT_USER,
+                                                                  SettingsKey(QStringLiteral("TrayClock\\TooltipSchema")));
+        tooltip->CurrentAs<TTextElementOptions>()->DefaultTextItem->FormatString = QStringLiteral("'<b>&</b>' yyyy");
+        tooltip->MarkUnsaved();
+        EXPECT_TRUE(tooltip->Save().ok());
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.startTray()) << host.trayOutput().toStdString();
+        quorvel = &program.start();
+        // Hooked once the clock shows the layout's colour.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.clockColour() == kLayoutColour; }, ProgramRunner::kStartMs))
+            << program.output(*quorvel).toStdString();
+    }
+    ProcessResult poll(const QString &mode, const QString &command = QStringLiteral("quorvel-panel"))
+    {
+        return runProgram(command, {mode, QStringLiteral("--height"), QStringLiteral("30")}, host.environmentEntries());
+    }
+    QString file(const QString &suffix) const
+    {
+        return QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/quorvel/") + suffix;
+    }
+    // The prepared picture equals render tray's of the same minute.
+    testing::AssertionResult pictureIsRendered()
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QImage drawn = QImage(file(QStringLiteral("panel-30.png"))).convertToFormat(QImage::Format_ARGB32);
+            const QString out = dir.filePath(QStringLiteral("rendered.png"));
+            const ProcessResult rendered = program.quorvelctl({QStringLiteral("render"), QStringLiteral("tray"),
+                                                               QStringLiteral("--height"), QStringLiteral("30"),
+                                                               QStringLiteral("--out"), out});
+            if (rendered.exitCode != 0)
+                return testing::AssertionFailure() << rendered.err.toStdString();
+            if (!drawn.isNull() && drawn == QImage(out).convertToFormat(QImage::Format_ARGB32))
+                return testing::AssertionSuccess();
+            QTest::qWait(1200);  // a minute may have begun between the two: once more
+        }
+        return testing::AssertionFailure() << "the prepared picture differs from render tray --height 30";
+    }
+
+    // quorvelctl reg import of one text with the program running, as a script does it.
+    void importText(const QString &text)
+    {
+        const QString reg = dir.filePath(QStringLiteral("import.reg"));
+        QFile f(reg);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n").toUtf8() + text.toUtf8());
+        f.close();
+        const ProcessResult imported = program.quorvelctl({QStringLiteral("reg"), QStringLiteral("import"), reg});
+        ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    }
+    void setFloatingClock(int mode)
+    {
+        importText(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Quorvel\\Program\\AdditionalProgramOptions]\n"
+                                  "\"FloatingClock\"=dword:%1\n").arg(mode, 8, 10, QLatin1Char('0')));
+    }
+    static bool floatingClockShown()
+    {
+        return desktop().waitForWindow(QStringLiteral("TrayClockWClass"), std::chrono::milliseconds(0)).has_value();
+    }
+    // Whether the floating clock is shown (or hidden) within timeoutMs while a panel polls
+    // each half second, or, with polling false, while none does.
+    bool floatingClockBecomes(bool shown, bool polling, int timeoutMs)
+    {
+        return QTest::qWaitFor([&] {
+            if (polling)
+                poll(QStringLiteral("genmon"));
+            return floatingClockShown() == shown;
+        }, timeoutMs);
+    }
+
+    TrayHost host;
+    ProgramRunner program{host};
+    QProcess *quorvel = nullptr;
+    QTemporaryDir dir;
+};
+
+TEST_F(PanelPictures, APollPrintsWhatTheProgramDrewForItsHeight)
+{
+    // The first poll of a height asks for it and draws for itself meanwhile.
+    const ProcessResult first = poll(QStringLiteral("genmon"));
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.startsWith(QStringLiteral("<img>") + file(QStringLiteral("genmon-30.png")))) << first.out.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file(QStringLiteral("panel-30.state"))); }, 3000));
+
+    const QString tooltip = QStringLiteral("<b>&</b> ") + QString::number(QDate::currentDate().year());
+    const ProcessResult genmon = poll(QStringLiteral("genmon"));
+    EXPECT_EQ(genmon.out.toStdString(), ("<img>" + file(QStringLiteral("panel-30.png")) +
+                                         "</img><tool>&lt;b&gt;&amp;&lt;/b&gt; " + QString::number(QDate::currentDate().year()) +
+                                         "</tool><click>quorvelctl action --start CLICK</click>\n").toStdString());
+    // quorvelctl, for the set-ups that call it, prints the same.
+    EXPECT_EQ(poll(QStringLiteral("genmon"), QStringLiteral("quorvelctl")).out, genmon.out);
+    const ProcessResult tint2 = poll(QStringLiteral("tint2"));
+    EXPECT_EQ(tint2.exitCode, 0);
+    EXPECT_EQ(tint2.out, file(QStringLiteral("panel-30.png")) + QLatin1Char('\n'));
+    EXPECT_EQ(tint2.err, tooltip + QLatin1Char('\n'));
+    EXPECT_EQ(poll(QStringLiteral("tint2"), QStringLiteral("quorvelctl")).out, tint2.out);
+    EXPECT_TRUE(pictureIsRendered());
+}
+
+TEST_F(PanelPictures, AnImportIsDrawnAtOnceAndAfterExitAPollDrawsItself)
+{
+    poll(QStringLiteral("genmon"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file(QStringLiteral("panel-30.state"))); }, 3000));
+    importText(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Quorvel\\TrayClock\\LayoutSchema\\Unsaved\\DefaultClock\\Background]\n"
+                              "\"SolidColor\"=dword:%1\n")
+                   .arg(quint32(platform::colorValue(kImportedColour)), 8, 16, QLatin1Char('0')));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return QImage(file(QStringLiteral("panel-30.png"))).pixelColor(1, 15) == kImportedColour;
+    }, 1000));
+    EXPECT_TRUE(pictureIsRendered());
+
+    program.quorvelctl({QStringLiteral("action"), QStringLiteral("EXIT")});
+    ASSERT_TRUE(quorvel->waitForFinished(10000));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("panel-30.state"))));
+    const ProcessResult after = poll(QStringLiteral("genmon"));
+    EXPECT_TRUE(after.out.startsWith(QStringLiteral("<img>") + file(QStringLiteral("genmon-30.png")))) << after.out.toStdString();
+}
+
+TEST_F(PanelPictures, WhileAPanelPollsTheFloatingClockHidesAndItReturnsOncePollsStop)
+{
+    ASSERT_TRUE(floatingClockShown());
+    EXPECT_TRUE(floatingClockBecomes(false, true, 3000)) << "a panel polls: one clock, not two";
+    // The polls stop: within the few seconds a poll counts, and the scan after them.
+    EXPECT_TRUE(floatingClockBecomes(true, false, 9000));
+    // Always: shown while a panel polls.
+    setFloatingClock(1);
+    EXPECT_FALSE(floatingClockBecomes(false, true, 2500));
+    // Never: hidden without any panel; Exit gives quorvel-tray its clock back.
+    setFloatingClock(2);
+    EXPECT_TRUE(floatingClockBecomes(false, false, 2000));
+    program.quorvelctl({QStringLiteral("action"), QStringLiteral("EXIT")});
+    ASSERT_TRUE(quorvel->waitForFinished(10000));
+    EXPECT_TRUE(floatingClockBecomes(true, false, 3000));
+}
+
+} // namespace
+} // namespace quorvel::test
