@@ -2,13 +2,15 @@
 // quorvel-panel and quorvelctl print what the program prepared for the height asked for
 // (the same pixels as render tray, the stored tooltip), an import shows at once, and once
 // the program ends a poll draws for itself again. While a panel polls, the floating clock
-// hides, as the Program page's setting says.
+// hides, as the Program page's setting says. A real tint2 panel's executor shows the same
+// pixels, and a click on it opens the calendar.
 #include "options/SettingsKeys.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
 #include "platform/desktop/SystemAppearance.h"
 #include "tests/app/ProgramRunner.h"
 #include "tests/support/desktop/DesktopSession.h"
+#include "tests/support/peers/Peers.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -170,6 +172,85 @@ TEST_F(PanelPictures, WhileAPanelPollsTheFloatingClockHidesAndItReturnsOncePolls
     program.quorvelctl({QStringLiteral("action"), QStringLiteral("EXIT")});
     ASSERT_TRUE(quorvel->waitForFinished(10000));
     EXPECT_TRUE(floatingClockBecomes(true, false, 3000));
+}
+
+// tint2 17 with an executor that runs quorvel-panel, as README shows it: a 40 px panel at
+// the top of the screen holding only the executor.
+QByteArray tint2Config()
+{
+    const QByteArray bin = QFile::encodeName(binDir());
+    return "panel_items = E\n"
+           "panel_position = top left horizontal\n"
+           "panel_size = 400 40\n"
+           "panel_margin = 0 0\n"
+           "panel_padding = 0 0 0\n"
+           "panel_layer = top\n"
+           "strut_policy = none\n"
+           "wm_menu = 0\n"
+           "execp = new\n"
+           "execp_command = " + bin + "/quorvel-panel tint2 --height 40\n"
+           "execp_interval = 1\n"
+           "execp_has_icon = 1\n"
+           "execp_cache_icon = 0\n"
+           "execp_icon_w = 0\n"
+           "execp_icon_h = 0\n"
+           "execp_padding = 0 0\n"
+           "execp_lclick_command = " + bin + "/quorvelctl action --start CLICK\n";
+}
+
+// Where the executor's picture starts in row y of a screenshot: the first pixel of colour.
+int firstColumnOf(const QImage &shot, int y, const QColor &colour)
+{
+    for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixelColor(x, y) == colour)
+            return x;
+    return -1;
+}
+
+TEST_F(PanelPictures, Tint2ShowsTheProgramsPictureAndAClickOpensTheCalendar)
+{
+    const QString config = dir.filePath(QStringLiteral("tint2rc"));
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(tint2Config());
+    f.close();
+    DaemonProcess tint2;
+    QString error;
+    ASSERT_TRUE(tint2.start({QStringLiteral("tint2"), QStringLiteral("-c"), config}, host.environmentEntries(),
+                            dir.filePath(QStringLiteral("tint2.log")), &error)) << error.toStdString();
+    const QString shotFile = dir.filePath(QStringLiteral("shot.png"));
+    QImage shot;
+    int left = -1;
+    const auto shows = [&] {
+        if (!desktop().screenshot(shotFile))
+            return false;
+        shot = QImage(shotFile).convertToFormat(QImage::Format_ARGB32);
+        left = firstColumnOf(shot, 20, kLayoutColour);
+        return left >= 0 && left < 400;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shows, 10000)) << "tint2 shows no picture of the layout";
+    // The program draws this height once the first poll asked for it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file(QStringLiteral("panel-40.state"))); }, 5000));
+    bool same = false;
+    for (int attempt = 0; attempt < 3 && !same; ++attempt) {
+        QTest::qWait(1500);  // tint2 polls each second
+        const QString out = dir.filePath(QStringLiteral("rendered.png"));
+        const ProcessResult rendered = program.quorvelctl({QStringLiteral("render"), QStringLiteral("tray"), QStringLiteral("--height"),
+                                                           QStringLiteral("40"), QStringLiteral("--out"), out});
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.err.toStdString();
+        ASSERT_TRUE(shows());
+        const QImage expected = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        same = differingPixels(shot.copy(left, 0, expected.width(), expected.height()), expected) == 0;
+    }
+    EXPECT_TRUE(same) << "the executor's pixels differ from render tray --height 40";
+    EXPECT_FALSE(floatingClockBecomes(true, false, 1500)) << "tint2 polls: no floating clock beside it";
+
+    ASSERT_EQ(desktop().xdotool({QStringLiteral("mousemove"), QString::number(left + 5), QStringLiteral("20"),
+                                 QStringLiteral("click"), QStringLiteral("1")}), 0);
+    // The program's click action by default shows the calendar: a window of the program.
+    EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(10)).has_value())
+        << program.output(*quorvel).toStdString();
+    tint2.stop();
 }
 
 } // namespace
