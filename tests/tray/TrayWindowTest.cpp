@@ -167,6 +167,33 @@ private:
     bool m_ok = false;
 };
 
+// The visible windows of quorvel-tray's own class (its tooltip, not the classed clock windows).
+QStringList trayOwnWindows()
+{
+    QString out;
+    desktop().xdotool({"search", "--onlyvisible", "--class", "^quorvel-tray$"}, &out);
+    return out.split('\n', Qt::SkipEmptyParts);
+}
+
+TEST(TrayWindow, ItsTooltipShowsOnHoverOverTheClock)
+{
+    TrayFixture f;
+    ASSERT_TRUE(f.startTray());
+    const QRect clock = f.clockGeometry();
+    desktop().xdotool({"mousemove", "10", "10"});
+    const QStringList before = trayOwnWindows();
+    desktop().xdotool({"mousemove", QString::number(clock.center().x()), QString::number(clock.center().y())});
+    std::optional<QRect> tip;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (const QString &w : trayOwnWindows())
+            if (!before.contains(w))
+                tip = desktop().windowGeometry(w.toULongLong());
+        return tip.has_value();
+    }, 5000)) << "no tooltip window over a clock that never takes focus";
+    if (tip)
+        EXPECT_LT((tip->center() - clock.center()).manhattanLength(), 300) << "beside the clock";
+}
+
 TEST(TrayWindow, ADropOnThePanelStaysThereAcrossARestart)
 {
     TrayFixture f;
