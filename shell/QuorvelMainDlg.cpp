@@ -22,6 +22,7 @@
 #include "sync/TimeSyncEngine.h"
 #include "trayclock/HookManager.h"
 #include "widgets/ComponentLocalization.h"
+#include "widgets/ToolWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -126,11 +127,20 @@ TQuorvelMainDlg::TQuorvelMainDlg(TaskbarHook &hook, OnDemandWindows &windows, QW
     strings::SetCloseMainWindow([this] { QMetaObject::invokeMethod(this, [this] { closeWhenIdle(); }, Qt::QueuedConnection); });
     widgets::LocalizeComponent(this, kFormResource);
     m_windows.attach(this);
+    // Windows opened from the clock open beside it while it shows (its place as the hook
+    // library last wrote it).
+    widgets::ToolWindow::setAnchorSource([this]() -> std::optional<QRect> {
+        if (!m_floatingShown || !settings::SettingsInitialized())
+            return std::nullopt;
+        const options::TWindowPositionOptions &r = *settings::TrayClockPosition().TrayClockPosition;
+        return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    });
 }
 
 TQuorvelMainDlg::~TQuorvelMainDlg()
 {
     CloseMainDlg();
+    widgets::ToolWindow::setAnchorSource({});
     m_windows.attach(nullptr);
     strings::SetCloseMainWindow({});
 }

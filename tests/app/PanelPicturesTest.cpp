@@ -174,6 +174,27 @@ TEST_F(PanelPictures, WhileAPanelPollsTheFloatingClockHidesAndItReturnsOncePolls
     EXPECT_TRUE(floatingClockBecomes(true, false, 3000));
 }
 
+TEST_F(PanelPictures, TheCalendarOpensBesideTheFloatingClock)
+{
+    const QRect clock = host.clockGeometry();
+    ASSERT_FALSE(clock.isEmpty());
+    program.quorvelctl({QStringLiteral("action"), QStringLiteral("SHOWCALENDAR")});
+    const auto calendar = desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(10));
+    ASSERT_TRUE(calendar.has_value()) << program.output(*quorvel).toStdString();
+    QRect placed;
+    // Placed again once the window manager told the frame: settled when two looks agree.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QRect now = desktop().windowGeometry(*calendar).value_or(QRect());
+        const bool settled = !now.isEmpty() && now == placed;
+        placed = now;
+        return settled;
+    }, 5000));
+    EXPECT_FALSE(placed.intersects(clock)) << "over the clock just clicked";
+    EXPECT_LT(placed.bottom(), clock.top()) << "above a clock at the bottom";
+    EXPECT_TRUE(desktop().workArea().contains(placed));
+    EXPECT_LT(std::abs(placed.right() - clock.right()), 40) << "beside it, right edges near";
+}
+
 // tint2 17 with an executor that runs quorvel-panel, as README shows it: a 40 px panel at
 // the top of the screen holding only the executor.
 QByteArray tint2Config()
