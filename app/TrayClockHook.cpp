@@ -71,6 +71,17 @@ void TrayClockHook::unloadHookLibrary()
     endStartedTaskbar();
 }
 
+bool TrayClockHook::rehookRestartedTaskbar(quint32 mainWindow)
+{
+    if (!m_manager->IsHookInstalled())
+        return false;
+    const platform::HWND clock = trayclock::FindClockWindow();
+    if (!clock || clock == m_manager->clockWindow())
+        return false;
+    m_manager->UninstallHook();  // its host is gone
+    return m_manager->InstallHook(mainWindow) == trayclock::HookResult::Done;
+}
+
 void TrayClockHook::rememberClockWindow() { m_manager->RememberClockWindow(); }
 
 bool TrayClockHook::postToClockWindow(quint32 message, quint64 wParam)

@@ -27,6 +27,7 @@ public:
     void unloadHookLibrary() override;
     void rememberClockWindow() override;
     bool postToClockWindow(quint32 message, quint64 wParam = 0) override;
+    bool rehookRestartedTaskbar(quint32 mainWindow) override;
 
 private:
     void startTaskbarWhenMissing();

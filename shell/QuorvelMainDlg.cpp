@@ -36,6 +36,10 @@ using namespace actions;
 
 namespace {
 
+// How soon a restarted taskbar gets the hook again.
+constexpr int kTaskbarWatchMs = 500;
+
+
 // The menu in its order: an item, its text id and action, or a separator; the submenu of
 // the three ways to adjust the clock.
 struct MenuItem {
@@ -193,6 +197,14 @@ int TQuorvelMainDlg::Create(const QStringList &arguments)
         m_panels = std::make_unique<PanelPictures>();
         connect(m_panels.get(), &PanelPictures::panelShowingChanged, this, &TQuorvelMainDlg::updateFloatingClock);
         updateFloatingClock();
+        m_taskbarWatch.setInterval(kTaskbarWatchMs);
+        connect(&m_taskbarWatch, &QTimer::timeout, this, [this] {
+            if (!m_hook.rehookRestartedTaskbar(Handle()))
+                return;
+            m_floatingShown = true;  // a new clock window shows
+            updateFloatingClock();
+        });
+        m_taskbarWatch.start();
     }
     if (automation().AutoAdjustOnStartup)
         StartAutomaticSync();
@@ -400,6 +412,7 @@ void TQuorvelMainDlg::CloseMainDlg()
     m_closed = true;
     Timer1.stop();
     FakeTimer.stop();
+    m_taskbarWatch.stop();
     DialUpWatcher->setEnabled(false);
     PopupMenu1->close();
     if (settings::SettingsInitialized())

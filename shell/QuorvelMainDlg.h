@@ -152,6 +152,7 @@ private:
     platform::SessionWindow *m_window = nullptr;
     std::unique_ptr<PanelPictures> m_panels;  // while the hook is installed (not in loader mode)
     bool m_floatingShown = true;  // as the clock window was last told
+    QTimer m_taskbarWatch;        // a restarted taskbar is hooked again
     bool m_closed = false;
 };
 

@@ -195,6 +195,15 @@ TEST_F(PanelPictures, TheCalendarOpensBesideTheFloatingClock)
     EXPECT_LT(std::abs(placed.right() - clock.right()), 40) << "beside it, right edges near";
 }
 
+TEST_F(PanelPictures, ARestartedQuorvelTrayIsHookedAgainWithinASecond)
+{
+    host.stopTray();
+    ASSERT_TRUE(host.startTray()) << host.trayOutput().toStdString();
+    // Its plain clock at first; the program's hook within a second (a loaded machine: two).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.clockColour() == kLayoutColour; }, 2000))
+        << "the restarted clock stays plain: " << host.clockColour().name().toStdString();
+}
+
 // tint2 17 with an executor that runs quorvel-panel, as README shows it: a 40 px panel at
 // the top of the screen holding only the executor.
 QByteArray tint2Config()
