@@ -118,9 +118,8 @@ bool printPrepared(const GenmonRequest &request)
         return false;
     const std::string size = panel::sizeName(request.height);
     panel::recordPoll(panel::panelFile(folder, size, ".poll"));
-    const std::optional<std::string> state = panel::readSmallFile(panel::panelFile(folder, size, ".state"));
-    const std::optional<panel::Prepared> prepared = state ? panel::decodeState(*state) : std::nullopt;
-    if (!prepared || !prepared->holdsAt(panel::nowMs()))
+    const std::optional<panel::Prepared> prepared = panel::preparedNow(folder, size);
+    if (!prepared)
         return false;
     printPanelOutput(request.mode, QFile::decodeName(panel::panelFile(folder, size, ".png").c_str()),
                      QByteArray::fromStdString(prepared->tooltip));

@@ -15,7 +15,7 @@ namespace quorvel::panel {
 
 namespace {
 
-constexpr std::string_view kMagic = "quorvel-panel 1\n";
+constexpr std::string_view kMagic = "quorvel-panel 2\n";
 constexpr std::string_view kPrefix = "panel-";
 constexpr std::string_view kPollSuffix = ".poll";
 
@@ -44,7 +44,7 @@ std::optional<std::string_view> nextLine(std::string_view text, size_t &pos)
 std::string encodeState(const Prepared &prepared)
 {
     return std::string(kMagic) + std::to_string(prepared.fromMs) + '\n' + std::to_string(prepared.untilMs) + '\n' +
-           prepared.tooltip;
+           std::to_string(prepared.pictureMs) + '\n' + prepared.tooltip;
 }
 
 std::optional<Prepared> decodeState(std::string_view text)
@@ -54,12 +54,13 @@ std::optional<Prepared> decodeState(std::string_view text)
     size_t pos = kMagic.size();
     const auto from = nextLine(text, pos);
     const auto until = nextLine(text, pos);
-    if (!from || !until)
+    const auto picture = nextLine(text, pos);
+    if (!from || !until || !picture)
         return std::nullopt;
-    const auto fromMs = number(*from), untilMs = number(*until);
-    if (!fromMs || !untilMs || *untilMs <= *fromMs)
+    const auto fromMs = number(*from), untilMs = number(*until), pictureMs = number(*picture);
+    if (!fromMs || !untilMs || !pictureMs || *untilMs <= *fromMs || *pictureMs <= 0)
         return std::nullopt;
-    return Prepared{*fromMs, *untilMs, std::string(text.substr(pos))};
+    return Prepared{*fromMs, *untilMs, *pictureMs, std::string(text.substr(pos))};
 }
 
 std::string runtimeFolderPath()
@@ -111,9 +112,9 @@ std::vector<Poll> listPolls(const std::string &folder)
         return polls;
     while (const dirent *entry = ::readdir(dir)) {
         std::optional<std::string> size = polledSize(entry->d_name);
-        struct stat st {};
-        if (size && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            polls.push_back({std::move(*size), int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000});
+        const std::optional<int64_t> at = size ? modifiedMs(folder + '/' + entry->d_name) : std::nullopt;
+        if (at)
+            polls.push_back({std::move(*size), *at});
     }
     ::closedir(dir);
     return polls;
@@ -158,6 +159,27 @@ bool recordPoll(const std::string &pollFile)
         return false;
     ::close(fd);
     return true;
+}
+
+std::optional<int64_t> modifiedMs(const std::string &path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+std::optional<Prepared> preparedNow(const std::string &folder, const std::string &size)
+{
+    const std::optional<std::string> state = readSmallFile(panelFile(folder, size, ".state"));
+    std::optional<Prepared> prepared = state ? decodeState(*state) : std::nullopt;
+    const int64_t now = nowMs();
+    if (!prepared || !prepared->holdsAt(now))
+        return std::nullopt;
+    const std::optional<int64_t> pictureAt = modifiedMs(panelFile(folder, size, ".png"));
+    if (!pictureAt || !prepared->pictureFresh(now, *pictureAt))
+        return std::nullopt;
+    return prepared;
 }
 
 std::optional<std::string> readSmallFile(const std::string &path)

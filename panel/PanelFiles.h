@@ -21,13 +21,21 @@ inline constexpr int64_t kShowingMs = 5000;
 // A height polled within this long is still drawn by the program.
 inline constexpr int64_t kWantedMs = 10 * 60 * 1000;
 
-// What the program prepared for one height.
+// What the program prepared for one height. The state is written when the tooltip changes;
+// the picture beside it each pictureMs, so that a picture older than that (and kLateMs) is
+// one the program no longer draws.
 struct Prepared {
-    int64_t fromMs = 0;   // the texts hold from here (milliseconds since 1970)...
+    int64_t fromMs = 0;   // the tooltip holds from here (milliseconds since 1970)...
     int64_t untilMs = 0;  // ...until here
+    int64_t pictureMs = 1000;  // the picture is drawn again this often
     std::string tooltip;  // lines separated by '\n'
 
     bool holdsAt(int64_t nowMs) const { return fromMs <= nowMs && nowMs < untilMs + kLateMs; }
+    // The picture last written at pictureAtMs is the program's of now.
+    bool pictureFresh(int64_t nowMs, int64_t pictureAtMs) const
+    {
+        return pictureAtMs <= nowMs + kLateMs && nowMs - pictureAtMs < pictureMs + kLateMs;
+    }
 };
 std::string encodeState(const Prepared &prepared);
 std::optional<Prepared> decodeState(std::string_view text);
@@ -61,6 +69,10 @@ std::string replaceFile(const std::string &path, std::string_view bytes);
 
 // Marks a poll: the file's times set to now, or the file made. False when neither worked.
 bool recordPoll(const std::string &pollFile);
+// When a file was last written (milliseconds since 1970); nothing when missing.
+std::optional<int64_t> modifiedMs(const std::string &path);
+// What the program prepared for size in folder, when it holds now and its picture is fresh.
+std::optional<Prepared> preparedNow(const std::string &folder, const std::string &size);
 // A small regular file's bytes, not through a link; nothing when missing or too large.
 std::optional<std::string> readSmallFile(const std::string &path);
 int64_t nowMs();

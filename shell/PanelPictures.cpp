@@ -62,6 +62,7 @@ PanelPictures::~PanelPictures()
 void PanelPictures::redraw()
 {
     prepare();
+    m_stateUntilMs = 0;
     drawAll();
 }
 
@@ -89,8 +90,10 @@ void PanelPictures::scanPolls()
             removeState(size);
     const bool asked = std::any_of(wanted.begin(), wanted.end(), [&](const QString &s) { return !m_sizes.contains(s); });
     m_sizes = wanted;
-    if (asked)
+    if (asked) {
+        m_stateUntilMs = 0;  // the new height gets its state too
         drawAll();
+    }
     if (showing != m_showing) {
         m_showing = showing;
         emit panelShowingChanged(showing);
@@ -105,12 +108,20 @@ void PanelPictures::drawAll()
     const auto &layout = *settings::TrayClockLayoutSchema().CurrentAs<options::TTrayClockLayoutOptions>();
     const auto &tooltip = *settings::TooltipSchema().CurrentAs<options::TTextElementOptions>();
     const core::UtcTime at = core::currentUtcTime();
-    const trayclock::TextsHold hold = trayclock::panelTextsHold(layout, tooltip, at);
-    const std::string state = panel::encodeState({hold.fromMs, hold.untilMs, trayclock::panelTooltip(tooltip, at).toStdString()});
+    const qint64 pictureStep = trayclock::pictureStepMs(layout), tooltipStep = trayclock::tooltipStepMs(tooltip);
+    const trayclock::TextsHold next = trayclock::textsHoldAround(at, std::min(pictureStep, tooltipStep));
+    // The state (the tooltip) only when it changed: the picture's time of writing says that
+    // the program still draws it.
+    std::string state;
+    if (next.fromMs >= m_stateUntilMs) {
+        const trayclock::TextsHold hold = trayclock::textsHoldAround(at, tooltipStep);
+        state = panel::encodeState({hold.fromMs, hold.untilMs, pictureStep, trayclock::panelTooltip(tooltip, at).toStdString()});
+        m_stateUntilMs = hold.untilMs;
+    }
     for (const QString &size : std::as_const(m_sizes))
         draw(size, at, state);
     // Just after the change, so that the moment drawn is already in the next stretch.
-    m_change.start(int(std::max<qint64>(0, hold.untilMs - QDateTime::currentMSecsSinceEpoch())) + 5);
+    m_change.start(int(std::max<qint64>(0, next.untilMs - QDateTime::currentMSecsSinceEpoch())) + 5);
 }
 
 void PanelPictures::draw(const QString &size, core::UtcTime at, const std::string &state)
@@ -126,7 +137,7 @@ void PanelPictures::draw(const QString &size, core::UtcTime at, const std::strin
     };
     if (png)
         write(".png", std::string_view(png->constData(), size_t(png->size())));
-    if (failure.isEmpty())
+    if (failure.isEmpty() && !state.empty())
         write(".state", state);
     if (failure.isEmpty())
         return;

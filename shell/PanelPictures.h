@@ -47,13 +47,15 @@ private:
     void scanPolls();
     void prepare();
     void drawAll();
-    // The picture at, then the state (written only once the picture is in place).
+    // The picture at, then the state (written only once the picture is in place; none when
+    // state is empty).
     void draw(const QString &size, core::UtcTime at, const std::string &state);
     void removeState(const QString &size) const;
 
     QString m_folder;  // empty when the runtime folder is refused
     QStringList m_sizes;
     bool m_showing = false;
+    qint64 m_stateUntilMs = 0;  // the states written hold until then
     QTimer m_scan;
     QTimer m_change;
     std::unique_ptr<options::TTrayClockDefaultOptions> m_defaults;

@@ -20,15 +20,12 @@ namespace {
 
 Picture noPicture(const QString &why) { return platform::Status<>::failure(why); }
 
-// Every format the picture and the tooltip show, visible or not.
-QStringList shownFormats(const options::TTrayClockLayoutOptions &layout, const options::TTextElementOptions &tooltip)
+qint64 stepOf(const QStringList &formats)
 {
-    QStringList formats{layout.DefaultClock->FormatString};
-    for (int i = 0; i < layout.Clocks->Count(); ++i)
-        formats << layout.Clocks->Clock(i)->FormatString;
-    for (const options::TTextItemOptions *item : tooltip.ShownItems())
-        formats << item->FormatString;
-    return formats;
+    const bool seconds = std::any_of(formats.begin(), formats.end(), [](const QString &f) {
+        return core::FormatChangeInterval(f) == core::ChangeInterval::EverySecond;
+    });
+    return seconds ? 1000 : 60000;
 }
 
 } // namespace
@@ -120,18 +117,34 @@ QString panelTooltip(const options::TTextElementOptions &tooltip, core::UtcTime 
     return options::ComposeTextElement(tooltip, at).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
+qint64 pictureStepMs(const options::TTrayClockLayoutOptions &layout)
+{
+    QStringList formats{layout.DefaultClock->FormatString};
+    for (int i = 0; i < layout.Clocks->Count(); ++i)
+        formats << layout.Clocks->Clock(i)->FormatString;
+    return stepOf(formats);
+}
+
+qint64 tooltipStepMs(const options::TTextElementOptions &tooltip)
+{
+    QStringList formats;
+    for (const options::TTextItemOptions *item : tooltip.ShownItems())
+        formats << item->FormatString;
+    return stepOf(formats);
+}
+
+TextsHold textsHoldAround(core::UtcTime at, qint64 stepMs)
+{
+    using namespace std::chrono;
+    const qint64 ms = duration_cast<milliseconds>(core::utcInstantOf(at).time_since_epoch()).count();
+    const qint64 from = ms - ((ms % stepMs) + stepMs) % stepMs;
+    return {from, from + stepMs};
+}
+
 TextsHold panelTextsHold(const options::TTrayClockLayoutOptions &layout, const options::TTextElementOptions &tooltip,
                          core::UtcTime at)
 {
-    const QStringList formats = shownFormats(layout, tooltip);
-    const bool seconds = std::any_of(formats.begin(), formats.end(), [](const QString &f) {
-        return core::FormatChangeInterval(f) == core::ChangeInterval::EverySecond;
-    });
-    const qint64 step = seconds ? 1000 : 60000;
-    using namespace std::chrono;
-    const qint64 ms = duration_cast<milliseconds>(core::utcInstantOf(at).time_since_epoch()).count();
-    const qint64 from = ms - ((ms % step) + step) % step;
-    return {from, from + step};
+    return textsHoldAround(at, std::min(pictureStepMs(layout), tooltipStepMs(tooltip)));
 }
 
 } // namespace quorvel::trayclock

@@ -64,5 +64,10 @@ struct TextsHold {
 };
 TextsHold panelTextsHold(const options::TTrayClockLayoutOptions &layout, const options::TTextElementOptions &tooltip,
                          core::UtcTime at);
+// The same for a step of milliseconds (1000 or 60000).
+TextsHold textsHoldAround(core::UtcTime at, qint64 stepMs);
+// How often the picture's texts change, and the tooltip's: 1000 or 60000 ms.
+qint64 pictureStepMs(const options::TTrayClockLayoutOptions &layout);
+qint64 tooltipStepMs(const options::TTextElementOptions &tooltip);
 
 } // namespace quorvel::trayclock

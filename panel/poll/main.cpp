@@ -59,9 +59,8 @@ bool printPrepared(const Request &r)
         return false;
     const std::string size = sizeName(r.height);
     recordPoll(panelFile(folder, size, ".poll"));
-    const std::optional<std::string> state = readSmallFile(panelFile(folder, size, ".state"));
-    const std::optional<Prepared> prepared = state ? decodeState(*state) : std::nullopt;
-    if (!prepared || !prepared->holdsAt(nowMs()))
+    const std::optional<Prepared> prepared = preparedNow(folder, size);
+    if (!prepared)
         return false;
     const std::string picture = panelFile(folder, size, ".png");
     if (r.mode == Mode::Genmon) {

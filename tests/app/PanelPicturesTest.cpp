@@ -89,6 +89,11 @@ protected:
         const ProcessResult imported = program.quorvelctl({QStringLiteral("reg"), QStringLiteral("import"), reg});
         ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
     }
+    void setLayoutFormat(const QString &format)
+    {
+        importText(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Quorvel\\TrayClock\\LayoutSchema\\Unsaved\\DefaultClock]\n"
+                                  "\"FormatString\"=\"%1\"\n").arg(format));
+    }
     void setFloatingClock(int mode)
     {
         importText(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Quorvel\\Program\\AdditionalProgramOptions]\n"
@@ -155,6 +160,19 @@ TEST_F(PanelPictures, AnImportIsDrawnAtOnceAndAfterExitAPollDrawsItself)
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("panel-30.state"))));
     const ProcessResult after = poll(QStringLiteral("genmon"));
     EXPECT_TRUE(after.out.startsWith(QStringLiteral("<img>") + file(QStringLiteral("genmon-30.png")))) << after.out.toStdString();
+}
+
+TEST_F(PanelPictures, OnceAKilledProgramStopsDrawingPollsDrawForThemselves)
+{
+    // A clock with seconds: its picture is drawn each second, the tooltip's state once.
+    setLayoutFormat(QStringLiteral("HH:mm:ss"));
+    poll(QStringLiteral("genmon"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poll(QStringLiteral("genmon")).out.contains(QStringLiteral("panel-30.png")); }, 5000));
+    quorvel->kill();
+    ASSERT_TRUE(quorvel->waitForFinished(5000));
+    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("panel-30.state")))) << "left behind";
+    // Within the picture's second and the late allowance: not a frozen clock.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return poll(QStringLiteral("genmon")).out.contains(QStringLiteral("genmon-30.png")); }, 6000));
 }
 
 TEST_F(PanelPictures, WhileAPanelPollsTheFloatingClockHidesAndItReturnsOncePollsStop)

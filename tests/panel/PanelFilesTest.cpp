@@ -12,24 +12,31 @@ namespace {
 
 TEST(PanelFiles, AStateReadsBackAndADamagedOneIsRefused)
 {
-    const Prepared written{1000, 2000, "first line\n<second> & last"};
+    const Prepared written{1000, 2000, 1000, "first line\n<second> & last"};
     const std::optional<Prepared> read = decodeState(encodeState(written));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->fromMs, 1000);
     EXPECT_EQ(read->untilMs, 2000);
+    EXPECT_EQ(read->pictureMs, 1000);
     EXPECT_EQ(read->tooltip, written.tooltip);
-    for (const char *damaged : {"", "quorvel-panel 1\n", "quorvel-panel 1\n1000\n", "quorvel-panel 2\n1000\n2000\n",
-                                "quorvel-panel 1\n1000\n900\n", "quorvel-panel 1\n10x0\n2000\n", "quorvel-panel 1\n\n2000\n"})
+    for (const char *damaged : {"", "quorvel-panel 2\n", "quorvel-panel 2\n1000\n2000\n", "quorvel-panel 1\n1000\n2000\n1000\n",
+                                "quorvel-panel 2\n1000\n900\n1000\n", "quorvel-panel 2\n10x0\n2000\n1000\n",
+                                "quorvel-panel 2\n\n2000\n1000\n", "quorvel-panel 2\n1000\n2000\n0\n"})
         EXPECT_FALSE(decodeState(damaged)) << damaged;
 }
 
-TEST(PanelFiles, AStateHoldsFromItsStartUntilShortlyAfterItsEnd)
+TEST(PanelFiles, AStateHoldsFromItsStartUntilShortlyAfterItsEndWhileItsPictureIsRedrawn)
 {
-    const Prepared p{10000, 11000, {}};
+    const Prepared p{10000, 70000, 1000, {}};
     EXPECT_FALSE(p.holdsAt(9999));  // a clock set back: the picture shows a later moment
     EXPECT_TRUE(p.holdsAt(10000));
-    EXPECT_TRUE(p.holdsAt(11000 + kLateMs - 1));
-    EXPECT_FALSE(p.holdsAt(11000 + kLateMs));  // the program has stopped drawing
+    EXPECT_TRUE(p.holdsAt(70000 + kLateMs - 1));
+    EXPECT_FALSE(p.holdsAt(70000 + kLateMs));  // the program has stopped writing its tooltip
+    // The picture of a second, drawn each second: the program stopped once it is older.
+    EXPECT_TRUE(p.pictureFresh(20500, 20000));
+    EXPECT_TRUE(p.pictureFresh(20000 + 1000 + kLateMs - 1, 20000));
+    EXPECT_FALSE(p.pictureFresh(20000 + 1000 + kLateMs, 20000));
+    EXPECT_FALSE(p.pictureFresh(20000, 20000 + kLateMs + 1)) << "written in the future: a clock set back";
 }
 
 TEST(PanelFiles, NamesAndHeights)
