@@ -19,7 +19,7 @@ inline constexpr int64_t kLateMs = 3000;
 // A panel that polled within this long shows our clock (the floating clock stays hidden).
 inline constexpr int64_t kShowingMs = 5000;
 // A height polled within this long is still drawn by the program.
-inline constexpr int64_t kWantedMs = 10 * 60 * 1000;
+inline constexpr int64_t kWantedMs = 2 * 60 * 1000;
 
 // What the program prepared for one height. The state is written when the tooltip changes;
 // the picture beside it each pictureMs, so that a picture older than that (and kLateMs) is

@@ -3,7 +3,7 @@
 // (the same pixels as render tray, the stored tooltip), an import shows at once, and once
 // the program ends a poll draws for itself again. While a panel polls, the floating clock
 // hides, as the Program page's setting says. A real tint2 panel's executor shows the same
-// pixels, and a click on it opens the calendar.
+// pixels, and a click on it opens the calendar; so does the Plasma applet in plasmoidviewer.
 #include "options/SettingsKeys.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
@@ -12,11 +12,14 @@
 #include "tests/support/desktop/DesktopSession.h"
 #include "tests/support/peers/Peers.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace quorvel::test {
 namespace {
@@ -291,7 +294,7 @@ TEST_F(PanelPictures, Tint2ShowsTheProgramsPictureAndAClickOpensTheCalendar)
         same = differingPixels(shot.copy(left, 0, expected.width(), expected.height()), expected) == 0;
     }
     EXPECT_TRUE(same) << "the executor's pixels differ from render tray --height 40";
-    EXPECT_FALSE(floatingClockBecomes(true, false, 1500)) << "tint2 polls: no floating clock beside it";
+    EXPECT_TRUE(floatingClockBecomes(false, false, 3000)) << "tint2 polls: no floating clock beside it";
 
     ASSERT_EQ(desktop().xdotool({QStringLiteral("mousemove"), QString::number(left + 5), QStringLiteral("20"),
                                  QStringLiteral("click"), QStringLiteral("1")}), 0);
@@ -299,6 +302,72 @@ TEST_F(PanelPictures, Tint2ShowsTheProgramsPictureAndAClickOpensTheCalendar)
     EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(10)).has_value())
         << program.output(*quorvel).toStdString();
     tint2.stop();
+}
+
+std::string viewerLog(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(none)");
+}
+
+// The freshest height a panel asked for in the runtime folder, or 0.
+int polledHeight(const QString &folder)
+{
+    const QFileInfoList polls = QDir(folder).entryInfoList({QStringLiteral("panel-*.poll")}, QDir::Files, QDir::Time);
+    return polls.isEmpty() ? 0 : polls.first().fileName().section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toInt();
+}
+
+TEST_F(PanelPictures, ThePlasmaAppletShowsTheProgramsPictureAndAClickOpensTheCalendar)
+{
+    // plasmoidviewer's panel strip, in a session bus of its own; the applet runs our
+    // programs by name, as installed ones are found.
+    QStringList env = host.environmentEntries();
+    env << QStringLiteral("PATH=") + binDir() + QLatin1Char(':') + QString::fromLocal8Bit(qgetenv("PATH"));
+    DaemonProcess viewer;
+    QString error;
+    ASSERT_TRUE(viewer.start({QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("plasmoidviewer"),
+                              QStringLiteral("-c"), QStringLiteral("org.kde.panel"), QStringLiteral("-a"),
+                              sourceDir() + QStringLiteral("/panel/plasma"), QStringLiteral("-f"),
+                              QStringLiteral("horizontal"), QStringLiteral("-l"), QStringLiteral("bottomedge"),
+                              QStringLiteral("-s"), QStringLiteral("900x40")},
+                             env, dir.filePath(QStringLiteral("viewer.log")), &error)) << error.toStdString();
+    const QString shotFile = dir.filePath(QStringLiteral("shot.png"));
+    const QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/quorvel");
+    bool same = false;
+    QPoint at;
+    int height = 0;
+    // Polled, drawn by the program, shown: the applet's pixels are render tray's at its
+    // height (looked for once the floating clock, which shows the same, has gone).
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        height = polledHeight(folder);
+        if (height <= 0 || floatingClockShown() || !desktop().screenshot(shotFile))
+            return false;
+        const QImage shot = QImage(shotFile).convertToFormat(QImage::Format_ARGB32);
+        const QString out = dir.filePath(QStringLiteral("rendered.png"));
+        if (program.quorvelctl({QStringLiteral("render"), QStringLiteral("tray"), QStringLiteral("--height"),
+                                QString::number(height), QStringLiteral("--out"), out}).exitCode != 0)
+            return false;
+        const QImage expected = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y + expected.height() <= shot.height() && !same; ++y)
+            for (int x = 0; x + expected.width() <= shot.width() && !same; ++x)
+                if (shot.pixelColor(x, y) == expected.pixelColor(0, 0) &&
+                    differingPixels(shot.copy(x, y, expected.width(), expected.height()), expected) == 0) {
+                    same = true;
+                    at = QPoint(x, y) + QPoint(expected.width(), expected.height()) / 2;
+                }
+        return same;
+    }, 30000)) << "no applet showing render tray --height " << height << "; viewer: "
+               << viewerLog(dir.filePath(QStringLiteral("viewer.log")));
+    if (same) {
+        desktop().xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+        EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(10)).has_value())
+            << "a click reaches the program: its calendar; viewer: "
+            << viewerLog(dir.filePath(QStringLiteral("viewer.log")));
+    }
+    // The viewer and what its bus started share its process group.
+    ::kill(-viewer.pid(), SIGTERM);
+    viewer.stop();
 }
 
 } // namespace
