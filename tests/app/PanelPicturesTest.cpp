@@ -12,6 +12,7 @@
 #include "tests/support/desktop/DesktopSession.h"
 #include "tests/support/peers/Peers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -116,6 +117,17 @@ protected:
             return floatingClockShown() == shown;
         }, timeoutMs);
     }
+
+    // What a panel started by the test runs our programs with: found by name, as installed.
+    QStringList panelEnvironment() const
+    {
+        return host.environmentEntries()
+               << QStringLiteral("PATH=") + binDir() + QLatin1Char(':') + QString::fromLocal8Bit(qgetenv("PATH"));
+    }
+    // Waits until the panel shows render tray's picture at the height it polled for (looked
+    // for once the floating clock, which shows the same, has gone); then clicks it and waits
+    // for the calendar.
+    void expectPanelShowsAndOpens();
 
     TrayHost host;
     ProgramRunner program{host};
@@ -317,12 +329,50 @@ int polledHeight(const QString &folder)
     return polls.isEmpty() ? 0 : polls.first().fileName().section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toInt();
 }
 
+void PanelPictures::expectPanelShowsAndOpens()
+{
+    const QString shotFile = dir.filePath(QStringLiteral("shot.png"));
+    const QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/quorvel");
+    bool same = false;
+    QPoint at;
+    int height = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        height = polledHeight(folder);
+        if (height <= 0 || floatingClockShown() || !desktop().screenshot(shotFile))
+            return false;
+        const qint64 shotAt = QDateTime::currentSecsSinceEpoch();
+        const QImage shot = QImage(shotFile).convertToFormat(QImage::Format_ARGB32);
+        const QString out = dir.filePath(QStringLiteral("rendered.png"));
+        // A layout with seconds: the picture of the shot's second or of one just before.
+        for (qint64 secs = shotAt; secs >= shotAt - 2 && !same; --secs) {
+            if (program.quorvelctl({QStringLiteral("render"), QStringLiteral("tray"), QStringLiteral("--height"),
+                                    QString::number(height), QStringLiteral("--at"), QStringLiteral("@%1").arg(secs),
+                                    QStringLiteral("--out"), out}).exitCode != 0)
+                return false;
+            const QImage expected = QImage(out).convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y + expected.height() <= shot.height() && !same; ++y)
+                for (int x = 0; x + expected.width() <= shot.width() && !same; ++x)
+                    if (shot.pixelColor(x, y) == expected.pixelColor(0, 0) &&
+                        differingPixels(shot.copy(x, y, expected.width(), expected.height()), expected) == 0) {
+                        same = true;
+                        at = QPoint(x, y) + QPoint(expected.width(), expected.height()) / 2;
+                    }
+        }
+        return same;
+    }, 30000)) << "no panel showing render tray --height " << height << "; panel: "
+               << viewerLog(dir.filePath(QStringLiteral("panel.log")));
+    if (!same)
+        return;
+    desktop().xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                       QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(10)).has_value())
+        << "a click reaches the program: its calendar; panel: " << viewerLog(dir.filePath(QStringLiteral("panel.log")));
+}
+
 TEST_F(PanelPictures, ThePlasmaAppletShowsTheProgramsPictureAndAClickOpensTheCalendar)
 {
     // plasmoidviewer's panel strip, in a session bus of its own; the applet runs our
     // programs by name, as installed ones are found.
-    QStringList env = host.environmentEntries();
-    env << QStringLiteral("PATH=") + binDir() + QLatin1Char(':') + QString::fromLocal8Bit(qgetenv("PATH"));
     DaemonProcess viewer;
     QString error;
     ASSERT_TRUE(viewer.start({QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("plasmoidviewer"),
@@ -330,41 +380,8 @@ TEST_F(PanelPictures, ThePlasmaAppletShowsTheProgramsPictureAndAClickOpensTheCal
                               sourceDir() + QStringLiteral("/panel/plasma"), QStringLiteral("-f"),
                               QStringLiteral("horizontal"), QStringLiteral("-l"), QStringLiteral("bottomedge"),
                               QStringLiteral("-s"), QStringLiteral("900x40")},
-                             env, dir.filePath(QStringLiteral("viewer.log")), &error)) << error.toStdString();
-    const QString shotFile = dir.filePath(QStringLiteral("shot.png"));
-    const QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/quorvel");
-    bool same = false;
-    QPoint at;
-    int height = 0;
-    // Polled, drawn by the program, shown: the applet's pixels are render tray's at its
-    // height (looked for once the floating clock, which shows the same, has gone).
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        height = polledHeight(folder);
-        if (height <= 0 || floatingClockShown() || !desktop().screenshot(shotFile))
-            return false;
-        const QImage shot = QImage(shotFile).convertToFormat(QImage::Format_ARGB32);
-        const QString out = dir.filePath(QStringLiteral("rendered.png"));
-        if (program.quorvelctl({QStringLiteral("render"), QStringLiteral("tray"), QStringLiteral("--height"),
-                                QString::number(height), QStringLiteral("--out"), out}).exitCode != 0)
-            return false;
-        const QImage expected = QImage(out).convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y + expected.height() <= shot.height() && !same; ++y)
-            for (int x = 0; x + expected.width() <= shot.width() && !same; ++x)
-                if (shot.pixelColor(x, y) == expected.pixelColor(0, 0) &&
-                    differingPixels(shot.copy(x, y, expected.width(), expected.height()), expected) == 0) {
-                    same = true;
-                    at = QPoint(x, y) + QPoint(expected.width(), expected.height()) / 2;
-                }
-        return same;
-    }, 30000)) << "no applet showing render tray --height " << height << "; viewer: "
-               << viewerLog(dir.filePath(QStringLiteral("viewer.log")));
-    if (same) {
-        desktop().xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                           QStringLiteral("click"), QStringLiteral("1")});
-        EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(10)).has_value())
-            << "a click reaches the program: its calendar; viewer: "
-            << viewerLog(dir.filePath(QStringLiteral("viewer.log")));
-    }
+                             panelEnvironment(), dir.filePath(QStringLiteral("panel.log")), &error)) << error.toStdString();
+    expectPanelShowsAndOpens();
     // The viewer and what its bus started share its process group.
     ::kill(-viewer.pid(), SIGTERM);
     viewer.stop();
