@@ -1,5 +1,6 @@
 #include "app/TrayClockHook.h"
 
+#include "platform/desktop/SessionWindow.h"
 #include "trayclock/HookManager.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,8 @@ void TrayClockHook::unloadHookLibrary()
 
 bool TrayClockHook::rehookRestartedTaskbar(quint32 mainWindow)
 {
-    if (!m_manager->IsHookInstalled())
+    // The hooked clock alive is one check; only once it has gone is the taskbar looked for.
+    if (!m_manager->IsHookInstalled() || platform::IsWindow(m_manager->clockWindow()))
         return false;
     const platform::HWND clock = trayclock::FindClockWindow();
     if (!clock || clock == m_manager->clockWindow())

@@ -37,7 +37,7 @@ using namespace actions;
 namespace {
 
 // How soon a restarted taskbar gets the hook again.
-constexpr int kTaskbarWatchMs = 500;
+constexpr int kTaskbarWatchMs = 1000;
 
 
 // The menu in its order: an item, its text id and action, or a separator; the submenu of
