@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QProcess;
+
 #include <memory>
 
 namespace quorvel::trayclock {
@@ -25,10 +27,15 @@ public:
     int installHook(quint32 mainWindow) override;
     void unloadHookLibrary() override;
     void rememberClockWindow() override;
-    bool postToClockWindow(quint32 message) override;
+    bool postToClockWindow(quint32 message, quint64 wParam = 0) override;
+    bool rehookRestartedTaskbar(quint32 mainWindow) override;
 
 private:
+    void startTaskbarWhenMissing();
+    void endStartedTaskbar();
+
     std::unique_ptr<trayclock::HookManager> m_manager;
+    std::unique_ptr<QProcess> m_startedTray;  // the quorvel-tray this program started
 };
 
 } // namespace quorvel::app

@@ -1,5 +1,6 @@
-// quorvelctl genmon, the part a poll runs in quorvelctl: the XML kept from the poll before,
-// while its texts and the settings stay as they were; else the helper draws anew.
+// quorvelctl genmon and tint2, the part a poll runs in quorvelctl: what the running program
+// prepared, else the picture kept from the poll before while its texts and the settings stay
+// as they were; else the helper draws anew.
 #include "cli/Commands.h"
 #include "cli/Genmon.h"
 
@@ -7,14 +8,18 @@
 
 namespace quorvel::cli {
 
-int runGenmon(const QStringList &args)
+namespace {
+
+int runPanelPoll(PanelMode mode, const QStringList &args)
 {
     int status = 0;
-    const std::optional<GenmonRequest> request = genmonRequest(args, &status);
+    const std::optional<GenmonRequest> request = genmonRequest(mode, args, &status);
     if (!request)
         return status;
     if (request->at)
         throw HandToHelper{};
+    if (printPrepared(*request))
+        return 0;
     const platform::Result<GenmonFiles> files = GenmonFiles::open(*request);
     if (!files) {
         err(QStringLiteral("quorvelctl: %1\n").arg(files.status().message));
@@ -22,11 +27,16 @@ int runGenmon(const QStringList &args)
     }
     using namespace std::chrono;
     const qint64 now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    const std::optional<QByteArray> xml = files->current(now);
-    if (!xml)
+    const std::optional<QByteArray> tooltip = files->current(now);
+    if (!tooltip)
         throw HandToHelper{};
-    outBytes(*xml);
+    printPanelOutput(mode, files->picture(), *tooltip);
     return 0;
 }
+
+} // namespace
+
+int runGenmon(const QStringList &args) { return runPanelPoll(PanelMode::Genmon, args); }
+int runTint2(const QStringList &args) { return runPanelPoll(PanelMode::Tint2, args); }
 
 } // namespace quorvel::cli

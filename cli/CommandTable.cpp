@@ -27,6 +27,8 @@ int runUpdate(const QStringList &args);
 int runGenmon(const QStringList &args);
 int runGenmonDraw(const QStringList &args);
 int runEvents(const QStringList &args);
+int runTint2(const QStringList &args);
+int runTint2Draw(const QStringList &args);
 
 const Command *commands(int &count)
 {
@@ -49,9 +51,12 @@ const Command *commands(int &count)
         {"update", 25019 /* ask the update server whether a newer version exists */, HELPER_RUN(runUpdate), Needs::Helper},
         // iCalendar takes libical, and subscriptions the network.
         {"events", 25021 /* list the events of the calendar's sources, one a line */, HELPER_RUN(runEvents), Needs::Helper},
-        // A poll prints the XML kept from the one before while it holds; drawing anew takes the helper.
+        // A poll prints what the running program prepared, or what was kept from the poll
+        // before while it holds; drawing anew takes the helper.
         {"genmon", 25020 /* print xfce's Generic Monitor XML: the tray clock's picture, tooltip and click */, runGenmon,
          Needs::Core, nullptr, HELPER_RUN(runGenmonDraw), Needs::Drawing},
+        {"tint2", 25022 /* print the tray clock picture's path and its tooltip for tint2's executor */, runTint2,
+         Needs::Core, nullptr, HELPER_RUN(runTint2Draw), Needs::Drawing},
     };
     count = int(sizeof table / sizeof table[0]);
     return table;

@@ -5,23 +5,9 @@
 #include "cli/StoredSettings.h"
 #include "options/SettingsKeys.h"
 #include "platform/desktop/ImageFile.h"
-#include "platform/desktop/SystemAppearance.h"
-#include "platform/system/FileRead.h"
-#include "trayclock/ClockPreview.h"
-#include "trayclock/TrayClockDrawer.h"
-
-#include <QBuffer>
-#include <QImageWriter>
-#include <QPainter>
-#include <QtMath>
+#include "trayclock/PanelPicture.h"
 
 namespace quorvel::cli {
-
-namespace {
-
-Picture noPicture(const QString &why) { return platform::Status<>::failure(why); }
-
-} // namespace
 
 platform::Result<StoredTrayClock> loadStoredTrayClock()
 {
@@ -40,47 +26,18 @@ platform::Result<StoredTrayClock> loadStoredTrayClock()
 Picture drawTrayClock(const StoredTrayClock &tray, core::UtcTime at, std::optional<int> width, std::optional<int> height,
                       qreal scale)
 {
-    using namespace quorvel::trayclock;
-    TTrayClockDrawer drawer;
-    drawer.SetTextSource({at, nullptr});
-    drawer.Prepare(&tray.layout(), tray.defaults->DefaultFont);
-    if (const QString e = MissingBackgroundPicture(drawer); !e.isEmpty())
-        return noPicture(e);
-    const QSize required = drawer.GetRequiredSize();
-    const QSize box(std::max(width.value_or(0), required.width()), std::max(height.value_or(0), required.height()));
-    if (box.isEmpty())
-        return noPicture(QStringLiteral("the tray clock layout has nothing to draw (its size is %1 x %2)")
-                             .arg(required.width()).arg(required.height()));
-    const QSize pixels(qCeil(box.width() * scale), qCeil(box.height() * scale));
-    if (qint64(pixels.width()) * pixels.height() > platform::kMaxImagePixels)
-        return noPicture(QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
-                             .arg(box.width()).arg(box.height()));
-    const QImage themed = LoadThemedClockImage(*tray.defaults);
-    if (tray.defaults->TrayClockThemed && themed.isNull())
-        return noPicture(QStringLiteral("cannot read the themed clock picture \"%1\"").arg(tray.defaults->ThemedImageFullFilename));
-    // Filled as the preview fills its box, then painted in the box's own pixels at the scale.
-    QImage image(pixels, QImage::Format_ARGB32);
-    image.setDevicePixelRatio(scale);
-    image.fill(platform::systemColor(platform::SystemColor::ButtonFace));
-    QPainter g(&image);
-    PaintTrayClockPreview(g, box, drawer, height.value_or(required.height()), themed);
-    g.end();
-    return image;
+    return trayclock::drawPanelPicture(tray.layout(), *tray.defaults, at, width, height, scale);
 }
 
 platform::Status<> writePng(const QImage &image, const QString &file)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return platform::Status<>::failure(QStringLiteral("cannot encode the picture: %1").arg(writer.errorString()));
-    if (file == QLatin1String("-")) {
-        outBytes(png);
-        return platform::Status<>::success();
-    }
-    return platform::replaceFile(file, png);
+    if (file != QLatin1String("-"))
+        return trayclock::writePngFile(image, file);
+    const platform::Result<QByteArray> png = trayclock::encodePng(image);
+    if (!png)
+        return png.status();
+    outBytes(*png);
+    return platform::Status<>::success();
 }
 
 } // namespace quorvel::cli

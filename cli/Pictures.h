@@ -5,6 +5,7 @@
 #include "time/Time.h"
 #include "options/TrayClockOptions.h"
 #include "platform/Status.h"
+#include "trayclock/PanelPicture.h"
 
 #include <QImage>
 #include <QString>
@@ -13,8 +14,7 @@
 
 namespace quorvel::cli {
 
-// A picture, or a message saying why there is none.
-using Picture = platform::Result<QImage>;
+using trayclock::Picture;
 
 // The stored tray clock layout (its working values) and the defaults it draws with.
 struct StoredTrayClock {

@@ -29,6 +29,7 @@ void TWebUpdateOptions::SetDefaults()
 void TAdditionalProgramOptions::SetDefaults()
 {
     AutoApplyChanges = true;
+    FloatingClock = fcAutomatic;
 }
 
 void TSysHotkeyOptions::SetDefaults()

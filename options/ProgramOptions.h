@@ -33,9 +33,16 @@ protected:
 class TAdditionalProgramOptions : public TZintOptions {
     Q_OBJECT
     Q_PROPERTY(bool AutoApplyChanges MEMBER AutoApplyChanges)
+    Q_PROPERTY(TFloatingClock FloatingClock MEMBER FloatingClock)
 public:
+    // Where the floating clock (quorvel-tray's window) shows: automatic hides it while a
+    // panel shows our clock.
+    enum TFloatingClock : int { fcAutomatic, fcAlways, fcNever };
+    Q_ENUM(TFloatingClock)
+
     Q_INVOKABLE TAdditionalProgramOptions() = default;
     bool AutoApplyChanges = true;
+    TFloatingClock FloatingClock = fcAutomatic;
 
 protected:
     void SetDefaults() override;

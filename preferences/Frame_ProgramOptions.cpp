@@ -56,6 +56,8 @@ QString floatingClockNote()
     }
     return {};
 }
+// "Automatic", "Always", "Never", in the order of TFloatingClock.
+constexpr int kFloatingClockModeIds[] = {21032, 21033, 21034};
 
 // A label for field, named after its component, in the grid's first column.
 QLabel *addRow(QGridLayout *grid, int row, const char *labelName, QWidget *field, QWidget *parent, int span = 1)
@@ -75,6 +77,8 @@ TFrame_ProgramOptions::TFrame_ProgramOptions(const PreferencesContext &context, 
     setObjectName(kFormName);
     buildControls();
     widgets::ApplyFormResource(this, kFormName);
+    for (const int id : kFloatingClockModeIds)
+        m_floatingClock->addItem(text(id));
     // The action names, in ordinal order; the hotkey list has no "Do Nothing".
     for (const auto &info : kProgramActions) {
         const QString name = text(info.nameStringId);
@@ -107,6 +111,8 @@ void TFrame_ProgramOptions::buildControls()
     m_showImages = checkItem(menu, "miShowImagesInSideMenu");
     grid->addWidget(menuButton("btnMoreOptions", menu, this), row++, 1, Qt::AlignLeft);
     grid->addWidget(note("lblFloatingClockNote", floatingClockNote(), this), row++, 0, 1, 4);
+    m_floatingClock = named<QComboBox>("cbFloatingClock", this);
+    addRow(grid, row++, "lblFloatingClock", m_floatingClock, this);
 
     grid->addWidget(heading("xlblMouseSettings", this), row++, 0, 1, 4);
     m_singleClick = named<QComboBox>("cbSingleClickActions", this);
@@ -148,6 +154,11 @@ void TFrame_ProgramOptions::connectControls()
     connect(m_updateLanguages, &QPushButton::clicked, this, [this] {
         buildLanguageList();
         fill();
+    });
+    connect(m_floatingClock, &QComboBox::activated, this, [this](int index) {
+        editProgram([&](TProgramOptions &o) {
+            o.AdditionalProgramOptions->FloatingClock = options::TAdditionalProgramOptions::TFloatingClock(index);
+        });
     });
     connect(m_singleClick, &QComboBox::activated, this, [this](int index) {
         editProgram([&](TProgramOptions &o) { o.SingleClickAction = TProgramAction(index); });
@@ -215,6 +226,7 @@ void TFrame_ProgramOptions::fill()
     const int language = o.LanguageFile.isEmpty() ? -1 : m_languages->findText(o.LanguageFile, Qt::MatchExactly);
     m_languages->setCurrentIndex(language > 0 ? language : 0);
     m_loadOnStartup->setChecked(TProgramOptions::IsAutorunEnabled());
+    m_floatingClock->setCurrentIndex(int(o.AdditionalProgramOptions->FloatingClock));
     m_singleClick->setCurrentIndex(int(o.SingleClickAction));
     m_doubleClick->setCurrentIndex(int(o.DoubleClickAction));
     m_checkAtStartup->setChecked(o.WebUpdateOptions->CheckForUpdatesAtStartup);

@@ -53,6 +53,7 @@ private:
     QAction *m_loadOnStartup = nullptr;
     QAction *m_saveWindowState = nullptr;
     QAction *m_showImages = nullptr;
+    QComboBox *m_floatingClock = nullptr;
     QComboBox *m_singleClick = nullptr;
     QComboBox *m_doubleClick = nullptr;
     QComboBox *m_hotkeyActions = nullptr;

@@ -13,6 +13,7 @@
 #include "shell/CommandLine.h"
 #include "shell/LogCategory.h"
 #include "shell/OnDemandWindows.h"
+#include "shell/PanelPictures.h"
 #include "shell/ProcessMessages.h"
 #include "shell/ShellTexts.h"
 #include "shell/TaskbarHook.h"
@@ -23,6 +24,7 @@
 #include "update/UpdateCheck.h"
 #include "widgets/ComponentLocalization.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/ToolWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -36,6 +38,10 @@ namespace quorvel::shell {
 using namespace actions;
 
 namespace {
+
+// How soon a restarted taskbar gets the hook again.
+constexpr int kTaskbarWatchMs = 1000;
+
 
 // The menu in its order: an item, its text id and action, or a separator; the submenu of
 // the three ways to adjust the clock.
@@ -146,11 +152,20 @@ TQuorvelMainDlg::TQuorvelMainDlg(TaskbarHook &hook, OnDemandWindows &windows, QW
     strings::SetCloseMainWindow([this] { QMetaObject::invokeMethod(this, [this] { closeWhenIdle(); }, Qt::QueuedConnection); });
     widgets::LocalizeComponent(this, kFormResource);
     m_windows.attach(this);
+    // Windows opened from the clock open beside it while it shows (its place as the hook
+    // library last wrote it).
+    widgets::ToolWindow::setAnchorSource([this]() -> std::optional<QRect> {
+        if (!m_floatingShown || !settings::SettingsInitialized())
+            return std::nullopt;
+        const options::TWindowPositionOptions &r = *settings::TrayClockPosition().TrayClockPosition;
+        return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    });
 }
 
 TQuorvelMainDlg::~TQuorvelMainDlg()
 {
     CloseMainDlg();
+    widgets::ToolWindow::setAnchorSource({});
     m_windows.attach(nullptr);
     strings::SetCloseMainWindow({});
 }
@@ -202,6 +217,17 @@ int TQuorvelMainDlg::Create(const QStringList &arguments)
         trayclock::forgetLibraryReports();
         if (const int code = m_hook.installHook(Handle()); code != 0)
             return code;
+        m_panels = std::make_unique<PanelPictures>();
+        connect(m_panels.get(), &PanelPictures::panelShowingChanged, this, &TQuorvelMainDlg::updateFloatingClock);
+        updateFloatingClock();
+        m_taskbarWatch.setInterval(kTaskbarWatchMs);
+        connect(&m_taskbarWatch, &QTimer::timeout, this, [this] {
+            if (!m_hook.rehookRestartedTaskbar(Handle()))
+                return;
+            m_floatingShown = true;  // a new clock window shows
+            updateFloatingClock();
+        });
+        m_taskbarWatch.start();
     }
     if (automation().AutoAdjustOnStartup)
         StartAutomaticSync();
@@ -283,6 +309,7 @@ bool TQuorvelMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case UM_DEFAULTSCHANGED:
         settings::TrayClockDefaults().Load();
         m_windows.trayClockDefaultsChanged();
+        redrawPanels();
         return true;
     case UM_POSITIONCHANGED:
         settings::TrayClockPosition().Load();
@@ -421,6 +448,7 @@ void TQuorvelMainDlg::CloseMainDlg()
     m_closed = true;
     Timer1.stop();
     FakeTimer.stop();
+    m_taskbarWatch.stop();
     DialUpWatcher->setEnabled(false);
     PopupMenu1->close();
     if (settings::SettingsInitialized())
@@ -428,6 +456,7 @@ void TQuorvelMainDlg::CloseMainDlg()
     m_windows.freeAll();
     if (!strings::LoaderMode())
         m_hook.unloadHookLibrary();
+    m_panels.reset();
     m_selections->handOver();
     emit closed();
 }
@@ -447,6 +476,7 @@ void TQuorvelMainDlg::OptionsSaved(AppliedOptions what)
     case AppliedOptions::TrayClockLayout:
     case AppliedOptions::Tooltip:
         m_hook.postToClockWindow(UM_LAYOUTCHANGED);
+        redrawPanels();
         break;
     case AppliedOptions::CopyToClipboard:
         break;
@@ -462,8 +492,25 @@ void TQuorvelMainDlg::OptionsSaved(AppliedOptions what)
         break;
     case AppliedOptions::Program:
         m_hook.postToClockWindow(UM_PROGRAMCHANGED);
+        updateFloatingClock();
         break;
     }
+}
+
+void TQuorvelMainDlg::updateFloatingClock()
+{
+    using Additional = options::TAdditionalProgramOptions;
+    const Additional::TFloatingClock mode = settings::Program().AdditionalProgramOptions->FloatingClock;
+    const bool shown = mode == Additional::fcAlways ||
+                       (mode != Additional::fcNever && !(m_panels && m_panels->panelShowing()));
+    if (shown != m_floatingShown && m_hook.postToClockWindow(trayclock::hooklib::UM_FLOATINGCLOCK, shown ? 1 : 0))
+        m_floatingShown = shown;
+}
+
+void TQuorvelMainDlg::redrawPanels()
+{
+    if (m_panels)
+        m_panels->redraw();
 }
 
 void TQuorvelMainDlg::SettingsChanged(quint32 objectMask)
@@ -474,8 +521,10 @@ void TQuorvelMainDlg::SettingsChanged(quint32 objectMask)
             continue;
         if (const options::LoadResult loaded = settings::SettingsObject(names[i])->Load(); !loaded.ok())
             qCWarning(lcShell).noquote() << loaded.joined();
-        if (names[i] == QLatin1String("TrayClock\\Defaults"))
+        if (names[i] == QLatin1String("TrayClock\\Defaults")) {
             m_windows.trayClockDefaultsChanged();
+            redrawPanels();
+        }
         for (const AppliedObject &applied : kAppliedObjects)
             if (names[i] == QLatin1String(applied.name))
                 OptionsSaved(applied.what);

@@ -33,6 +33,7 @@ class SessionWindow;
 namespace quorvel::shell {
 
 class OnDemandWindows;
+class PanelPictures;
 class TaskbarHook;
 
 using platform::HWND;
@@ -125,6 +126,9 @@ public:
     std::function<TimeOfDay()> CurrentTimeOfDay;
     std::function<void(MessageKind kind, const QString &text)> ShowMessage;
 
+    // The pictures drawn for the panels; null in loader mode and once closed.
+    PanelPictures *Panels() const { return m_panels.get(); }
+
     // What copy-to-clipboard keeps on the selections.
     platform::SelectionKeeper &Selections() const { return *m_selections; }
 
@@ -144,6 +148,9 @@ private:
     void exitChosen();
     void endSession(bool ending);
     void registerHotkeys();
+    void redrawPanels();
+    // Shows or hides quorvel-tray's clock window by the setting and the panels' polls.
+    void updateFloatingClock();
     // Loader mode: not idle while the copied text is still held or an update check runs.
     void closeWhenIdle();
 
@@ -152,6 +159,9 @@ private:
     std::unique_ptr<platform::SelectionKeeper> m_selections;
     std::unique_ptr<widgets::MessageBoxes> m_boxes;
     platform::SessionWindow *m_window = nullptr;
+    std::unique_ptr<PanelPictures> m_panels;  // while the hook is installed (not in loader mode)
+    bool m_floatingShown = true;  // as the clock window was last told
+    QTimer m_taskbarWatch;        // a restarted taskbar is hooked again
     bool m_closed = false;
 };
 

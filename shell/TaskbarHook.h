@@ -17,8 +17,11 @@ public:
     virtual void unloadHookLibrary() = 0;
     // Loader mode: finds the clock window that the loader's hook paints, for later posts.
     virtual void rememberClockWindow() = 0;
+    // The taskbar was started again (its clock window is another): the hook goes into the
+    // new one, as a program does when the taskbar is re-created. True when it was renewed.
+    virtual bool rehookRestartedTaskbar(quint32 mainWindow) { return false; }
     // PostToClockWindow: false when the clock window is not known or gone.
-    virtual bool postToClockWindow(quint32 message) = 0;
+    virtual bool postToClockWindow(quint32 message, quint64 wParam = 0) = 0;
 };
 
 } // namespace quorvel::shell

@@ -30,10 +30,16 @@ QIcon clockFace()
     return QIcon(pixmap);
 }
 
+// The installed theme icon, else the face drawn here.
+QIcon trayIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("io.quorvel.Quorvel"), QIcon::fromTheme(QStringLiteral("quorvel"), clockFace()));
+}
+
 } // namespace
 
 ClockTrayIcon::ClockTrayIcon(QWidget *clock)
-    : m_clock(clock), m_icon(clockFace()),
+    : m_clock(clock), m_icon(trayIcon()),
       // The forwarded clicks come from a device of their own: made on the mouse, they would
       // count as its last press, and the icon's next real press would make no double click.
       m_device(QStringLiteral("quorvel-tray icon clicks"), 1, QInputDevice::DeviceType::Mouse,

@@ -134,6 +134,9 @@ TaskbarWindow::TaskbarWindow()
 {
     setObjectName(QStringLiteral("Taskbar"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The window never takes focus, and Qt shows tooltips only over an active window
+    // otherwise: a panel clock's tooltip shows on hover.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     m_notifyArea = new NotifyAreaWidget(this);
     QHBoxLayout *layout = bareLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // the window is as large as the clock

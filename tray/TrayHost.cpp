@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kSaveDelayMs = 300;
 
-QList<QRect> workAreas(int &primary)
+// Each screen's work area and whole area, in one order.
+QList<QRect> workAreas(int &primary, QList<QRect> &whole)
 {
     QList<QRect> areas;
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -23,6 +24,7 @@ QList<QRect> workAreas(int &primary)
         if (screen == QGuiApplication::primaryScreen())
             primary = int(areas.size());
         areas << screen->availableGeometry();
+        whole << screen->geometry();
     }
     return areas;
 }
@@ -33,6 +35,7 @@ TrayHost::TrayHost()
 {
     platform::RegStatus st;
     m_chosen = m_store.load(&st);
+    m_overPanel = m_chosen && m_store.overPanel();
     if (!st.ok() && st.code != platform::RegError::NotFound)
         qCWarning(lcTray) << "the remembered place cannot be read:" << st.message;
     m_saveLater.setSingleShot(true);
@@ -117,8 +120,9 @@ void TrayHost::place()
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return;
     int primary = 0;
-    const QList<QRect> areas = workAreas(primary);
-    m_placed = placeWindow(m_chosen, m_taskbar.size(), areas, primary);
+    QList<QRect> screens;
+    const QList<QRect> areas = workAreas(primary, screens);
+    m_placed = placeWindow(m_chosen, m_taskbar.size(), areas, primary, m_overPanel ? screens : QList<QRect>());
     if (m_taskbar.pos() != m_placed)
         m_taskbar.move(m_placed);
 }
@@ -150,9 +154,14 @@ void TrayHost::windowMoved()
 void TrayHost::rememberPlace()
 {
     m_chosen = m_taskbar.pos();
+    int primary = 0;
+    QList<QRect> screens;
+    const QList<QRect> areas = workAreas(primary, screens);
+    const QRect dropped(*m_chosen, m_taskbar.size());
+    m_overPanel = std::none_of(areas.begin(), areas.end(), [&](const QRect &area) { return area.contains(dropped); });
     place();  // a drop partly off screen comes back on it
     m_chosen = m_placed;
-    if (const platform::RegStatus st = m_store.save(m_placed); !st.ok())
+    if (const platform::RegStatus st = m_store.save(m_placed, m_overPanel); !st.ok())
         qCWarning(lcTray) << "the place of the clock cannot be kept:" << st.message;
 }
 

@@ -43,6 +43,7 @@ private:
     std::unique_ptr<ClockTrayIcon> m_trayIcon;
     StoredPlace m_store;
     std::optional<QPoint> m_chosen;  // where the user put the window
+    bool m_overPanel = false;        // dropped outside every work area: kept on the screen
     QPoint m_placed;                 // where this program last put it
     QTimer m_saveLater;              // a drag moves many times; the place is kept once
 };

@@ -12,6 +12,7 @@ using platform::RegValue;
 const QString kPlaceKey = options::SettingsKey(QStringLiteral("TrayHost"));
 const QString kLeft = QStringLiteral("Left");
 const QString kTop = QStringLiteral("Top");
+const QString kOverPanel = QStringLiteral("OverPanel");
 
 qint64 overlap(const QRect &a, const QRect &b)
 {
@@ -35,7 +36,8 @@ int clampRun(int lo, int extent, int first, int span)
 
 } // namespace
 
-QPoint placeWindow(const std::optional<QPoint> &chosen, QSize size, const QList<QRect> &workAreas, int primary)
+QPoint placeWindow(const std::optional<QPoint> &chosen, QSize size, const QList<QRect> &workAreas, int primary,
+                   const QList<QRect> &screens)
 {
     if (workAreas.isEmpty())
         return chosen.value_or(QPoint());
@@ -44,17 +46,18 @@ QPoint placeWindow(const std::optional<QPoint> &chosen, QSize size, const QList<
         return {clampRun(primaryArea.right() + 1 - size.width(), size.width(), primaryArea.left(), primaryArea.width()),
                 clampRun(primaryArea.bottom() + 1 - size.height(), size.height(), primaryArea.top(),
                          primaryArea.height())};
+    const QList<QRect> &kept = screens.size() == workAreas.size() ? screens : workAreas;
     const QRect wanted(*chosen, size);
-    const QRect *best = &primaryArea;
-    qint64 bestOverlap = overlap(wanted, primaryArea);
-    for (const QRect &area : workAreas) {
+    const QRect *best = &kept.at(std::clamp(primary, 0, int(kept.size()) - 1));
+    qint64 bestOverlap = overlap(wanted, *best);
+    for (const QRect &area : kept) {
         if (const qint64 o = overlap(wanted, area); o > bestOverlap) {
             best = &area;
             bestOverlap = o;
         }
     }
     if (bestOverlap == 0) {
-        for (const QRect &area : workAreas)
+        for (const QRect &area : kept)
             if (distance2(wanted.center(), area) < distance2(wanted.center(), *best))
                 best = &area;
     }
@@ -79,7 +82,15 @@ std::optional<QPoint> StoredPlace::load(platform::RegStatus *status) const
     return QPoint(qint32(*left->dwordValue()), qint32(*top->dwordValue()));
 }
 
-platform::RegStatus StoredPlace::save(QPoint topLeft) const
+bool StoredPlace::overPanel() const
+{
+    platform::Registry *store = platform::Registry::currentIfExists();
+    const auto key = store ? store->openKey(platform::HKEY_CURRENT_USER, kPlaceKey, platform::KEY_READ) : std::nullopt;
+    const auto value = key ? key->value(kOverPanel) : std::nullopt;
+    return value && value->dwordValue().value_or(0) != 0;
+}
+
+platform::RegStatus StoredPlace::save(QPoint topLeft, bool overPanel) const
 {
     platform::RegStatus st;
     const auto key = platform::Registry::current().createKey(platform::HKEY_CURRENT_USER, kPlaceKey,
@@ -87,7 +98,9 @@ platform::RegStatus StoredPlace::save(QPoint topLeft) const
     if (!key)
         return st;
     st = key->setValue(RegValue::dword(kLeft, quint32(topLeft.x())));
-    return st.ok() ? key->setValue(RegValue::dword(kTop, quint32(topLeft.y()))) : st;
+    if (st.ok())
+        st = key->setValue(RegValue::dword(kTop, quint32(topLeft.y())));
+    return st.ok() ? key->setValue(RegValue::dword(kOverPanel, overPanel ? 1 : 0)) : st;
 }
 
 } // namespace quorvel::tray

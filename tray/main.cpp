@@ -14,6 +14,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     copied.reset();
     QApplication::setApplicationName(QStringLiteral("quorvel-tray"));
+    // What a StatusNotifierItem host calls the icon; the name above stays what finds it.
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
     // The clock window is the only window; hiding it (a window manager's close) does not end
     // the stand-in, as a taskbar does not end when its clock is hidden.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -97,6 +97,28 @@ QPoint ToolWindow::cornerPosition(const QRect &workArea, const QSize &frameSize)
     return {left, top};
 }
 
+namespace {
+ToolWindow::AnchorSource &anchorSource()
+{
+    static ToolWindow::AnchorSource source;
+    return source;
+}
+} // namespace
+
+void ToolWindow::setAnchorSource(AnchorSource source) { anchorSource() = std::move(source); }
+
+QPoint ToolWindow::besidePosition(const QRect &anchor, const QRect &workArea, const QSize &frameSize)
+{
+    const bool above = anchor.center().y() >= workArea.center().y();
+    const int top = above ? anchor.top() - kCornerInset - frameSize.height() : anchor.bottom() + 1 + kCornerInset;
+    const int left = anchor.right() + 1 - frameSize.width();
+    const auto inside = [](int at, int extent, int first, int span) {
+        return std::max(first, std::min(at, first + span - extent));
+    };
+    return {inside(left, frameSize.width(), workArea.left(), workArea.width()),
+            inside(top, frameSize.height(), workArea.top(), workArea.height())};
+}
+
 void ToolWindow::setClientSize(const QSize &size)
 {
     const QSize before = this->size();
@@ -141,7 +163,12 @@ void ToolWindow::placeWindow()
     }
     m_placedWithFrame = frameMargins();
     const QSize frame = size().grownBy(m_placedWithFrame);
-    m_placedAt = cornerPosition(screen->availableGeometry(), frame);
+    const std::optional<QRect> anchor = anchorSource() ? anchorSource()() : std::nullopt;
+    if (anchor && !anchor->isEmpty())
+        if (const QScreen *at = QGuiApplication::screenAt(anchor->center()))
+            screen = at;
+    m_placedAt = anchor && !anchor->isEmpty() ? besidePosition(*anchor, screen->availableGeometry(), frame)
+                                              : cornerPosition(screen->availableGeometry(), frame);
     m_inCorner = true;
     move(m_placedAt);
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 class QAction;
@@ -100,6 +101,14 @@ public:
     // The top-left corner of the frame for a window of frameSize in workArea's bottom-right
     // corner, kCornerInset in from its edges; the inset left or top edge where it does not fit.
     static QPoint cornerPosition(const QRect &workArea, const QSize &frameSize);
+    // The top-left corner of the frame beside a clock at anchor, as a panel's calendar pops
+    // up from its clock: above a clock in the lower half of the work area, below one in the
+    // upper half, kCornerInset from it, right edges aligned, kept inside workArea.
+    static QPoint besidePosition(const QRect &anchor, const QRect &workArea, const QSize &frameSize);
+    // Where the clock that opens windows is on screen (the floating clock), when it shows;
+    // installed by the program.
+    using AnchorSource = std::function<std::optional<QRect>()>;
+    static void setAnchorSource(AnchorSource source);
 
     options::TZintOptions &windowOptions() const { return *m_windowOptions; }
 
@@ -112,8 +121,9 @@ protected:
     // Sets the client size when it differs. A shown window keeps the edge it is anchored to
     // (bottom-right in the default corner, else top-left), inside its screen's work area.
     void setClientSize(const QSize &size);
-    // The remembered position when RememberWindowPosition holds one, else the default corner
-    // of the primary screen's work area (kept there once the frame's size is known).
+    // The remembered position when RememberWindowPosition holds one, else beside the clock
+    // (besidePosition) when it shows, else the default corner of the primary screen's work
+    // area (kept there once the frame's size is known).
     void placeWindow();
     void applyStayOnTop();
 

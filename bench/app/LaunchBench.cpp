@@ -9,7 +9,7 @@
 #include "options/SettingsKeys.h"
 #include "options/TrayClockOptions.h"
 #include "platform/desktop/SystemAppearance.h"
-#include "tests/support/desktop/DesktopSession.h"
+#include "bench/app/BenchDesktop.h"
 #include "tests/tray/TrayFixture.h"
 
 #include <QElapsedTimer>
@@ -29,27 +29,15 @@
 namespace {
 
 using namespace quorvel;
+using bench::stop;
 using namespace quorvel::options;
-
-std::unique_ptr<test::DesktopSession> g_session;
 
 const QColor kLayoutColour(30, 90, 200);
 const QColor kMinimalColour(0xC0, 0x20, 0x80);
 const QRect kMinimalPlace(100, 100, 200, 100);
 constexpr int kTimeoutMs = 20000;
 
-void storeLayout()
-{
-    auto schema = TZintOptions::CreateAt<TTrayClockLayoutSchema>(platform::HKEY_CURRENT_USER,
-                                                                SettingsKey(QStringLiteral("TrayClock\\LayoutSchema")));
-    auto &clock = *schema->CurrentAs<TTrayClockLayoutOptions>()->DefaultClock;
-    clock.FormatString = QStringLiteral("HH:mm:ss");
-    clock.Background->BackgroundStyle = TTrayClockBackgroundOptions::bgsSolidColorFill;
-    clock.Background->SolidColor = platform::colorValue(kLayoutColour);
-    schema->MarkUnsaved();
-    if (const auto saved = schema->Save(); !saved.ok())
-        std::fprintf(stderr, "cannot store the layout: %s\n", qPrintable(saved.message));
-}
+void storeLayout() { bench::storeSolidClockLayout(QStringLiteral("HH:mm:ss"), kLayoutColour); }
 
 bool shows(const QRect &area, const QColor &colour)
 {
@@ -76,14 +64,6 @@ double launchToPaint(QProcess &process, const QString &program, const QStringLis
         QTest::qWait(2);
     }
     return -1;
-}
-
-void stop(QProcess &process)
-{
-    process.terminate();
-    if (!process.waitForFinished(10000))
-        process.kill();
-    process.waitForFinished(3000);
 }
 
 double median(std::vector<double> v)
@@ -168,25 +148,4 @@ int run(int rounds, int idleSecs)
 
 } // namespace
 
-quorvel::test::DesktopSession &quorvel::test::desktop() { return *g_session; }
-
-int main(int argc, char **argv)
-{
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    const int idleSecs = argc > 2 ? std::max(1, atoi(argv[2])) : 60;
-    g_session = std::make_unique<test::DesktopSession>();
-    if (!g_session->ok()) {
-        std::fprintf(stderr, "no desktop: %s\n", qPrintable(g_session->error()));
-        return 1;
-    }
-    // This process reads the private desktop's screen.
-    qputenv("DISPLAY", g_session->display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int status = 0;
-    {
-        QGuiApplication app(argc, argv);
-        status = run(rounds, idleSecs);
-    }
-    g_session.reset();
-    return status;
-}
+int main(int argc, char **argv) { return quorvel::bench::runOnDesktop(argc, argv, 10, 60, run); }

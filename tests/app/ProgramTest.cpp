@@ -125,7 +125,7 @@ TEST_F(ProgramTest, AKilledProgramLeavesThePlainClockAndBlocksNoNextStart)
     EXPECT_EQ(next.state(), QProcess::Running);
 }
 
-TEST_F(ProgramTest, WithoutATaskbarTheProgramStartsQuorvelTray)
+TEST_F(ProgramTest, WithoutATaskbarTheProgramStartsQuorvelTrayAndEndsIt)
 {
     ASSERT_EQ(host.taskbarWindow(), 0u);
     QProcess &quorvel = program.start();
@@ -136,7 +136,11 @@ TEST_F(ProgramTest, WithoutATaskbarTheProgramStartsQuorvelTray)
     EXPECT_EQ(quorvel.state(), QProcess::Running) << "no code 7: a taskbar was found";
     program.quorvelctl({QStringLiteral("action"), QStringLiteral("EXIT")});
     EXPECT_TRUE(quorvel.waitForFinished(10000));
-    ::kill(pid_t(trayPid), SIGTERM);  // started by our program, ended by us
+    // The one it started ends with it: no plain clock and tray icon left without a menu.
+    const bool ended = QTest::qWaitFor([&] { return ::kill(pid_t(trayPid), 0) != 0; }, 5000);
+    EXPECT_TRUE(ended) << "quorvel-tray " << trayPid << " outlived the program that started it";
+    if (!ended)
+        ::kill(pid_t(trayPid), SIGTERM);
 }
 
 TEST_F(ProgramTest, ATaskbarWithoutItsClockGetsNoSecondTaskbar)

@@ -63,9 +63,9 @@ public:
     }
     void unloadHookLibrary() override { m_journal.add(QStringLiteral("unload")); }
     void rememberClockWindow() override { m_journal.add(QStringLiteral("remember")); }
-    bool postToClockWindow(quint32 message) override
+    bool postToClockWindow(quint32 message, quint64 wParam) override
     {
-        m_journal.add(QStringLiteral("post %1").arg(message, 0, 16));
+        m_journal.add(QStringLiteral("post %1").arg(message, 0, 16) + (wParam ? QStringLiteral(" %1").arg(wParam) : QString()));
         return true;
     }
 

@@ -26,7 +26,7 @@ public:
     int installHook(quint32) override { return log(QStringLiteral("install")), 0; }
     void unloadHookLibrary() override { log(QStringLiteral("unload")); }
     void rememberClockWindow() override { log(QStringLiteral("remember")); }
-    bool postToClockWindow(quint32 message) override { return log(QStringLiteral("post %1").arg(message, 0, 16)), true; }
+    bool postToClockWindow(quint32 message, quint64) override { return log(QStringLiteral("post %1").arg(message, 0, 16)), true; }
 };
 
 class LoggingWindows : public quorvel::shell::OnDemandWindows {

@@ -42,6 +42,11 @@ TEST(WindowPlace, ChosenPlacesStayOnAScreenAndTheDefaultIsTheBottomRightCorner)
             << (c.chosen ? c.chosen->x() : -1) << "," << (c.chosen ? c.chosen->y() : -1);
     EXPECT_EQ(tray::placeWindow(QPoint(5, 5), QSize(2000, 2000), areas, 0), QPoint(0, 0)) << "larger than the area";
     EXPECT_EQ(tray::placeWindow(QPoint(5, 5), s, {}, 0), QPoint(5, 5));
+    // Dropped on a panel (outside the work area, on the screen): it stays there.
+    const QList<QRect> screens{{0, 0, 1280, 1024}, {1280, -200, 800, 600}};
+    EXPECT_EQ(tray::placeWindow(QPoint(1000, 1000), s, areas, 0, screens), QPoint(1000, 1000));
+    EXPECT_EQ(tray::placeWindow(QPoint(1250, 1010), s, areas, 0, screens), QPoint(1220, 1002)) << "on the screen";
+    EXPECT_EQ(tray::placeWindow(std::nullopt, s, areas, 0, screens), QPoint(1220, 972)) << "the default clear of it";
 }
 
 QString xprop(qulonglong window, const QString &property)
@@ -187,6 +192,59 @@ private:
     QWindow m_window;
     bool m_ok = false;
 };
+
+// The visible windows of quorvel-tray's own class (its tooltip, not the classed clock windows).
+QStringList trayOwnWindows()
+{
+    QString out;
+    desktop().xdotool({"search", "--onlyvisible", "--class", "^quorvel-tray$"}, &out);
+    return out.split('\n', Qt::SkipEmptyParts);
+}
+
+TEST(TrayWindow, ItsTooltipShowsOnHoverOverTheClock)
+{
+    TrayFixture f;
+    ASSERT_TRUE(f.startTray());
+    const QRect clock = f.clockGeometry();
+    desktop().xdotool({"mousemove", "10", "10"});
+    const QStringList before = trayOwnWindows();
+    desktop().xdotool({"mousemove", QString::number(clock.center().x()), QString::number(clock.center().y())});
+    std::optional<QRect> tip;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (const QString &w : trayOwnWindows())
+            if (!before.contains(w))
+                tip = desktop().windowGeometry(w.toULongLong());
+        return tip.has_value();
+    }, 5000)) << "no tooltip window over a clock that never takes focus";
+    if (tip)
+        EXPECT_LT((tip->center() - clock.center()).manhattanLength(), 300) << "beside the clock";
+}
+
+TEST(TrayWindow, ADropOnThePanelStaysThereAcrossARestart)
+{
+    TrayFixture f;
+    ASSERT_TRUE(f.startTray());
+    const QRect work = desktop().workArea();
+    const QRect before = f.clockGeometry();
+    const QPoint grab = before.center();
+    // Its top onto the top of tint2's strip below the work area, left of where it was.
+    const QPoint to = grab + QPoint(-300, work.bottom() + 1 - before.top());
+    drag(grab, to, QStringLiteral("2"), QString());
+    const QPoint dropped = before.topLeft() + (to - grab);
+    ASSERT_FALSE(work.intersects(QRect(dropped, before.size())));
+    // Where it lands (openbox keeps a self-moved window's edge a pixel or two from a
+    // strut), then kept once the drag has settled: over the panel, not pulled back into
+    // the work area as a place off every screen would be.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry().x() == dropped.x(); }, 3000))
+        << f.clockGeometry().x() << "," << f.clockGeometry().y();
+    QTest::qWait(800);
+    const QRect kept = f.clockGeometry();
+    EXPECT_GT(kept.bottom(), work.bottom() + before.height() / 2) << kept.y() << ": not over the panel";
+    f.stopTray();
+    ASSERT_TRUE(f.startTray());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.clockGeometry() == kept; }, 3000))
+        << f.clockGeometry().x() << "," << f.clockGeometry().y();
+}
 
 TEST(TrayWindow, AChangedWorkAreaKeepsTheClockInItAndItsPlaceComesBackWithTheRoom)
 {

@@ -94,6 +94,30 @@ TEST(ToolWindowCorner, BottomRightInsetOrTheInsetEdgeWhenTooLarge)
         EXPECT_EQ(ToolWindow::cornerPosition(QRect(0, 0, 1280, 994), c.frame), c.topLeft) << c.frame.width();
 }
 
+TEST(ToolWindowBeside, AboveABottomClockBelowATopOneInsideTheWorkArea)
+{
+    const QRect work(0, 0, 1280, 994);
+    const QSize frame(200, 180);
+    const struct {
+        const char *where;
+        QRect clock;
+        QPoint topLeft;
+    } cases[] = {
+        {"bottom right", {1232, 972, 48, 22}, {1080, 782}},
+        {"top right", {1232, 0, 48, 22}, {1080, 32}},
+        {"bottom left: kept in", {0, 972, 48, 22}, {0, 782}},
+        {"over a panel below", {600, 1000, 48, 22}, {448, 810}},
+        {"a clock as tall as the room", {600, 0, 48, 990}, {448, 814}},
+    };
+    for (const auto &c : cases) {
+        const QPoint at = ToolWindow::besidePosition(c.clock, work, frame);
+        EXPECT_EQ(at, c.topLeft) << c.where;
+        if (c.clock.height() < 500)
+            EXPECT_FALSE(QRect(at, frame).intersects(c.clock)) << c.where;
+        EXPECT_TRUE(work.contains(QRect(at, frame))) << c.where;
+    }
+}
+
 TEST_F(ToolWindowTest, SitsInTheCornerWithItsFrameAndRemembersWhereItWasLeft)
 {
     ProbeWindow &window = open();

@@ -16,6 +16,8 @@ inline constexpr quint32 UM_POSITIONCHANGED = 0x040E;  // "TrayClock\Position" w
 // From the program to the library (to the clock window).
 inline constexpr quint32 UM_LAYOUTCHANGED = 0x0415;    // layout or tooltip settings saved
 inline constexpr quint32 UM_PROGRAMCHANGED = 0x0418;   // program options saved
+// wParam 0: hide the clock window (a panel shows our clock), 1: show it again.
+inline constexpr quint32 UM_FLOATINGCLOCK = 0x0419;
 
 // What UM_HOOKERROR's wParam says went wrong. Each is reported once per load of the
 // settings, and none stops the host: the library goes on with what it has.

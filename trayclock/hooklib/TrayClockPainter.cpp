@@ -96,6 +96,8 @@ TrayClockPainter::~TrayClockPainter()
     m_clock->setMinimumSize(0, 0);
     m_clock->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_clock->setToolTip(m_savedToolTip);
+    if (m_hidden && m_window)
+        m_window->show();
     if (m_clock->property(kHookObjectProperty).value<QObject *>() == this)
         m_clock->setProperty(kHookObjectProperty, QVariant());
     m_clock->setProperty(kPlainToolTipProperty, true);
@@ -112,6 +114,13 @@ void TrayClockPainter::reloadLayout()
     if (m_clock)
         m_clock->update();
     tick();
+}
+
+void TrayClockPainter::setFloatingShown(bool shown)
+{
+    m_hidden = !shown;
+    if (m_window)
+        m_window->setVisible(shown);
 }
 
 void TrayClockPainter::reloadProgram()

@@ -37,6 +37,8 @@ public:
     // (UM_PROGRAMCHANGED), changed: read them again and show them.
     void reloadLayout();
     void reloadProgram();
+    // Hides the clock window while a panel shows our clock; shown again by the end of the hook.
+    void setFloatingShown(bool shown);
 
     // Whether the layout is painted (false: CustomizeLayout is off, or painting failed, and
     // the widget shows its plain clock).
@@ -79,6 +81,7 @@ private:
     TTrayClockDrawer m_drawer;
     core::ClockTextEngine *m_engine;
     bool m_painting = false;
+    bool m_hidden = false;  // by setFloatingShown
 
     QTimer m_tick;
     int m_periodMs = 60000;

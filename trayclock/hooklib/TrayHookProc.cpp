@@ -48,6 +48,10 @@ public:
             if (isClock(m.hwnd))
                 m_painter->reloadProgram();
             return;
+        case UM_FLOATINGCLOCK:
+            if (isClock(m.hwnd))
+                m_painter->setFloatingShown(m.wParam != 0);
+            return;
         case WM_COMMAND:
             m_unhooking = isClock(m.hwnd) && m.wParam == kReleaseCommand;
             return;

@@ -12,8 +12,10 @@ const POLL_SECONDS = 1;
 const DEFAULT_BAR_HEIGHT = 32;
 
 // The poll: the one command that yields the picture, as an argument vector (no shell).
+// quorvel-panel prints what the running program prepared (and draws through quorvelctl when
+// it does not run), so a poll each second costs about what a date command does.
 function pollCommand(height) {
-    return ['quorvelctl', 'genmon', '--height', String(height)];
+    return ['quorvel-panel', 'genmon', '--height', String(height)];
 }
 
 // A program action, by its command word; starts the program when it does not run.
