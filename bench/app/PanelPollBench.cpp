@@ -21,7 +21,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -37,14 +39,20 @@ struct Span {
     double trayMs = 0;
 };
 
-// Processor time of the program and of quorvel-tray over seconds, per minute.
-Span spanOf(qint64 program, qint64 tray, int seconds)
+// Processor time of the program and of quorvel-tray over seconds, per minute; nothing, with
+// the process named, when one of them ended meanwhile (its figures would read as zeros).
+std::optional<Span> spanOf(qint64 program, qint64 tray, int seconds)
 {
     const auto p0 = test::usageOf(program), t0 = test::usageOf(tray);
     QTest::qWait(seconds * 1000);
     const auto p1 = test::usageOf(program), t1 = test::usageOf(tray);
+    for (const auto &[name, before, after] : {std::tuple{"quorvel", &p0, &p1}, std::tuple{"quorvel-tray", &t0, &t1}})
+        if (!*before || !*after) {
+            std::fprintf(stderr, "%s ended during the measurement\n", name);
+            return std::nullopt;
+        }
     const double perMinute = 60.0 / seconds;
-    return {(p1.cpuMs - p0.cpuMs) * perMinute, (t1.cpuMs - t0.cpuMs) * perMinute};
+    return Span{(p1->cpuMs - p0->cpuMs) * perMinute, (t1->cpuMs - t0->cpuMs) * perMinute};
 }
 
 int run(int rounds, int seconds)
@@ -67,7 +75,9 @@ int run(int rounds, int seconds)
     if (!program.waitForStarted())
         return 1;
     QTest::qWait(3000);  // past its start
-    const Span idle = spanOf(program.processId(), host.trayPid(), seconds);
+    const std::optional<Span> idle = spanOf(program.processId(), host.trayPid(), seconds);
+    if (!idle)
+        return 1;
 
     // The first poll asks for the height; the program draws it within a second.
     const bench::Program poll{"quorvel-panel genmon, a poll", {bin + "/quorvel-panel", "genmon", "--height", "30"}};
@@ -84,9 +94,11 @@ int run(int rounds, int seconds)
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
     });
-    const Span polled = spanOf(program.processId(), host.trayPid(), seconds);
+    const std::optional<Span> polled = spanOf(program.processId(), host.trayPid(), seconds);
     polling = false;
     poller.join();
+    if (!polled)
+        return 1;
 
     const std::vector<bench::Program> programs = {
         poll,
@@ -102,8 +114,8 @@ int run(int rounds, int seconds)
     std::printf("over %d s each (ms CPU per minute): program before any poll %.2f, with a poll each second %.2f,"
                 " added %.2f | quorvel-tray painting the layout before %.2f, hidden while polled %.2f"
                 " | added / tray %.2f (goal <= 1)\n",
-                seconds, idle.programMs, polled.programMs, polled.programMs - idle.programMs, idle.trayMs, polled.trayMs,
-                (polled.programMs - idle.programMs) / idle.trayMs);
+                seconds, idle->programMs, polled->programMs, polled->programMs - idle->programMs, idle->trayMs,
+                polled->trayMs, (polled->programMs - idle->programMs) / idle->trayMs);
     stop(program);
     return 0;
 }
