@@ -11,6 +11,7 @@
 #include "tests/trayclock/TaskbarPeer.h"
 #include "trayclock/HookManager.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -36,11 +37,22 @@ protected:
         layout->MarkUnsaved();
         EXPECT_TRUE(layout->Save().ok());
     }
-    // quorvel-tray with its plain clock, remembered to compare with later.
+    // quorvel-tray with its plain clock, remembered to compare with later: once its place has
+    // held for a second, since the panel may still move it (its tray icon docking beside it
+    // comes late on a loaded machine).
     void startPlainTray()
     {
         ASSERT_TRUE(host.startTray()) << host.trayOutput().toStdString();
+        QDeadlineTimer held(1000);
         plainPlace = host.clockGeometry();
+        QTest::qWaitFor([&] {
+            const QRect now = host.clockGeometry();
+            if (now != plainPlace) {
+                plainPlace = now;
+                held.setRemainingTime(1000);
+            }
+            return held.hasExpired();
+        }, ProgramRunner::kStartMs);
         plainColour = host.clockColour();
         ASSERT_NE(plainColour, kLayoutColour);
     }
