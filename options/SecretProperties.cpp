@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -41,6 +42,13 @@ struct Move {
 QHash<QString, QString> &movedForms()
 {
     static QHash<QString, QString> forms;
+    return forms;
+}
+
+// The sealed forms on their way into the keyring.
+QSet<QString> &movingForms()
+{
+    static QSet<QString> forms;
     return forms;
 }
 
@@ -112,9 +120,12 @@ void MoveSecretToKeyring(HKEY rootKey, const QString &key, const QString &name, 
                          const QString &plain)
 {
     const std::shared_ptr<const platform::SecretStore> secrets = platform::userSecretStore();
-    if (!secrets->keepsInKeyring())
+    // A load right after the save that started a move would start another, and another prompt.
+    if (!secrets->keepsInKeyring() || movingForms().contains(sealed))
         return;
+    movingForms().insert(sealed);
     secrets->keepInKeyring(plain, [=](const platform::Result<QString> &kept) {
+        movingForms().remove(sealed);
         if (!kept)
             return;  // the store said why; the sealed form stays
         Registry &store = Registry::current();

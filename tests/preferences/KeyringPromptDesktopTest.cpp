@@ -2,10 +2,12 @@
 // yet: storing a new proxy password raises gcr's prompt to choose the keyring's password. The
 // page's save never waits on it: the window takes typing while the prompt shows, and the
 // password opens afterwards, whether the prompt is answered or dismissed.
+#include "options/ProgramOptions.h"
 #include "options/SyncOptions.h"
 #include "platform/secrets/Keyring.h"
 #include "platform/secrets/SecretStore.h"
 #include "preferences/PreferencesWindow.h"
+#include "settings/SettingsRoot.h"
 #include "tests/preferences/PageTestSupport.h"
 #include "tests/preferences/PreferencesFixture.h"
 #include "tests/support/ScopedEnv.h"
@@ -16,8 +18,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <functional>
 #include <QTest>
 
 namespace quorvel::test {
@@ -59,6 +64,18 @@ std::optional<qulonglong> promptWindow(std::chrono::milliseconds timeout = std::
     }
 }
 
+// Runs the event loop until ready holds, for at most timeout (QTRY_ macros report nothing
+// under GoogleTest).
+bool waitFor(const std::function<bool()> &ready, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    QDeadlineTimer deadline(timeout);
+    while (!ready() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return ready();
+}
+
+QString centre(const QPoint &p) { return QString::number(p.x()) + QLatin1Char(' ') + QString::number(p.y()); }
+
 class KeyringPromptTest : public PreferencesTest {
 protected:
     void TearDown() override
@@ -66,9 +83,11 @@ protected:
         delete window.data();
         PreferencesTest::TearDown();
     }
-    // Opens the preferences on the Internet Time page and sets a proxy password in its dialog.
+    // Opens the preferences (auto-apply off) on the Internet Time page and sets a proxy
+    // password in its dialog.
     void enterPassword(const QString &password)
     {
+        settings::Program().AdditionalProgramOptions->AutoApplyChanges = false;
         window = new TForm_Preferences(context(), &notifications, &dialogs);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
@@ -83,23 +102,10 @@ protected:
         });
     }
 
-    QPointer<TForm_Preferences> window;
-};
-
-TEST_F(KeyringPromptTest, TheInternetTimePageTakesInputWhileTheKeyringPrompts)
-{
-    const struct {
-        const char *answer;
-        QList<QStringList> keys;  // xdotool commands on the prompt
-        bool inKeyring;
-    } answers[] = {
-        {"a keyring password chosen",
-         {{"type", "--delay", "30", "kp"}, {"key", "Tab"}, {"type", "--delay", "30", "kp"}, {"key", "Return"}},
-         true},
-        {"the prompt dismissed", {{"key", "Escape"}}, false},
-    };
-    for (const auto &a : answers) {
-        SCOPED_TRACE(a.answer);
+    // Saves a new password with Apply, works the page while the keyring's prompt shows, then
+    // gives the prompt the keys (xdotool commands); the password opens whatever the answer.
+    void saveAndAnswer(const QList<QStringList> &answer, bool inKeyring)
+    {
         KeyringPeer keyring;
         if (!keyring.start(false) || !keyring.startPrompter(desktop().display())) {
             if (keyring.unavailable())
@@ -107,47 +113,82 @@ TEST_F(KeyringPromptTest, TheInternetTimePageTakesInputWhileTheKeyringPrompts)
             FAIL() << keyring.error().toStdString();
         }
         ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.address().toLocal8Bit().constData());
-        const QString password = QStringLiteral("pr0xy %1").arg(a.answer);
+        const QString password = QStringLiteral("pr0xy Pässword");
         enterPassword(password);
+        if (HasFatalFailure())
+            return;
 
-        // The save is done before the keyring answers: sealed, and readable at once.
-        ASSERT_TRUE(window->page(PageId::Sync)->apply().ok());
+        // One run of input: a click on Apply, then two keys down the server list, sent to the
+        // window itself (gcr's prompt grabs the keyboard once it shows). Each key must come
+        // while the keyring still has its time to answer, as it would not if the save waited
+        // for it with input held back.
+        auto *servers = child<QTreeWidget>(window->page(PageId::Sync), "lvServers");
+        ASSERT_GT(servers->topLevelItemCount(), 2);
+        auto *apply = child<QPushButton>(window, "btnApply");
+        ASSERT_TRUE(apply->isVisible() && apply->isEnabled());
+        const QRect row = servers->visualItemRect(servers->topLevelItem(2));
+        const QPoint onRow = servers->viewport()->mapToGlobal(QPoint(servers->columnViewportPosition(1) + 20, row.center().y()));
+        bool keyringStillAsked = true;
+        QObject::connect(servers, &QTreeWidget::currentItemChanged, servers, [&] {
+            keyringStillAsked = keyringStillAsked && platform::userSecretStore()->keepsInKeyring();
+        });
+        QProcess input;
+        input.setProcessEnvironment([] {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const QString &entry : desktop().environment())
+                env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+            return env;
+        }());
+        input.start(QStringLiteral("xdotool"),
+                    (QStringLiteral("mousemove --sync ") + centre(apply->mapToGlobal(apply->rect().center()))
+                     + QStringLiteral(" click 1 sleep 0.3 mousemove --sync ") + centre(onRow)
+                     + QStringLiteral(" click --window ") + QString::number(window->winId()) + QStringLiteral(" 1"))
+                        .split(' '));
+        ASSERT_TRUE(input.waitForStarted());
+        const bool moved = waitFor([&] { return servers->currentIndex().row() == 2; });
+        ASSERT_TRUE(moved) << "the row is " << servers->currentIndex().row();
+        if (input.state() != QProcess::NotRunning)
+            input.waitForFinished();
+        ASSERT_EQ(input.exitCode(), 0) << input.readAllStandardError().toStdString();
+        EXPECT_TRUE(keyringStillAsked) << "input waited for the keyring's time-out";
+
+        // Saved before the keyring answered: sealed, and readable at once; the prompt shows.
         EXPECT_GT(platform::pendingKeyringCalls(), 0);
         EXPECT_TRUE(platform::isSealedText(storedPassword())) << storedPassword().toStdString();
         EXPECT_EQ(loadedPassword(), password);
-
-        // The prompt shows, and the page takes typing meanwhile.
         const std::optional<qulonglong> prompt = promptWindow();
         ASSERT_TRUE(prompt) << "no keyring prompt came up";
         if (const QString folder = qEnvironmentVariable("QUORVEL_TEST_SHOTS"); !folder.isEmpty())
             desktop().screenshot(folder + QStringLiteral("/keyring-prompt.png"));
-        auto *servers = child<QTreeWidget>(window->page(PageId::Sync), "lvServers");
-        ASSERT_GT(servers->topLevelItemCount(), 2);
-        const QRect first = servers->visualItemRect(servers->topLevelItem(0));
-        const QPoint at = servers->viewport()->mapToGlobal(QPoint(servers->columnViewportPosition(1) + 20, first.center().y()));
-        ASSERT_EQ(desktop().xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1",
-                                     "key", "--delay", "50", "Down", "Down"}),
-                  0);
-        QTRY_COMPARE_WITH_TIMEOUT(servers->currentIndex().row(), 2, 2000);
-        EXPECT_GT(platform::pendingKeyringCalls(), 0) << "the keyring answered without its prompt";
-        EXPECT_EQ(promptWindow(std::chrono::milliseconds(0)), prompt);
 
-        // Answered: the password is in the keyring; dismissed: it stays sealed. It opens either way.
+        // Answered: the password is in the keyring; dismissed: it stays sealed.
         ASSERT_EQ(desktop().xdotool({"windowactivate", "--sync", QString::number(*prompt)}), 0);
-        for (const QStringList &keys : a.keys)
+        for (const QStringList &keys : answer)
             ASSERT_EQ(desktop().xdotool(keys), 0);
-        ASSERT_TRUE(platform::settleKeyringCalls(std::chrono::seconds(10)));
+        ASSERT_TRUE(platform::settleKeyringCalls(std::chrono::seconds(10))) << "a prompt came again";
         const QString form = storedPassword();
-        EXPECT_EQ(!platform::keyringEntry(form).isEmpty(), a.inKeyring) << form.toStdString();
-        EXPECT_EQ(platform::isSealedText(form), !a.inKeyring) << form.toStdString();
+        EXPECT_EQ(!platform::keyringEntry(form).isEmpty(), inKeyring) << form.toStdString();
+        EXPECT_EQ(platform::isSealedText(form), !inKeyring) << form.toStdString();
         EXPECT_EQ(loadedPassword(), password);
-        if (a.inKeyring) {
+        if (inKeyring) {
             QString out;
             keyring.secretTool({"lookup", "server", "Quorvel", "user", platform::keyringEntry(form)}, &out);
             EXPECT_EQ(out, password);
         }
-        delete window.data();
     }
+
+    QPointer<TForm_Preferences> window;
+};
+
+TEST_F(KeyringPromptTest, ThePageTakesInputWhileTheKeyringPromptsAndThenKeepsThePasswordThere)
+{
+    saveAndAnswer({{"type", "--delay", "30", "kp"}, {"key", "Tab"}, {"type", "--delay", "30", "kp"}, {"key", "Return"}},
+                  true);
+}
+
+TEST_F(KeyringPromptTest, ThePageTakesInputWhileTheKeyringPromptsAndKeepsThePasswordSealedWhenDismissed)
+{
+    saveAndAnswer({{"key", "Escape"}}, false);
 }
 
 } // namespace
