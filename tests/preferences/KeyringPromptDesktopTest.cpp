@@ -102,8 +102,8 @@ protected:
         });
     }
 
-    // Saves a new password with Apply, works the page while the keyring's prompt shows, then
-    // gives the prompt the keys (xdotool commands); the password opens whatever the answer.
+    // Saves a new password with Apply, works the page while the keyring's prompt is pending,
+    // then gives the prompt the keys (xdotool commands); the password opens whatever the answer.
     void saveAndAnswer(const QList<QStringList> &answer, bool inKeyring)
     {
         KeyringPeer keyring;
@@ -118,10 +118,10 @@ protected:
         if (HasFatalFailure())
             return;
 
-        // One run of input: a click on Apply, then two keys down the server list, sent to the
-        // window itself (gcr's prompt grabs the keyboard once it shows). Each key must come
-        // while the keyring still has its time to answer, as it would not if the save waited
-        // for it with input held back.
+        // One run of input: a click on Apply, then one on the server list's third row, sent to
+        // the window itself (gcr's prompt grabs pointer and keyboard once it shows). The row
+        // must be taken while the keyring still has its time to answer, as it would not be if
+        // the save waited for it with input held back.
         auto *servers = child<QTreeWidget>(window->page(PageId::Sync), "lvServers");
         ASSERT_GT(servers->topLevelItemCount(), 2);
         auto *apply = child<QPushButton>(window, "btnApply");
