@@ -14,9 +14,9 @@ namespace {
 // secret's callers seal before they show, and a transaction that unwinds rolls back.
 class HandOverSecretStore final : public platform::SecretStore {
 public:
-    platform::Result<QString> protect(const QString &, const QString &) const override { throw HandToHelper{}; }
+    platform::Result<QString> protect(const QString &) const override { throw HandToHelper{}; }
     platform::Result<QString> unprotect(const QString &) const override { throw HandToHelper{}; }
-    platform::Status<> release(const QString &) const override { throw HandToHelper{}; }
+    void release(const QString &) const override { throw HandToHelper{}; }
 };
 
 } // namespace

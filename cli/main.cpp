@@ -8,6 +8,7 @@
 
 #ifdef QUORVELCTL_HELPER
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/secrets/Keyring.h"
 
 #include <QGuiApplication>
 #endif
@@ -206,6 +207,10 @@ int main(int argc, char **argv)
         return runInHelper(argv);
     }
 #else
-    return guarded([&] { return run(args); });
+    const int status = guarded([&] { return run(args); });
+    // A secret the command sealed moves into the keyring in the background: the keyring gets
+    // its time to answer before the process ends.
+    quorvel::platform::settleKeyringCalls(quorvel::platform::kKeyringTimeout);
+    return status;
 #endif
 }

@@ -1,8 +1,13 @@
 #include "options/SecretProperties.h"
 
+#include "options/LogCategory.h"
 #include "platform/secrets/SecretStore.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <vector>
 
@@ -20,37 +25,36 @@ struct Change {
     QString key;
     RegValue was;
     QString form;
+    QString plain;
     bool written = false;
 };
+
+// A sealed secret on its way into the keyring.
+struct Move {
+    QString key;
+    QString name;
+    QString sealed;
+    QString plain;
+};
+
+// The keyring forms that took the place of sealed forms in this process, by sealed form: a
+// save of the same password keeps the keyring form without asking again.
+QHash<QString, QString> &movedForms()
+{
+    static QHash<QString, QString> forms;
+    return forms;
+}
+
+// The sealed forms on their way into the keyring.
+QSet<QString> &movingForms()
+{
+    static QSet<QString> forms;
+    return forms;
+}
 
 QString location(HKEY root, const QString &key, const QString &name)
 {
     return platform::hiveName(root) + QLatin1Char('\\') + key + name;
-}
-
-// The form a stored secret takes next, or nothing when it keeps its own. Only plain text
-// that cannot be protected is an error: a sealed text that does not open stays for the load
-// to report, and one that the keyring does not take stays sealed.
-std::optional<QString> nextForm(const platform::SecretStore &secrets, const QString &stored, const QString &where,
-                                RegStatus &status)
-{
-    if (stored.isEmpty())
-        return std::nullopt;
-    if (!platform::isProtectedText(stored)) {
-        platform::Result<QString> form = secrets.protect(stored, {});
-        if (form)
-            return std::move(form).value();
-        status = {RegError::Io, QStringLiteral("The secret at '%1' is stored in plain text and cannot be "
-                                               "protected: %2").arg(where, form.status().message)};
-        return std::nullopt;
-    }
-    if (!platform::isSealedText(stored) || !secrets.keepsInKeyring())
-        return std::nullopt;
-    const platform::Result<QString> plain = secrets.unprotect(stored);
-    platform::Result<QString> form = plain ? secrets.protect(*plain, stored) : plain.status();
-    if (!form || platform::keyringEntry(*form).isEmpty())
-        return std::nullopt;
-    return std::move(form).value();
 }
 
 // The stored secret at key (nothing when its key or value is missing or not a text).
@@ -112,6 +116,56 @@ QList<SecretValue> SecretValues(const QMetaObject *cls)
     return values;
 }
 
+void MoveSecretToKeyring(HKEY rootKey, const QString &key, const QString &name, const QString &sealed,
+                         const QString &plain)
+{
+    const std::shared_ptr<const platform::SecretStore> secrets = platform::userSecretStore();
+    // A load right after the save that started a move would start another, and another prompt.
+    if (!secrets->keepsInKeyring() || movingForms().contains(sealed))
+        return;
+    movingForms().insert(sealed);
+    secrets->keepInKeyring(plain, [=](const platform::Result<QString> &kept) {
+        movingForms().remove(sealed);
+        if (!kept)
+            return;  // the store said why; the sealed form stays
+        Registry &store = Registry::current();
+        RegStatus st;
+        const auto now = storedText(store, rootKey, key, name, st);
+        std::vector<Change> changes;
+        if (now && now->text() == sealed)
+            changes.push_back({key, *now, *kept, plain});
+        if (!changes.empty())
+            st = write(store, rootKey, changes);
+        if (!st.ok())
+            qCWarning(lcOptions, "The secret at '%s' stays sealed: %s", qUtf8Printable(location(rootKey, key, name)),
+                      qUtf8Printable(st.message));
+        if (st.ok() && !changes.empty() && changes.front().written)
+            movedForms().insert(sealed, *kept);
+        else
+            secrets->release(*kept);
+    });
+}
+
+QString MovedForm(const QString &sealed) { return movedForms().value(sealed); }
+
+void ReleaseReplacedSecret(HKEY rootKey, const QString &key, const QString &name, const QString &replaced)
+{
+    const QString entry = platform::keyringEntry(replaced);
+    if (entry.isEmpty())
+        return;
+    const auto release = [=] {
+        RegStatus st;
+        const auto now = storedText(Registry::current(), rootKey, key, name, st);
+        if (st.ok() && !(now && platform::keyringEntry(now->text()) == entry))
+            platform::userSecretStore()->release(replaced);
+    };
+    // After the caller's transaction: one that rolls back names the entry again.
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), release);
+    else
+        release();
+}
+
 SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY rootKey, const QString &key)
 {
     const QList<SecretValue> secrets = SecretValues(cls);
@@ -119,24 +173,41 @@ SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY rootKey, const QString
         return RegStatus::success();
     Registry &store = Registry::current();
     const auto secretStore = platform::userSecretStore();
-    // The keyring is asked outside the write transaction, so that other processes are not
-    // kept waiting on it.
+    // Plain text is sealed at once; sealed texts (those just made included) move into the
+    // keyring in the background, after the write, so that nothing waits on it.
     std::vector<Change> changes;
+    std::vector<Move> moves;
     RegStatus st;
     for (const SecretValue &s : secrets) {
         const QString at = key + s.subkey;
         const auto was = storedText(store, rootKey, at, s.name, st);
-        const auto form = was ? nextForm(*secretStore, was->text(), location(rootKey, at, s.name), st) : std::nullopt;
         if (!st.ok())
-            break;
-        if (form)
-            changes.push_back({at, *was, *form});
+            return st;
+        const QString text = was ? was->text() : QString();
+        if (text.isEmpty())
+            continue;
+        if (!platform::isProtectedText(text)) {
+            const platform::Result<QString> sealed = secretStore->protect(text);
+            if (!sealed)
+                return {RegError::Io, QStringLiteral("The secret at '%1' is stored in plain text and cannot be "
+                                                     "protected: %2")
+                                          .arg(location(rootKey, at, s.name), sealed.status().message)};
+            changes.push_back({at, *was, *sealed, text});
+        } else if (platform::isSealedText(text) && secretStore->keepsInKeyring()) {
+            // One that does not open stays for the load to report.
+            if (const platform::Result<QString> plain = secretStore->unprotect(text))
+                moves.push_back({at, s.name, text, *plain});
+        }
     }
-    if (st.ok() && !changes.empty())
+    if (!changes.empty())
         st = write(store, rootKey, changes);
+    if (!st.ok())
+        return st;
     for (const Change &c : changes)
-        if (!st.ok() || !c.written)
-            platform::releaseUnnamed(*secretStore, c.form);
+        if (c.written)
+            moves.push_back({c.key, c.was.name, c.form, c.plain});
+    for (const Move &m : moves)
+        MoveSecretToKeyring(rootKey, m.key, m.name, m.sealed, m.plain);
     return st;
 }
 

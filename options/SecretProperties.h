@@ -28,11 +28,25 @@ struct SecretValue {
 QList<SecretValue> SecretValues(const QMetaObject *cls);
 
 // Brings every secret value stored for an object of class cls at key into a protected form
-// (platform/secrets/SecretStore.h): plain text is protected, a sealed text moves into the desktop's
-// keyring when one may answer, anything else stays. Every way into the store goes through
-// here: Load, the move of the earlier product's settings, a .reg import and an export. Writes
-// in one transaction (nested in a caller's) and only when a value changes; fails, changing
-// nothing, when a plain text cannot be protected.
+// (platform/secrets/SecretStore.h): plain text is sealed, and a sealed text moves into the
+// desktop's keyring in the background (MoveSecretToKeyring) when one takes secrets; anything
+// else stays. Every way into the store goes through here: Load, the move of the earlier
+// product's settings, a .reg import and an export. Writes in one transaction (nested in a
+// caller's) and only when a value changes; fails, changing nothing, when a plain text cannot
+// be sealed.
 [[nodiscard]] SaveResult SealStoredSecrets(const QMetaObject *cls, HKEY rootKey, const QString &key);
+
+// Moves a secret that is stored sealed at key (value name) into the desktop's keyring, when
+// one takes secrets, and returns at once. Once the keyring holds it, the stored value becomes
+// the keyring's form if it still is sealed (a later save wins; the new entry is then removed
+// again). A keyring that refuses or never answers leaves the sealed form, which still opens.
+void MoveSecretToKeyring(HKEY rootKey, const QString &key, const QString &name, const QString &sealed,
+                         const QString &plain);
+// The keyring form that took the place of a sealed form in this process; empty when none.
+QString MovedForm(const QString &sealed);
+// Removes the keyring entry of a protected form that the value at key replaced, in the
+// background and only if the value does not name it by then (the caller's transaction may
+// still roll back); a keyring that refuses is logged.
+void ReleaseReplacedSecret(HKEY rootKey, const QString &key, const QString &name, const QString &replaced);
 
 } // namespace quorvel::options

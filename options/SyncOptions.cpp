@@ -1,6 +1,7 @@
 #include "options/SyncOptions.h"
 
 #include "core/IniFile.h"
+#include "options/SecretProperties.h"
 #include "platform/secrets/SecretStore.h"
 #include "resources/Resources.h"
 
@@ -34,8 +35,7 @@ LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, boo
     // not be protected (Load said why).
     m_unopened.clear();
     m_unopenedReason.clear();
-    m_storedForm.clear();
-    m_storedPlain.clear();
+    m_stored = std::make_shared<StoredPassword>();
     if (platform::isProtectedText(Password)) {
         const platform::Result<QString> plain = platform::userSecretStore()->unprotect(Password);
         if (!plain) {
@@ -43,10 +43,8 @@ LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, boo
             m_unopenedReason = QStringLiteral("Proxy password at '%1': %2").arg(Key, plain.status().message);
             result.add(m_unopenedReason);
         }
-        if (plain) {
-            m_storedForm = Password;
-            m_storedPlain = *plain;
-        }
+        if (plain)
+            *m_stored = {Password, *plain};
         Password = plain ? *plain : QString();
     }
     if (Notify)
@@ -56,34 +54,31 @@ LoadResult TProxyOptions::LoadFromRegistry(HKEY RootKey, const QString &Key, boo
 
 SaveResult TProxyOptions::SaveToRegistry(HKEY RootKey, const QString &Key)
 {
-    // The form it replaces: a keyring entry it names is reused.
     const auto key = Registry::current().openKey(RootKey, Key, platform::KEY_READ);
     const auto stored = key ? key->value(QStringLiteral("Password")) : std::nullopt;
     const QString current = stored ? stored->text() : QString();
     const auto secrets = platform::userSecretStore();
+    const bool unchanged = !Password.isEmpty() && Password == m_stored->plain
+        && (current == m_stored->form || current == MovedForm(m_stored->form));
     // An empty password needs no key. One that did not open is kept, not wiped: the key
     // file may only have the wrong mode for now, or the keyring be away.
-    QString sealed = Password.isEmpty() ? m_unopened : QString();
-    if (!Password.isEmpty() && Password == m_storedPlain && current == m_storedForm) {
-        sealed = current;  // unchanged: the keyring is not asked again
-    } else if (!Password.isEmpty()) {
-        const platform::Result<QString> p = secrets->protect(Password, current);
-        if (!p)
-            return {platform::RegError::Io, QStringLiteral("Proxy password not saved: ") + p.status().message};
-        sealed = *p;
-    } else if (sealed.isEmpty()) {
-        if (const platform::Status<> released = secrets->release(current); !released)
-            return {platform::RegError::Io, QStringLiteral("Proxy password not cleared: ") + released.message};
+    QString form = Password.isEmpty() ? m_unopened : current;
+    if (!Password.isEmpty() && !unchanged) {
+        const platform::Result<QString> sealed = secrets->protect(Password);
+        if (!sealed)
+            return {platform::RegError::Io, QStringLiteral("Proxy password not saved: ") + sealed.status().message};
+        form = *sealed;
     }
-    QScopedValueRollback<QString> sealedForm(m_sealed, sealed);
+    QScopedValueRollback<QString> storedForm(m_sealed, form);
     QScopedValueRollback<bool> sealing(m_sealing, true);
     const SaveResult st = TZintOptions::SaveToRegistry(RootKey, Key);
-    if (!st.ok() && platform::keyringEntry(sealed) != platform::keyringEntry(current))
-        platform::releaseUnnamed(*secrets, sealed);
-    if (st.ok() && !Password.isEmpty()) {
-        m_storedForm = sealed;
-        m_storedPlain = Password;
-    }
+    if (!st.ok())
+        return st;
+    if (platform::keyringEntry(current) != platform::keyringEntry(form))
+        ReleaseReplacedSecret(RootKey, Key, QStringLiteral("Password"), current);
+    *m_stored = {form, Password};
+    if (!Password.isEmpty() && !unchanged)
+        MoveSecretToKeyring(RootKey, Key, QStringLiteral("Password"), form, Password);
     return st;
 }
 
@@ -94,8 +89,7 @@ bool TProxyOptions::AssignProperties(const TZintOptions &Source)
     if (const auto *source = qobject_cast<const TProxyOptions *>(&Source)) {
         m_unopened = source->m_unopened;
         m_unopenedReason = source->m_unopenedReason;
-        m_storedForm = source->m_storedForm;
-        m_storedPlain = source->m_storedPlain;
+        m_stored = source->m_stored;
     }
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 namespace quorvel::options {
 
 // The key of the engine's settings below the program's settings root.
@@ -45,8 +47,11 @@ public:
     // saves keep that stored value until a new password is set, and copies carry why it
     // did not open, so that nothing is sent with an empty password in its place.
     LoadResult LoadFromRegistry(HKEY RootKey, const QString &Key, bool Notify) override;
-    // Fails, writing nothing, when the password cannot be protected, or when the keyring
-    // does not remove the entry of a password that was cleared.
+    // A changed password is stored sealed at once and moves into the desktop's keyring in the
+    // background (MoveSecretToKeyring), so that a keyring's prompt never holds up the save; an
+    // unchanged one keeps its stored form, the keyring not asked. The keyring entry that the
+    // replaced value named is removed in the background. Fails, writing nothing, when the
+    // password cannot be sealed.
     [[nodiscard]] SaveResult SaveToRegistry(HKEY RootKey, const QString &Key) override;
     bool AssignProperties(const TZintOptions &Source) override;
 
@@ -65,9 +70,13 @@ private:
     QString m_unopened;        // the stored protected value that did not open
     QString m_unopenedReason;  // and why
     // The protected form last read or written and its plain text: saving that text again
-    // keeps the form without asking the keyring.
-    QString m_storedForm;
-    QString m_storedPlain;
+    // keeps the form without asking the keyring. Copies share it, since they stand for the
+    // same stored value (the preferences' edit copy and the live options).
+    struct StoredPassword {
+        QString form;
+        QString plain;
+    };
+    std::shared_ptr<StoredPassword> m_stored = std::make_shared<StoredPassword>();
 };
 
 class TServerOptions : public TZintOptions {

@@ -1,12 +1,13 @@
 #include "platform/secrets/Keyring.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
-#include <functional>
+#include <memory>
 
 namespace quorvel::platform {
 
@@ -15,6 +16,9 @@ namespace {
 using QKeychain::Job;
 
 using Reply = Result<QString, KeyringStatus>;
+
+// Background calls started and not yet answered (jobs live in the application's thread only).
+int s_pending = 0;
 
 KeyringStatus statusOf(const Job &job)
 {
@@ -38,28 +42,40 @@ Reply replyOf(Job &job)
     return read ? read->textData() : QString();
 }
 
-KeyringStatus statusOf(const Reply &reply) { return reply ? KeyringStatus{} : reply.status(); }
-
-// Runs the job for at most timeout. A job deletes itself once it finishes, also when that is
-// after the time-out (the keyring's callback still points at it until then); afterLate runs
-// at that moment.
-Reply run(Job *job, std::chrono::milliseconds timeout, std::function<void(Job *)> afterLate = {})
+// Runs the job for at most timeout in a local loop. A job deletes itself once it finishes,
+// also when that is after the time-out (the keyring's callback still points at it until then).
+Reply runWaiting(Job *job, std::chrono::milliseconds timeout)
 {
     Reply reply = KeyringStatus{KeyringError::NoAnswer,
                                 QStringLiteral("the keyring did not answer within %1 ms").arg(timeout.count())};
-    bool answered = false;
     QEventLoop loop;
     QObject::connect(job, &Job::finished, &loop, [&](Job *finished) {
         reply = replyOf(*finished);
-        answered = true;
         loop.quit();
     });
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
     job->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!answered && afterLate)
-        QObject::connect(job, &Job::finished, QCoreApplication::instance(), std::move(afterLate));
     return reply;
+}
+
+// Starts the job and returns; done follows its answer, unanswered a time-out before it.
+void runLater(Job *job, std::chrono::milliseconds timeout, Keyring::Done done, std::function<void()> unanswered)
+{
+    auto answered = std::make_shared<bool>(false);
+    ++s_pending;
+    QObject::connect(job, &Job::finished, QCoreApplication::instance(), [answered, done = std::move(done)](Job *j) {
+        *answered = true;
+        --s_pending;
+        if (done)
+            done(statusOf(*j));
+    });
+    if (unanswered)
+        QTimer::singleShot(timeout, QCoreApplication::instance(), [answered, unanswered = std::move(unanswered)] {
+            if (!*answered)
+                unanswered();
+        });
+    job->start();
 }
 
 template <class J>
@@ -81,23 +97,37 @@ Keyring::Keyring(QString service, std::chrono::milliseconds timeout) : m_service
 
 Result<QString, KeyringStatus> Keyring::read(const QString &entry) const
 {
-    return run(newJob<QKeychain::ReadPasswordJob>(m_service, entry), m_timeout);
+    return runWaiting(newJob<QKeychain::ReadPasswordJob>(m_service, entry), m_timeout);
 }
 
-KeyringStatus Keyring::write(const QString &entry, const QString &secret) const
+void Keyring::writeLater(const QString &entry, const QString &secret, Done done, std::function<void()> unanswered) const
 {
     auto *job = newJob<QKeychain::WritePasswordJob>(m_service, entry);
     job->setTextData(secret);
-    return statusOf(run(job, m_timeout, [service = m_service, entry](Job *late) {
-        if (late->error() == QKeychain::NoError)
-            newJob<QKeychain::DeletePasswordJob>(service, entry)->start();
-    }));
+    runLater(job, m_timeout, std::move(done), std::move(unanswered));
 }
 
-KeyringStatus Keyring::remove(const QString &entry) const
+void Keyring::removeLater(const QString &entry, Done done) const
 {
-    const KeyringStatus status = statusOf(run(newJob<QKeychain::DeletePasswordJob>(m_service, entry), m_timeout));
-    return status.code == KeyringError::NotFound ? KeyringStatus{} : status;
+    runLater(newJob<QKeychain::DeletePasswordJob>(m_service, entry), m_timeout,
+             [done = std::move(done)](const KeyringStatus &status) {
+                 done(status.code == KeyringError::NotFound ? KeyringStatus{} : status);
+             }, {});
+}
+
+int pendingKeyringCalls() { return s_pending; }
+
+bool settleKeyringCalls(std::chrono::milliseconds timeout)
+{
+    // What callers queued for after their transactions may start calls too.
+    QCoreApplication::processEvents();
+    const QDeadlineTimer deadline(timeout);
+    while (s_pending > 0 && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return s_pending == 0;
 }
 
 } // namespace quorvel::platform

@@ -18,10 +18,9 @@ QString keyringEntry(const QString &stored)
     return stored.startsWith(kKeyringMarker) ? stored.mid(kKeyringMarker.size()) : QString();
 }
 
-void releaseUnnamed(const SecretStore &secrets, const QString &stored)
+void SecretStore::keepInKeyring(const QString &, Kept kept) const
 {
-    if (const Status<> released = secrets.release(stored); !released)
-        qCWarning(lcSecrets, "%s", qUtf8Printable(released.message));
+    kept(Status<>::failure(QStringLiteral("this store keeps no secrets in a keyring")));
 }
 
 QString defaultSecretKeyFile()

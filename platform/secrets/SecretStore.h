@@ -1,31 +1,41 @@
-// Secrets at rest: a text kept so that only the current user can read it again. Where the
-// desktop's keyring (the Secret Service) answers, the secret goes there and the stored form
-// only names its entry; else it is sealed under a random per-user key file (mode 0600) beside
-// the registry's default folder. Both forms are printable, so they fit a REG_SZ value.
+// Secrets at rest: a text kept so that only the current user can read it again. It is first
+// sealed under a random per-user key file (mode 0600) beside the registry's default folder;
+// where the desktop's keyring (the Secret Service) takes it, the secret moves there and the
+// stored form only names its entry. Both forms are printable, so they fit a REG_SZ value.
 #pragma once
 
 #include "platform/Status.h"
 
 #include <QString>
+
+#include <functional>
 #include <memory>
 
 namespace quorvel::platform {
 
 class SecretStore {
 public:
+    // Called with the keyring's form of a secret once the keyring holds it, or why not.
+    using Kept = std::function<void(const Result<QString> &)>;
+
     virtual ~SecretStore() = default;
-    // The protected form of plain, to stand where the stored text replaces stood (a keyring
-    // entry that replaces names is reused), or why it cannot be made.
-    virtual Result<QString> protect(const QString &plain, const QString &replaces) const = 0;
+    // The sealed form of plain, made at once (the keyring is never asked here: see
+    // keepInKeyring), or why it cannot be made.
+    virtual Result<QString> protect(const QString &plain) const = 0;
     // The plain text of a protected form; a failure when it is damaged, sealed with another
     // key, or names a keyring entry that cannot be read.
     virtual Result<QString> unprotect(const QString &stored) const = 0;
-    // Removes the keyring entry that a protected form names (a sealed text holds its secret
-    // itself, and plain text nothing); a failure when the keyring refuses.
-    virtual Status<> release(const QString &stored) const = 0;
-    // Whether protect puts secrets into the desktop's keyring now: a sealed text found in the
-    // store then moves there.
+    // Removes, in the background, the keyring entry that a protected form names (a sealed
+    // text holds its secret itself, and plain text nothing); callers pass forms that nothing
+    // stored names any more, so a keyring that refuses is only logged.
+    virtual void release(const QString &stored) const = 0;
+    // Whether the desktop's keyring takes secrets now: one may answer, and none refused or
+    // left a secret unanswered in this process.
     virtual bool keepsInKeyring() const { return false; }
+    // Hands plain to the keyring in the background under a new entry and returns at once;
+    // kept follows the answer. A refusal or a time-out is logged once and ends keepsInKeyring
+    // for the process.
+    virtual void keepInKeyring(const QString &plain, Kept kept) const;
 };
 
 // Whether a stored text carries a protected form's marker (else it is plain text, as an
@@ -35,10 +45,6 @@ bool isProtectedText(const QString &stored);
 bool isSealedText(const QString &stored);
 // The keyring entry that a stored text names; empty for the other forms.
 QString keyringEntry(const QString &stored);
-
-// Removes the keyring entry of a protected form that no stored value names, since it would
-// only linger; a keyring that refuses is logged, as nothing stored depends on the entry.
-void releaseUnnamed(const SecretStore &secrets, const QString &stored);
 
 // $XDG_CONFIG_HOME/quorvel/secret.key (~/.config when XDG_CONFIG_HOME is unset).
 QString defaultSecretKeyFile();

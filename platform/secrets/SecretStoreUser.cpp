@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,7 +109,7 @@ class SodiumSecretStore : public SecretStore {
 public:
     explicit SodiumSecretStore(QString keyFile) : m_keyFile(std::move(keyFile)) {}
 
-    Result<QString> protect(const QString &plain, const QString &) const override
+    Result<QString> protect(const QString &plain) const override
     {
         if (Status<> st = ready(); !st)
             return st;
@@ -154,7 +155,7 @@ public:
         return text;
     }
 
-    Status<> release(const QString &) const override { return Status<>::success(); }
+    void release(const QString &) const override {}
 
 private:
     static Status<> ready()
@@ -167,69 +168,82 @@ private:
     QString m_keyFile;
 };
 
-// The keyring where one answers, the sealed form in its place. A keyring that does not
+// The sealed form at once, moved into the keyring where one takes it. A keyring that does not
 // answer, or refuses, is only logged: the sealed form is its documented stand-in.
 class UserSecretStore final : public SecretStore {
 public:
     explicit UserSecretStore(QString keyFile) : m_sealed(std::move(keyFile)), m_keyring(kKeyringService) {}
 
-    Result<QString> protect(const QString &plain, const QString &replaces) const override
-    {
-        if (keyringMayAnswer() && !s_keyringRefused) {
-            QString entry = keyringEntry(replaces);
-            if (entry.isEmpty())
-                entry = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            const KeyringStatus written = m_keyring.write(entry, plain);
-            if (written)
-                return kKeyringMarker + entry;
-            // Asked once a session: a keyring that refuses, or whose prompt goes unanswered,
-            // would hold up every later save in the same way.
-            s_keyringRefused = true;
-            qCWarning(lcSecrets, "The keyring took no secret (%s); secrets are sealed under the key file instead "
-                                 "until the program starts again",
-                      qUtf8Printable(written.message));
-        }
-        return m_sealed.protect(plain, replaces);
-    }
+    Result<QString> protect(const QString &plain) const override { return m_sealed.protect(plain); }
 
     bool keepsInKeyring() const override { return keyringMayAnswer() && !s_keyringRefused; }
+
+    void keepInKeyring(const QString &plain, Kept kept) const override
+    {
+        if (!keepsInKeyring()) {
+            kept(Status<>::failure(QStringLiteral("the keyring takes no secrets in this session")));
+            return;
+        }
+        const QString entry = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_keyring.writeLater(
+            entry, plain,
+            [entry, kept = std::move(kept)](const KeyringStatus &written) {
+                if (written) {
+                    kept(kKeyringMarker + entry);
+                    return;
+                }
+                refused(written.message);
+                kept(Status<>::failure(written.message));
+            },
+            [] { refused(QStringLiteral("the keyring did not answer within %1 ms").arg(kKeyringTimeout.count())); });
+    }
 
     Result<QString> unprotect(const QString &stored) const override
     {
         const QString entry = keyringEntry(stored);
         if (entry.isEmpty())
             return m_sealed.unprotect(stored);
-        const auto read = ask(&Keyring::read, entry);
+        if (!keyringMayAnswer())
+            return Status<>::failure(QStringLiteral("The keyring entry '%1' cannot be read: no session bus is named "
+                                                    "(DBUS_SESSION_BUS_ADDRESS)").arg(entry));
+        const auto read = m_keyring.read(entry);
         if (read)
             return *read;
         return Status<>::failure(
             QStringLiteral("The keyring entry '%1' cannot be read: %2").arg(entry, read.status().message));
     }
 
-    Status<> release(const QString &stored) const override
+    void release(const QString &stored) const override
     {
         const QString entry = keyringEntry(stored);
         if (entry.isEmpty())
-            return Status<>::success();
-        if (const KeyringStatus removed = ask(&Keyring::remove, entry); !removed)
-            return Status<>::failure(
-                QStringLiteral("The keyring entry '%1' cannot be removed: %2").arg(entry, removed.message));
-        return Status<>::success();
+            return;
+        if (!keyringMayAnswer()) {
+            qCWarning(lcSecrets, "The keyring entry '%s' is left: the keyring cannot be asked", qUtf8Printable(entry));
+            return;
+        }
+        m_keyring.removeLater(entry, [entry](const KeyringStatus &removed) {
+            if (!removed)
+                qCWarning(lcSecrets, "The keyring entry '%s' cannot be removed: %s", qUtf8Printable(entry),
+                          qUtf8Printable(removed.message));
+        });
     }
 
 private:
-    template <typename Reply>
-    Reply ask(Reply (Keyring::*call)(const QString &) const, const QString &entry) const
+    // Asked once a session: a keyring that refuses, or whose prompt goes unanswered, would
+    // hold every later secret in the same way. A secret it takes late still moves there.
+    static void refused(const QString &why)
     {
-        if (!keyringMayAnswer())
-            return KeyringStatus{KeyringError::NoAnswer,
-                                 QStringLiteral("no session bus is named (DBUS_SESSION_BUS_ADDRESS)")};
-        return (m_keyring.*call)(entry);
+        if (std::exchange(s_keyringRefused, true))
+            return;
+        qCWarning(lcSecrets, "The keyring took no secret (%s); secrets are sealed under the key file instead "
+                             "until the program starts again",
+                  qUtf8Printable(why));
     }
 
     SodiumSecretStore m_sealed;
     Keyring m_keyring;
-    static inline bool s_keyringRefused = false;  // this process's keyring refused a secret
+    static inline bool s_keyringRefused = false;  // this process's keyring refused a secret or left it unanswered
 };
 
 } // namespace

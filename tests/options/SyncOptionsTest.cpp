@@ -3,6 +3,7 @@
 // test's own.
 #include "options/SecretProperties.h"
 #include "options/SyncOptions.h"
+#include "platform/secrets/Keyring.h"
 #include "platform/secrets/SecretStore.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/ScopedEnv.h"
@@ -342,7 +343,7 @@ TEST(ProxyPassword, KeyProblemsAreReportedNeverPlainText)
 
     // Another key (the old one lost): the sealed text does not open.
     ASSERT_TRUE(QFile::remove(keyFile));
-    ASSERT_TRUE(platform::userSecretStore()->protect("x", {}).ok());  // makes a new key
+    ASSERT_TRUE(platform::userSecretStore()->protect("x").ok());  // makes a new key
     EXPECT_TRUE(loadedProxy(&r)->Password.isEmpty());
     EXPECT_EQ(r.messages.size(), 1);
 
@@ -431,6 +432,16 @@ QString keyringSecret(const KeyringPeer &keyring, const QString &entry)
     return keyring.secretTool({"lookup", "server", "Quorvel", "user", entry}, &out) == 0 ? out : QString();
 }
 
+// Writes to the keyring run in the background: lets them finish.
+void settle() { ASSERT_TRUE(platform::settleKeyringCalls(std::chrono::seconds(10))); }
+
+// The keyring entry the stored password names, once the keyring has answered.
+QString settledEntry()
+{
+    settle();
+    return platform::keyringEntry(stored(kProxyKey, "Password")->text());
+}
+
 TEST(ProxyPassword, LivesInTheDesktopsKeyringWhereOneAnswers)
 {
     ScopedUserDirs dirs;  // which leaves no session bus named
@@ -442,6 +453,7 @@ TEST(ProxyPassword, LivesInTheDesktopsKeyringWhereOneAnswers)
     }
     // Without a session bus the sealed form stands in, though a keyring runs.
     saveProxy(kSecret);
+    settle();
     EXPECT_TRUE(platform::isSealedText(stored(kProxyKey, "Password")->text()));
 
     // Once a keyring answers, the first load moves the sealed password into it.
@@ -449,27 +461,34 @@ TEST(ProxyPassword, LivesInTheDesktopsKeyringWhereOneAnswers)
     LoadResult r;
     EXPECT_EQ(loadedProxy(&r)->Password, kSecret);
     EXPECT_TRUE(r.ok()) << r.joined().toStdString();
+    const QString entry = settledEntry();
+    ASSERT_FALSE(entry.isEmpty()) << stored(kProxyKey, "Password")->text().toStdString();
     const QString reference = stored(kProxyKey, "Password")->text();
-    const QString entry = platform::keyringEntry(reference);
-    ASSERT_FALSE(entry.isEmpty()) << reference.toStdString();
     EXPECT_EQ(keyringSecret(keyring, entry), kSecret);
     QString found;
     EXPECT_EQ(keyring.secretTool({"search", "--all", "server", "Quorvel"}, &found), 0) << found.toStdString();
     EXPECT_TRUE(found.contains(entry)) << found.toStdString();
 
-    // A new password takes the same entry; neither the store nor an export shows it.
+    // A new password is sealed at once and takes a new entry; the old one goes. Neither the
+    // store nor an export shows it.
     const QString other = QStringLiteral("0ther-Secret");
     saveProxy(other);
-    EXPECT_EQ(stored(kProxyKey, "Password")->text(), reference);
-    EXPECT_EQ(keyringSecret(keyring, entry), other);
+    EXPECT_TRUE(platform::isSealedText(stored(kProxyKey, "Password")->text()));
+    const QString otherEntry = settledEntry();
+    ASSERT_FALSE(otherEntry.isEmpty());
+    EXPECT_NE(otherEntry, entry);
+    EXPECT_EQ(keyringSecret(keyring, otherEntry), other);
+    EXPECT_TRUE(keyringSecret(keyring, entry).isEmpty());
     EXPECT_EQ(loadedProxy()->Password, other);
+    const QString otherReference = stored(kProxyKey, "Password")->text();
     const ProcessResult exported = runProgram("quorvelctl", {"reg", "export"});
-    EXPECT_TRUE(exported.out.contains(reference)) << exported.out.toStdString() << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.contains(otherReference)) << exported.out.toStdString() << exported.err.toStdString();
     QFile file(dirs.registryFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     for (const QString &secret : {kSecret, other})
         EXPECT_FALSE(bytes.contains(secret.toUtf8()) || exported.out.contains(secret));
+    EXPECT_NE(otherReference, reference);
 
     // With no bus the entry cannot be read: a load error, and the reference is kept.
     {
@@ -478,18 +497,20 @@ TEST(ProxyPassword, LivesInTheDesktopsKeyringWhereOneAnswers)
         EXPECT_TRUE(p->Password.isEmpty());
         EXPECT_EQ(r.messages.size(), 1);
         ASSERT_TRUE(p->Save().ok());
-        EXPECT_EQ(stored(kProxyKey, "Password")->text(), reference);
+        settle();
+        EXPECT_EQ(stored(kProxyKey, "Password")->text(), otherReference);
     }
 
     // Clearing the password removes the entry.
     saveProxy(QString());
+    settle();
     EXPECT_EQ(stored(kProxyKey, "Password"), RegValue::string("Password", ""));
-    EXPECT_TRUE(keyringSecret(keyring, entry).isEmpty());
+    EXPECT_TRUE(keyringSecret(keyring, otherEntry).isEmpty());
 }
 
-// The keyring is asked only when the password itself changed; one that refuses (here: gone
-// from its bus) is asked once a session, with one log line.
-TEST(ProxyPassword, TheKeyringIsAskedOnlyForAChangedPasswordAndOnceAfterARefusal)
+// A save that a later one overtakes before the keyring answers leaves the later password
+// stored and no entry behind; one that rolls back keeps the entry its value names.
+TEST(ProxyPassword, AMoveIntoTheKeyringNeverReplacesALaterSave)
 {
     ScopedUserDirs dirs;
     KeyringPeer keyring;
@@ -500,10 +521,46 @@ TEST(ProxyPassword, TheKeyringIsAskedOnlyForAChangedPasswordAndOnceAfterARefusal
     }
     ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.address().toLocal8Bit().constData());
     saveProxy(kSecret);
-    const QString reference = stored(kProxyKey, "Password")->text();
-    ASSERT_FALSE(platform::keyringEntry(reference).isEmpty()) << reference.toStdString();
+    saveProxy(QStringLiteral("later"));  // before the keyring answered the first
+    const QString entry = settledEntry();
+    ASSERT_FALSE(entry.isEmpty());
+    EXPECT_EQ(keyringSecret(keyring, entry), QStringLiteral("later"));
+    EXPECT_EQ(loadedProxy()->Password, QStringLiteral("later"));
+    QString found;
+    keyring.secretTool({"search", "--all", "server", "Quorvel"}, &found);
+    EXPECT_EQ(found.count(QStringLiteral("[/")), 1) << found.toStdString();
+
+    // A save rolled back by its caller's transaction: the entry the restored value names stays.
+    {
+        Registry::Transaction tx(Registry::current(), Registry::Transaction::Write);
+        saveProxy(QString());
+    }  // not committed
+    settle();
+    EXPECT_EQ(keyringSecret(keyring, entry), QStringLiteral("later"));
+    EXPECT_EQ(loadedProxy()->Password, QStringLiteral("later"));
+}
+
+// The keyring is asked only when the password itself changed, also by a copy of the options
+// that saved it; one that refuses (here: gone from its bus) is asked once a session, with one
+// log line, and the password stays sealed and readable.
+TEST(ProxyPassword, TheKeyringIsAskedOnlyForAChangedPasswordAndOnceAfterARefusal)
+{
+    ScopedUserDirs dirs;
+    KeyringPeer keyring;
+    if (!keyring.start()) {
+        if (keyring.unavailable())
+            GTEST_SKIP() << keyring.error().toStdString();
+        FAIL() << keyring.error().toStdString();
+    }
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.address().toLocal8Bit().constData());
     const std::unique_ptr<TProxyOptions> p = loadedProxy();
-    ASSERT_EQ(p->Password, kSecret);
+    const auto edit = TZintOptions::Create<TProxyOptions>();
+    edit->CopyFrom(*p);
+    edit->Password = kSecret;
+    p->CopyFrom(*edit);
+    ASSERT_TRUE(p->Save().ok());
+    ASSERT_FALSE(settledEntry().isEmpty());
+    const QString reference = stored(kProxyKey, "Password")->text();
     keyring.stopKeyring();
     static QStringList logged;
     logged.clear();
@@ -511,19 +568,25 @@ TEST(ProxyPassword, TheKeyringIsAskedOnlyForAChangedPasswordAndOnceAfterARefusal
         if (QByteArray(context.category) == "quorvel.secrets")
             logged << m;
     });
-    // Unchanged: the keyring entry stays named, whatever the keyring would say now.
-    p->Username = QStringLiteral("bob");
+    // Unchanged, saved again from the edit copy as the preferences do: the keyring entry
+    // stays named, whatever the keyring would say now.
+    edit->Username = QStringLiteral("bob");
+    p->CopyFrom(*edit);
     ASSERT_TRUE(p->Save().ok());
+    settle();
     EXPECT_EQ(stored(kProxyKey, "Password")->text(), reference);
     EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
     // Changed twice: sealed each time, the keyring asked (and the refusal logged) once.
     for (const QString &password : {QStringLiteral("first-new"), QStringLiteral("second-new")}) {
         p->Password = password;
         ASSERT_TRUE(p->Save().ok());
+        settle();
         EXPECT_TRUE(platform::isSealedText(stored(kProxyKey, "Password")->text()));
+        EXPECT_EQ(loadedProxy()->Password, password);
     }
     qInstallMessageHandler(previous);
-    EXPECT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+    const QStringList refusals = logged.filter(QStringLiteral("took no secret"));
+    EXPECT_EQ(refusals.size(), 1) << logged.join('\n').toStdString();
 }
 
 } // namespace

@@ -41,7 +41,8 @@ QStringList fakeTimeEnv(const QString &offset)
 
 QString findProgram(const QString &name)
 {
-    for (const QString &dir : {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin")}) {
+    for (const QString &dir : {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"),
+                               QStringLiteral("/usr/libexec")}) {
         if (QFile::exists(dir + "/" + name))
             return dir + "/" + name;
     }
@@ -401,7 +402,7 @@ int TinyproxyPeer::requests(const QString &url) const
     return int(readAll(m_log).count(QStringLiteral("GET %1 HTTP/").arg(url)));
 }
 
-bool KeyringPeer::start()
+bool KeyringPeer::start(bool withKeyring)
 {
     const QString busDaemon = findProgram("dbus-daemon");
     const QString keyringDaemon = findProgram("gnome-keyring-daemon");
@@ -428,8 +429,11 @@ bool KeyringPeer::start()
     // An empty password makes no login collection: a throw-away one does, read from a file on
     // its input so that the daemon itself is the process that is stopped.
     m_log = file("keyring.log");
-    if (!m_keyring.start({"/bin/sh", "-c", "exec \"$0\" --foreground --unlock --components=secrets < \"$1\"",
-                          keyringDaemon, file("password")},
+    const QStringList daemon = withKeyring
+        ? QStringList{"/bin/sh", "-c", "exec \"$0\" --foreground --unlock --components=secrets < \"$1\"",
+                      keyringDaemon, file("password")}
+        : QStringList{keyringDaemon, "--foreground", "--components=secrets"};
+    if (!m_keyring.start(daemon,
                          {"DBUS_SESSION_BUS_ADDRESS=" + m_address, "XDG_DATA_HOME=" + file("data"),
                           "XDG_RUNTIME_DIR=" + file("run"), "HOME=" + file("home")},
                          m_log, &error))
@@ -439,13 +443,37 @@ bool KeyringPeer::start()
                                   "string:org.freedesktop.secrets"};
     const auto ready = [&] {
         QString out;
-        return QFile::exists(file("data/keyrings/login.keyring")) && runToEnd(hasOwner, {}, &out) == 0
+        return (!withKeyring || QFile::exists(file("data/keyrings/login.keyring"))) && runToEnd(hasOwner, {}, &out) == 0
             && out.contains("boolean true");
     };
     if (!waitUntil(ready, kStartTimeout)) {
         m_keyring.stop();
         return fail("gnome-keyring-daemon did not offer the Secret Service on " + m_address);
     }
+    return true;
+}
+
+bool KeyringPeer::startPrompter(const QString &display)
+{
+    const QString prompter = findProgram("gcr-prompter");
+    if (prompter.isEmpty())
+        return missing("gcr-prompter");
+    QString error;
+    m_log = file("prompter.log");
+    if (!m_prompter.start({prompter},
+                          {"DISPLAY=" + display, "GDK_BACKEND=x11", "DBUS_SESSION_BUS_ADDRESS=" + m_address,
+                           "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory", "HOME=" + file("home"),
+                           "XDG_RUNTIME_DIR=" + file("run")},
+                          m_log, &error))
+        return fail(error);
+    const QStringList hasOwner = {"dbus-send", "--bus=" + m_address, "--print-reply", "--dest=org.freedesktop.DBus",
+                                  "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                  "string:org.gnome.keyring.SystemPrompter"};
+    if (!waitUntil([&] {
+            QString out;
+            return runToEnd(hasOwner, {}, &out) == 0 && out.contains("boolean true");
+        }, kStartTimeout))
+        return fail("gcr-prompter did not take its name on " + m_address);
     return true;
 }
 

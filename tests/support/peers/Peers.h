@@ -199,19 +199,25 @@ public:
 };
 
 // A session bus of its own (dbus-daemon, nothing activated on demand) with
-// gnome-keyring-daemon's Secret Service on it, its login collection made and unlocked with a
-// throw-away password, its files in the peer's folder. Clients find it at address().
+// gnome-keyring-daemon's Secret Service on it, its files in the peer's folder. By default its
+// login collection is made and unlocked with a throw-away password; without one, the first
+// write asks the user to choose a keyring's password, through gcr's prompter once it runs
+// (startPrompter). Clients find it at address().
 class KeyringPeer : public Peer {
 public:
-    bool start();
+    bool start(bool withKeyring = true);
     QString address() const { return m_address; }
     // secret-tool on this bus: its exit status, its output in *output.
     int secretTool(const QStringList &args, QString *output) const;
     // Ends the keyring, leaving the bus: every later request fails.
     void stopKeyring() { m_keyring.stop(); }
+    // gcr-prompter on this bus, showing its prompts on the X display; it ends by itself a
+    // few seconds after its last prompt.
+    bool startPrompter(const QString &display);
 
 private:
-    DaemonProcess m_keyring;  // m_process is the bus; this one goes first
+    DaemonProcess m_prompter;
+    DaemonProcess m_keyring;  // m_process is the bus; these go first
     QString m_address;
 };
 
