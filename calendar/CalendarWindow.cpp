@@ -1,5 +1,6 @@
 #include "calendar/CalendarWindow.h"
 
+#include "calendar/CalendarAccessible.h"
 #include "calendar/CalendarMath.h"
 #include "settings/SettingsRoot.h"
 #include "strings/Localization.h"
@@ -101,6 +102,7 @@ TForm_Calendar::TForm_Calendar()
       m_options(TZintOptions::Create<TCalendarOptions>()),
       m_selected(QDate::currentDate())
 {
+    InstallCalendarAccessibility();
     setObjectName(QStringLiteral("Form_Calendar"));
     setWindowTitle(strings::GetLocalizedString(kCaptionId));
     auto *column = new QVBoxLayout(this);
@@ -112,6 +114,7 @@ TForm_Calendar::TForm_Calendar()
     bevel->setFixedHeight(kBevelHeight);
     m_bevel = bevel;
     m_paintBox = new widgets::PaintBox([this] { return renderPage(); }, this);
+    m_paintBox->setObjectName(QStringLiteral("pbCalendar"));
     column->addWidget(m_bar);
     column->addWidget(m_bevel);
     column->addWidget(m_paintBox);
@@ -145,6 +148,7 @@ void TForm_Calendar::buildButtonBar()
         button->setIconSize(QSize(kIconSize, kIconSize));
         // The item's caption without its keys.
         button->setToolTip(strings::GetLocalizedString(kCommands[command].textId).section(QLatin1Char('\t'), 0, 0));
+        button->setAccessibleName(button->toolTip());
         connect(button, &QToolButton::clicked, this, [this, command] { runCommand(command); });
         row->addWidget(button);
         m_buttons[command] = button;
@@ -218,6 +222,7 @@ void TForm_Calendar::selectDate(const QDate &date)
     w.LastMonth = ushort(m_selected.month());
     saveWindowOptions();
     layOut();
+    NotifySelectedDayFocus(*this);
 }
 
 void TForm_Calendar::runCommand(Command command)
@@ -245,6 +250,15 @@ void TForm_Calendar::layOut()
     m_paintBox->update();
 }
 
+MonthCells TForm_Calendar::monthCells(int index) const
+{
+    if (index < 0 || index >= m_layout.months.size())
+        return {};
+    const QDate &month = m_layout.months[index];
+    return m_drawer.CellsOfMonth(month.year(), month.month(), TMonthCalendarDrawer::scOwnRows,
+                                 m_layout.origins[index].y(), m_layout.origins[index].x());
+}
+
 QImage TForm_Calendar::renderPage() { return RenderPage(m_drawer, m_layout, QDate::currentDate()); }
 
 void TForm_Calendar::keyPressEvent(QKeyEvent *event)
@@ -264,6 +278,14 @@ void TForm_Calendar::keyPressEvent(QKeyEvent *event)
         if (none)
             runCommand(cmToday);
         return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Moves the selected day, which a screen reader follows as the focus.
+        if (none)
+            selectDay(event->key());
+        return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         if (none)
@@ -276,6 +298,14 @@ void TForm_Calendar::keyPressEvent(QKeyEvent *event)
     default:
         ToolWindow::keyPressEvent(event);
     }
+}
+
+void TForm_Calendar::selectDay(int key)
+{
+    const int step = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : key == Qt::Key_Up ? -7 : 7;
+    const QDate target = m_selected.addDays(step);
+    if (IsDateInRange(target))
+        selectDate(target);
 }
 
 void TForm_Calendar::contextMenuEvent(QContextMenuEvent *event) { m_menu->popup(event->globalPos()); }

@@ -31,6 +31,11 @@ int classOfRows(int rows)
 }
 } // namespace
 
+QString MonthCaption(int year, int month)
+{
+    return QLocale().standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year);
+}
+
 TMonthCalendarDrawer::TMonthCalendarDrawer() : m_options(TZintOptions::Create<TMonthCalOptions>()) {}
 
 TMonthCalendarDrawer::~TMonthCalendarDrawer() = default;
@@ -92,82 +97,102 @@ QSize TMonthCalendarDrawer::GetMaxMonthSize() const { return m_ready ? m_maxMont
 
 QRect TMonthCalendarDrawer::Cell(int x, int y) const { return QRect(x, y, CellWidth(), CellHeight()); }
 
-void TMonthCalendarDrawer::DrawCellText(QPainter &g, int x, int y, const TMonthCalElementOptions &element,
+void TMonthCalendarDrawer::DrawCellText(QPainter &g, const QRect &cell, const TMonthCalElementOptions &element,
                                         const QString &text)
 {
     m_brush.setColor(platform::colorFromValue(element.Color));
     g.setPen(QPen(m_brush, 1));
-    g.drawText(Cell(x, y), Qt::AlignCenter | Qt::TextSingleLine, text);
+    g.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
-void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, int sizeClass, int top, int left,
-                                     QPainter &g)
+MonthCells TMonthCalendarDrawer::CellsOfMonth(int year, int month, int sizeClass, int top, int left) const
 {
+    MonthCells cells;
     if (!m_ready || !IsDateInRange(QDate(year, month, 1)))
-        return;
+        return cells;
     const TMonthCalOptions &o = *m_options;
     const bool vertical = o.WeeksLayout == TMonthCalOptions::wlVertical;
     const bool cap = o.CaptionElement->Visible, dn = o.DayNameElements->Visible, wn = o.WeekNumberElements->Visible;
     const int weekRows = std::max(sizeClass == scOwnRows ? 0 : rowsOfClass(sizeClass), WeekRowsInMonth(year, month, WeekStart()));
     const int cw = CellWidth() + 1, ch = CellHeight() + 1;
     const int start = std::clamp(WeekStart(), 0, 6);
+    cells.weekRows = weekRows;
 
-    g.save();
-    g.setFont(m_font);
-    g.setRenderHint(QPainter::TextAntialiasing);
-
-    // Days, with today's cell filled first.
     const int x0 = vertical ? left + (dn ? cw : 0) : left + (wn ? cw : 0);
     const int y0 = vertical ? top + (cap ? ch : 0) + (wn ? ch : 0) : top + (cap ? ch : 0) + (dn ? ch : 0);
     const qint64 first = JulianDay(year, month, 1) - PositionInWeek(year, month, 1, WeekStart()) + 1;
-    const bool todayHere = o.MarkToday && o.TodayElement->Visible && today.year() == year && today.month() == month;
     for (qint64 j = first; j < first + 7 * weekRows; ++j) {
         const CivilDate d = FromJulianDay(j);
         const int c = PositionInWeek(d.year, d.month, d.day, WeekStart()) - 1;
         const int r = int((j - first) / 7);
         const int x = vertical ? x0 + r * cw : x0 + c * cw;
         const int y = vertical ? y0 + c * ch : y0 + r * ch;
-        if (todayHere && d.year == today.year() && d.month == today.month() && d.day == today.day()) {
-            m_brush.setColor(platform::colorFromValue(o.TodayElement->Color));
-            g.fillRect(Cell(x, y), m_brush);
-        }
-        const bool inMonth = d.year == year && d.month == month;
-        const TMonthCalElementOptions &element =
-            !inMonth ? *o.LastMonthElements
-                     : o.IsHighlighted(IsoWeekday(d.year, d.month, d.day)) ? *o.HighlightElements : *o.BaseElements;
-        if (element.Visible)
-            DrawCellText(g, x, y, element, QString::number(d.day));
+        cells.days.append(QDate(d.year, d.month, d.day));
+        cells.dayRects.append(Cell(x, y));
     }
-
-    const QLocale locale;
     if (dn) {
         for (int i = 0; i < 7; ++i) {
-            int n = i + start + 1;
-            if (n > 7)
-                n -= 7;
             const int x = vertical ? left : left + (wn ? cw : 0) + i * cw;
             const int y = vertical ? top + (cap ? ch : 0) + (wn ? ch : 0) + i * ch : top + (cap ? ch : 0);
-            DrawCellText(g, x, y, *o.DayNameElements, locale.dayName(n, QLocale::ShortFormat));
+            cells.dayNames.append(Cell(x, y));
+            cells.dayNameWeekdays.append((i + start) % 7 + 1);
         }
     }
-
     if (wn) {
         for (int r = 0; r < weekRows; ++r) {
             const qint64 monday = first + 7 * r + (start != TMonthCalOptions::dowMonday ? 7 - start : 0);
             const CivilDate d = FromJulianDay(monday);
             const int x = vertical ? left + (dn ? cw : 0) + r * cw : left;
             const int y = vertical ? top + (cap ? ch : 0) : top + (cap ? ch : 0) + (dn ? ch : 0) + r * ch;
-            DrawCellText(g, x, y, *o.WeekNumberElements, QString::number(IsoWeekNumber(d.year, d.month, d.day)));
+            cells.weekNumbers.append(Cell(x, y));
+            cells.weekNumberValues.append(IsoWeekNumber(d.year, d.month, d.day));
         }
     }
-
     if (cap) {
         const int k = vertical ? weekRows + (dn ? 1 : 0) : 7 + (wn ? 1 : 0);
-        const QRect rect(left, top, k * CellWidth() + k - 1, CellHeight());
+        cells.caption = QRect(left, top, k * CellWidth() + k - 1, CellHeight());
+    }
+    return cells;
+}
+
+void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, int sizeClass, int top, int left,
+                                     QPainter &g)
+{
+    const MonthCells cells = CellsOfMonth(year, month, sizeClass, top, left);
+    if (cells.weekRows == 0)
+        return;
+    const TMonthCalOptions &o = *m_options;
+
+    g.save();
+    g.setFont(m_font);
+    g.setRenderHint(QPainter::TextAntialiasing);
+
+    // Days, with today's cell filled first.
+    const bool todayHere = o.MarkToday && o.TodayElement->Visible && today.year() == year && today.month() == month;
+    for (qsizetype i = 0; i < cells.days.size(); ++i) {
+        const QDate &d = cells.days[i];
+        if (todayHere && d == today) {
+            m_brush.setColor(platform::colorFromValue(o.TodayElement->Color));
+            g.fillRect(cells.dayRects[i], m_brush);
+        }
+        const bool inMonth = d.year() == year && d.month() == month;
+        const TMonthCalElementOptions &element =
+            !inMonth ? *o.LastMonthElements
+                     : o.IsHighlighted(IsoWeekday(d.year(), d.month(), d.day())) ? *o.HighlightElements : *o.BaseElements;
+        if (element.Visible)
+            DrawCellText(g, cells.dayRects[i], element, QString::number(d.day()));
+    }
+
+    const QLocale locale;
+    for (qsizetype i = 0; i < cells.dayNames.size(); ++i)
+        DrawCellText(g, cells.dayNames[i], *o.DayNameElements, locale.dayName(cells.dayNameWeekdays[i], QLocale::ShortFormat));
+    for (qsizetype r = 0; r < cells.weekNumbers.size(); ++r)
+        DrawCellText(g, cells.weekNumbers[r], *o.WeekNumberElements, QString::number(cells.weekNumberValues[r]));
+
+    if (!cells.caption.isNull()) {
         m_brush.setColor(platform::colorFromValue(o.CaptionElement->Color));
         g.setPen(QPen(m_brush, 1));
-        g.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
-                   locale.standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year));
+        g.drawText(cells.caption, Qt::AlignCenter | Qt::TextSingleLine, MonthCaption(year, month));
     }
     g.restore();
 }

@@ -8,6 +8,8 @@
 #include <QBrush>
 #include <QDate>
 #include <QFont>
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <memory>
 
@@ -24,6 +26,22 @@ using options::TMonthCalOptions;
 // nearest of them.
 constexpr int kMinFontPoints = 1;
 constexpr int kMaxFontPoints = 144;
+
+// Where the parts of one month block lie, in the painter's coordinates: what the block
+// paints and what a screen reader reads as its table.
+struct MonthCells {
+    QRect caption;               // null without a caption
+    QList<QRect> dayNames;       // the weekday header in week order; empty when hidden
+    QList<int> dayNameWeekdays;  // 1 (Monday) .. 7 for each header cell
+    QList<QRect> weekNumbers;    // one per week row; empty when hidden
+    QList<int> weekNumberValues; // the ISO week of each week row
+    QList<QDate> days;           // 7 per week row, in week order; days of other months too
+    QList<QRect> dayRects;
+    int weekRows = 0;
+};
+
+// A month block's caption: the standalone month name and the year.
+QString MonthCaption(int year, int month);
 
 class TMonthCalendarDrawer {
 public:
@@ -53,12 +71,15 @@ public:
     // Paints the block of year/month with its top-left corner at (left, top). today marks
     // its cell when it lies in this month. Nothing outside the years 1601..2999.
     void DrawMonth(int year, int month, const QDate &today, int sizeClass, int top, int left, QPainter &g);
+    // The cells DrawMonth paints for the same arguments; empty when not ready or outside
+    // 1601..2999.
+    MonthCells CellsOfMonth(int year, int month, int sizeClass, int top, int left) const;
 
 protected:
     virtual void FreeResources();
 
 private:
-    void DrawCellText(QPainter &g, int x, int y, const TMonthCalElementOptions &element, const QString &text);
+    void DrawCellText(QPainter &g, const QRect &cell, const TMonthCalElementOptions &element, const QString &text);
     QRect Cell(int x, int y) const;
     int WeekStart() const { return int(m_options->WeekStartsOn); }
 

@@ -15,6 +15,7 @@
 #include "preferences/UserDialogs.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/ComponentLocalization.h"
 
 #include <QApplication>
@@ -251,6 +252,7 @@ void TForm_Preferences::localize()
     } catch (const std::exception &e) {
         m_context.dialogs->showError(this, QString::fromUtf8(e.what()));
     }
+    widgets::NameUnnamedControls(this);
 }
 
 void TForm_Preferences::place()
