@@ -9,9 +9,17 @@
 #include "tests/preferences/PreferencesFixture.h"
 #include "tests/support/desktop/DesktopSession.h"
 #include "tray/ClockWindow.h"
+#include "deskclock/DesktopClockWindow.h"
+#include "dialogs/HotkeyOptionsDialog.h"
+#include "options/SyncOptions.h"
+#include "options/ProgramOptions.h"
+#include "preferences/Form_ProxyOptions.h"
+#include "preferences/Form_ServerOptions.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -155,6 +163,37 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPreferencesPageHasAName)
             return n.depth == 1 && n.name == preferencesWindow->windowTitle();
         })) << dump(walk);
         expectAllNamed(walk);
+    }
+}
+
+// The other windows a person opens: the desktop clock and the dialogs of the pages.
+TEST_F(AccessibilityTest, EveryControlOfTheOtherWindowsHasAName)
+{
+    using Open = std::function<QWidget *()>;
+    // The desktop clock draws the shipped skin, found in the user's data folder.
+    ASSERT_TRUE(QDir().mkpath(dirs.dataFolder() + QStringLiteral("/quorvel")));
+    ASSERT_TRUE(QFile::link(binDir() + QStringLiteral("/Images"), dirs.dataFolder() + QStringLiteral("/quorvel/Images")));
+    const auto server = options::TZintOptions::Create<options::TServerOptions>();
+    const auto proxy = options::TZintOptions::Create<options::TProxyOptions>();
+    const std::pair<const char *, Open> windows[] = {
+        {"desktop clock", [] { deskclock::ShowDeskClock(); return static_cast<QWidget *>(deskclock::DeskClockWindow()); }},
+        {"server", [&] { return static_cast<QWidget *>(new preferences::TForm_ServerOptions(*server)); }},
+        {"proxy", [&] { return static_cast<QWidget *>(new preferences::TForm_ProxyOptions(*proxy)); }},
+        {"hotkey", [] { return static_cast<QWidget *>(new dialogs::TForm_HotkeyOptions([](const auto &) { return true; })); }},
+    };
+    for (const auto &[what, open] : windows) {
+        SCOPED_TRACE(what);
+        QWidget *window = open();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+        const Walk walk = walkThisProcess();
+        ASSERT_TRUE(walk.error.isEmpty()) << walk.error.toStdString();
+        expectAllNamed(walk);
+        if (window == deskclock::DeskClockWindow())
+            deskclock::CloseDeskClock();
+        else
+            delete window;
     }
 }
 
