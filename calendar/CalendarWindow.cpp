@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,10 +53,13 @@ constexpr int kCloseWhenNotActiveId = 19012;
 constexpr int kBevelHeight = 2;
 constexpr int kIconSize = 16;
 
-// A button's icon: one chevron for a month, two for a year, pointing back or forward.
+// A button's icon: one chevron for a month, two for a year, pointing back or forward; drawn
+// at the screens' largest pixel ratio, so that it stays sharp on a high-DPI screen.
 QIcon chevronIcon(bool back, int chevrons, const QColor &color)
 {
-    QPixmap pixmap(kIconSize, kIconSize);
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap pixmap(QSize(kIconSize, kIconSize) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter g(&pixmap);
     g.setRenderHint(QPainter::Antialiasing);
@@ -113,11 +117,18 @@ TForm_Calendar::TForm_Calendar()
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     bevel->setFixedHeight(kBevelHeight);
     m_bevel = bevel;
-    m_paintBox = new widgets::PaintBox([this] { return renderPage(); }, this);
+    m_paintBox = new widgets::PaintBox([this](qreal ratio) { return renderPage(ratio); }, this);
     m_paintBox->setObjectName(QStringLiteral("pbCalendar"));
     column->addWidget(m_bar);
     column->addWidget(m_bevel);
-    column->addWidget(m_paintBox);
+    // A page larger than the screen's work area scrolls (a large scale factor).
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sbCalendar"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // keys go to the window
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll->setWidget(m_paintBox);
+    column->addWidget(scroll);
     buildMenu();
     widgets::LocalizeComponent(this, objectName());
     applyStayOnTop();
@@ -259,7 +270,7 @@ MonthCells TForm_Calendar::monthCells(int index) const
                                  m_layout.origins[index].y(), m_layout.origins[index].x());
 }
 
-QImage TForm_Calendar::renderPage() { return RenderPage(m_drawer, m_layout, QDate::currentDate()); }
+QImage TForm_Calendar::renderPage(qreal ratio) { return RenderPage(m_drawer, m_layout, QDate::currentDate(), ratio); }
 
 void TForm_Calendar::keyPressEvent(QKeyEvent *event)
 {

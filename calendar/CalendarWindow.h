@@ -62,7 +62,7 @@ private:
     int monthsOf(Command command) const;
     void selectDay(int key);  // an arrow key's move of the selected day  // the move of a command, in months
     void layOut();
-    QImage renderPage();
+    QImage renderPage(qreal ratio);
 
     std::unique_ptr<TCalendarOptions> m_options;
     TMonthCalendarDrawer m_drawer;

@@ -126,8 +126,23 @@ platform::Result<int> intOption(const Request &r, const QString &name, int low, 
     return v;
 }
 
+// The pixel ratio of --scale: a number from 1 to 4 (1 without the option).
+platform::Result<qreal> scaleOption(const Request &r)
+{
+    if (!r.has(QStringLiteral("--scale")))
+        return qreal(1);
+    bool ok = false;
+    const double v = r.value(QStringLiteral("--scale")).toDouble(&ok);
+    if (!ok || !(v >= 1 && v <= 4))
+        return platform::Status<>::failure(QStringLiteral("--scale must be a number from 1 to 4"));
+    return qreal(v);
+}
+
 Picture drawCalendar(const Request &r)
 {
+    const platform::Result<qreal> scale = scaleOption(r);
+    if (!scale)
+        return noPicture(QStringLiteral("render calendar: %1").arg(scale.status().message));
     const QDate today = dateTimeOf(r.at).toLocalTime().date();
     QDate selected = today;
     if (r.has(QStringLiteral("--year")) || r.has(QStringLiteral("--month"))) {
@@ -144,13 +159,17 @@ Picture drawCalendar(const Request &r)
     const options::TCalendarOptions &o = *schema->CurrentAs<options::TCalendarOptions>();
     calendar::TMonthCalendarDrawer drawer;
     drawer.Prepare(o.MonthCalendar);
-    return calendar::RenderPage(drawer, calendar::LayoutPage(drawer, o, selected), today);
+    const calendar::PageLayout layout = calendar::LayoutPage(drawer, o, selected);
+    if (qint64(layout.size.width() * *scale) * qint64(layout.size.height() * *scale) > platform::kMaxImagePixels)
+        return noPicture(QStringLiteral("the calendar needs more pixels at --scale %1 than a picture may hold").arg(*scale));
+    return calendar::RenderPage(drawer, layout, today, *scale);
 }
 
 const Target kTargets[] = {
     {"analog", "--skin FILE (or Images/clockN.cfg of the program) [--unknown]", {QStringLiteral("--skin")}, {QStringLiteral("--unknown")},
      {QStringLiteral("--skin")}, drawAnalog, false},
-    {"calendar", "[--year Y --month M]", {QStringLiteral("--year"), QStringLiteral("--month")}, {}, {}, drawCalendar},
+    {"calendar", "[--year Y --month M] [--scale S]",
+     {QStringLiteral("--year"), QStringLiteral("--month"), QStringLiteral("--scale")}, {}, {}, drawCalendar},
     {"tray", "[--width W] [--height H]", {QStringLiteral("--width"), QStringLiteral("--height")}, {}, {}, drawTray},
     {"deskclock", "[--skin FILE]", {QStringLiteral("--skin")}, {}, {}, drawDeskClock},
 };

@@ -43,7 +43,7 @@ _quorvelctl()
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return ;;
-        --at | --locale | --server | --proxy | --year | --month | --width | --height) return ;;
+        --at | --locale | --server | --proxy | --year | --month | --scale | --width | --height) return ;;
     esac
 
     case $command in
@@ -65,7 +65,7 @@ _quorvelctl()
             local options=(--at --out)
             case $target in
                 analog) options+=(--skin --unknown) ;;
-                calendar) options+=(--year --month) ;;
+                calendar) options+=(--year --month --scale) ;;
                 tray) options+=(--width --height) ;;
                 deskclock) options+=(--skin) ;;
             esac

@@ -46,6 +46,7 @@ complete -c quorvelctl -n '__fish_seen_subcommand_from analog deskclock' -l skin
 complete -c quorvelctl -n '__fish_seen_subcommand_from analog' -l unknown -d 'draw an unknown skin'
 complete -c quorvelctl -n '__fish_seen_subcommand_from calendar' -l year -x
 complete -c quorvelctl -n '__fish_seen_subcommand_from calendar' -l month -x
+complete -c quorvelctl -n '__fish_seen_subcommand_from calendar' -l scale -x -d 'pixel ratio, 1 to 4'
 complete -c quorvelctl -n '__fish_seen_subcommand_from tray' -l width -x
 complete -c quorvelctl -n '__fish_seen_subcommand_from tray' -l height -x
 

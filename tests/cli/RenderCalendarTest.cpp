@@ -81,6 +81,8 @@ TEST(RenderCalendar, MonthsItCannotShowAreStatusTwo)
         {{"--year", "1600", "--month", "12"}, "--year must be a number from 1601 to 2999"},
         {{"--month", "5"}, "--year must be"},
         {{"--year", "2026"}, "--month must be"},
+        {{"--scale", "0.5"}, "--scale must be a number from 1 to 4"},
+        {{"--scale", "x"}, "--scale must be a number from 1 to 4"},
     };
     for (const Case &c : cases) {
         const auto r = runProgram("quorvelctl", QStringList{"render", "calendar", "--out", out.filePath("x.png")} + c.args);
@@ -89,3 +91,23 @@ TEST(RenderCalendar, MonthsItCannotShowAreStatusTwo)
     }
 }
 
+
+// --scale draws at that pixel ratio: twice the pixels, finer than the 1x page enlarged.
+TEST(RenderCalendar, ScaleDrawsAtThePixelRatio)
+{
+    quorvel::test::ScopedUserDirs dirs;
+    const auto options = storeCalendar(TCalendarOptions::micSingleMonth, 1);
+    QTemporaryDir out;
+    const QString png = out.filePath("calendar.png");
+    const auto r = runProgram("quorvelctl", {"render", "calendar", "--at", "2026-03-04T10:00:00Z", "--year", "2026",
+                                             "--month", "3", "--scale", "2", "--out", png}, {"TZ=UTC"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    TMonthCalendarDrawer drawer;
+    ASSERT_TRUE(drawer.Prepare(options->MonthCalendar));
+    const PageLayout layout = LayoutPage(drawer, *options, QDate(2026, 3, 1));
+    const QImage got = QImage(png).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(got.size(), layout.size * 2);
+    EXPECT_EQ(got, RenderPage(drawer, layout, QDate(2026, 3, 4), 2).convertToFormat(QImage::Format_ARGB32));
+    const QImage enlarged = RenderPage(drawer, layout, QDate(2026, 3, 4)).scaled(layout.size * 2).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_NE(got, enlarged);
+}

@@ -31,7 +31,7 @@ expect "--zone --at --locale --help" format --zone UTC --
 expect "export import delete --help" reg ""
 expect "" reg export ""
 expect "analog calendar tray deskclock --help" render ""
-expect "--at --out --year --month" render calendar --
+expect "--at --out --year --month --scale" render calendar --
 expect "--at --out --skin --unknown" render analog --
 expect "--width" render tray --w
 expect "query now --help" sync ""
