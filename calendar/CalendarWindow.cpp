@@ -155,7 +155,8 @@ void TForm_Calendar::buildButtonBar()
         button->setAutoRaise(true);
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);  // keys go to the window
-        button->setIcon(chevronIcon(back, chevrons, ink));
+        // Backward points to where the week starts: left, or right in a mirrored window.
+        button->setIcon(chevronIcon(back != isRightToLeft(), chevrons, ink));
         button->setIconSize(QSize(kIconSize, kIconSize));
         // The item's caption without its keys.
         button->setToolTip(strings::GetLocalizedString(kCommands[command].textId).section(QLatin1Char('\t'), 0, 0));

@@ -4,6 +4,7 @@
 #include "platform/desktop/SystemAppearance.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <algorithm>
@@ -64,6 +65,7 @@ bool TMonthCalendarDrawer::Prepare(const TMonthCalOptions *options)
     m_averageCharWidth = metrics.averageCharWidth();
     m_textHeight = metrics.height();
     m_brush = QBrush(Qt::black, Qt::SolidPattern);
+    m_mirrored = QGuiApplication::layoutDirection() == Qt::RightToLeft;
     m_ready = true;
     m_maxMonthSize = SizeForRows(scSixRows);
     return true;
@@ -152,7 +154,30 @@ MonthCells TMonthCalendarDrawer::CellsOfMonth(int year, int month, int sizeClass
         const int k = vertical ? weekRows + (dn ? 1 : 0) : 7 + (wn ? 1 : 0);
         cells.caption = QRect(left, top, k * CellWidth() + k - 1, CellHeight());
     }
+    if (m_mirrored) {
+        // Mirrored inside the block: what was at its left edge is at its right edge.
+        const int right = left + SizeForRows(classOfRows(weekRows)).width() - 1;
+        const auto mirror = [&](QList<QRect> &rects) {
+            for (QRect &r : rects)
+                r.moveLeft(left + right - r.right());
+        };
+        mirror(cells.dayRects);
+        mirror(cells.dayNames);
+        mirror(cells.weekNumbers);
+    }
     return cells;
+}
+
+QLocale::FormatType TMonthCalendarDrawer::DayNameFormat() const
+{
+    if (!m_ready)
+        return QLocale::ShortFormat;
+    const QFontMetrics metrics(m_font);
+    const QLocale locale;
+    for (int day = 1; day <= 7; ++day)
+        if (metrics.horizontalAdvance(locale.dayName(day, QLocale::ShortFormat)) > CellWidth())
+            return QLocale::NarrowFormat;
+    return QLocale::ShortFormat;
 }
 
 void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, int sizeClass, int top, int left,
@@ -184,8 +209,9 @@ void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, in
     }
 
     const QLocale locale;
+    const QLocale::FormatType dayNames = DayNameFormat();
     for (qsizetype i = 0; i < cells.dayNames.size(); ++i)
-        DrawCellText(g, cells.dayNames[i], *o.DayNameElements, locale.dayName(cells.dayNameWeekdays[i], QLocale::ShortFormat));
+        DrawCellText(g, cells.dayNames[i], *o.DayNameElements, locale.dayName(cells.dayNameWeekdays[i], dayNames));
     for (qsizetype r = 0; r < cells.weekNumbers.size(); ++r)
         DrawCellText(g, cells.weekNumbers[r], *o.WeekNumberElements, QString::number(cells.weekNumberValues[r]));
 

@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QDate>
 #include <QFont>
+#include <QLocale>
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -56,6 +57,12 @@ public:
     // Takes a copy of options and builds the font and metrics; false (not ready) for none.
     bool Prepare(const TMonthCalOptions *options);
     bool Ready() const { return m_ready; }
+    // Whether blocks are mirrored: week numbers on the right, days from right to left. Taken
+    // from the application's layout direction at Prepare.
+    bool Mirrored() const { return m_mirrored; }
+    // The weekday names the header shows: the short ones, or the narrow ones where the
+    // widest short name does not fit a cell.
+    QLocale::FormatType DayNameFormat() const;
     const TMonthCalOptions &Options() const { return *m_options; }
 
     // 4 x average character width + 4, text height + 4; 0 when not ready. Cells are one
@@ -87,6 +94,7 @@ private:
     QFont m_font;
     QBrush m_brush;  // one brush, recoloured before each use
     bool m_ready = false;
+    bool m_mirrored = false;
     QSize m_maxMonthSize{-1, -1};
     int m_averageCharWidth = 0;
     int m_textHeight = 0;

@@ -14,6 +14,7 @@
 #include "shell/TaskbarHook.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
+#include "widgets/ComponentLocalization.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ struct SettingsScope {
         const settings::InitReport report = settings::InitializeSettings();
         for (const QString &problem : report.messages)
             qCWarning(lcShell).noquote() << problem;
+        widgets::ApplyLanguageDirection();
     }
     ~SettingsScope() { settings::FinalizeSettings(); }
 };

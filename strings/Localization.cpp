@@ -22,12 +22,14 @@ Q_LOGGING_CATEGORY(lcStrings, "quorvel.strings", QtWarningMsg)
 namespace {
 
 const QString kCommon = QStringLiteral("Common");
+const QString kRightToLeftKey = QStringLiteral("RightToLeft");
 
 struct StringTable {
     QList<TLocalizedString> entries;   // file order, ids unique
     QHash<qint32, qsizetype> index;    // id -> position in entries
     QHash<qint32, QString> builtIn;    // the "DefStrings" texts, for checking translations
     QSet<qint32> reported;             // ids whose unused translation has been logged
+    std::optional<bool> rightToLeft;   // what the language file's RightToLeft key says
 };
 
 // The one table of the process, as the shell's lifecycle defines it.
@@ -166,6 +168,9 @@ LanguageFileResult LoadLanguageFile(const QString &fullPath)
     if (const platform::Result<IniFile> ini = IniFile::load(fullPath, kMaxLanguageFileBytes)) {
         result.messages = ini->encodingProblems(fullPath);
         MergeCommonSection(*ini);
+        // A language written right to left says so; a file without the key is left to right.
+        const IniFile::Entry *rtl = ini->findEntry(kCommon, kRightToLeftKey);
+        g_table->rightToLeft = rtl && rtl->valid && rtl->value.trimmed() == QLatin1String("1");
     } else {
         result.add(ini.status());
     }
@@ -197,6 +202,13 @@ void FreeStrings()
 }
 
 bool LanguageFileLoaded() { return g_languageFileLoaded; }
+
+bool LanguageRightToLeft()
+{
+    if (g_languageFileLoaded && g_table && g_table->rightToLeft)
+        return *g_table->rightToLeft;
+    return QLocale().textDirection() == Qt::RightToLeft;
+}
 bool StringsInitialised() { return bool(g_table); }
 QList<TLocalizedString> LocalizedStrings() { return g_table ? g_table->entries : QList<TLocalizedString>{}; }
 

@@ -73,6 +73,10 @@ bool SetLocalizedString(int id, const QString &text);
 void FreeStrings();
 
 bool LanguageFileLoaded();
+// Whether the texts in force are written right to left: as the loaded language file's
+// "RightToLeft" key in its "Common" section says ("1"; a file without it is left to right),
+// else as the default locale's script is written.
+bool LanguageRightToLeft();
 // Whether a table exists (between InitDefaultStrings and FreeStrings).
 bool StringsInitialised();
 // The table in its order (empty when there is none).

@@ -18,4 +18,8 @@ bool LocalizeComponent(QObject *root, const QString &resourceName);
 // without a table.
 bool ApplyFormResource(QObject *root, const QString &resourceName);
 
+// Lays the application's windows out right to left when the texts in force are written so
+// (strings::LanguageRightToLeft), else left to right.
+void ApplyLanguageDirection();
+
 } // namespace quorvel::widgets
