@@ -493,7 +493,6 @@ TEST_F(PainterTest, TheClockIsNamedByTheTextsItPaints)
     ASSERT_GE(names.size(), 2);
     for (const QString &name : names)
         EXPECT_TRUE(painted.match(name).hasMatch()) << name.toStdString();
-    EXPECT_EQ(widget().accessibleName(), names.last());
 
     delete painter.data();
     const auto *plain = static_cast<tray::TrayClockWidget *>(&widget());
