@@ -104,9 +104,10 @@ void PaintPage(QPainter &g, TMonthCalendarDrawer &drawer, const PageLayout &layo
                          layout.origins[i].y(), layout.origins[i].x(), g);
 }
 
-QImage RenderPage(TMonthCalendarDrawer &drawer, const PageLayout &layout, const QDate &today)
+QImage RenderPage(TMonthCalendarDrawer &drawer, const PageLayout &layout, const QDate &today, qreal ratio)
 {
-    QImage image(layout.size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(layout.size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter g(&image);
     PaintPage(g, drawer, layout, today);

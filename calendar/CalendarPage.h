@@ -51,7 +51,8 @@ std::optional<QDate> DayAtPoint(const TMonthCalendarDrawer &drawer, const PageLa
 // Fills the area with the background element's colour (the button face colour when that
 // element is hidden) and draws every month block of the layout, marking today.
 void PaintPage(QPainter &g, TMonthCalendarDrawer &drawer, const PageLayout &layout, const QDate &today);
-// The painted page on an ARGB image of the layout's size.
-QImage RenderPage(TMonthCalendarDrawer &drawer, const PageLayout &layout, const QDate &today);
+// The painted page on an ARGB image of the layout's size times ratio (a screen's device
+// pixel ratio), which the image carries: text and lines are drawn at that resolution.
+QImage RenderPage(TMonthCalendarDrawer &drawer, const PageLayout &layout, const QDate &today, qreal ratio = 1);
 
 } // namespace quorvel::calendar

@@ -1,6 +1,7 @@
 #include "calendar/CalendarWindow.h"
 
 #include "calendar/CalendarDayEvents.h"
+#include "calendar/CalendarAccessible.h"
 #include "calendar/CalendarMath.h"
 #include "settings/SettingsRoot.h"
 #include "strings/Localization.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,10 +54,13 @@ constexpr int kCloseWhenNotActiveId = 19012;
 constexpr int kBevelHeight = 2;
 constexpr int kIconSize = 16;
 
-// A button's icon: one chevron for a month, two for a year, pointing back or forward.
+// A button's icon: one chevron for a month, two for a year, pointing back or forward; drawn
+// at the screens' largest pixel ratio, so that it stays sharp on a high-DPI screen.
 QIcon chevronIcon(bool back, int chevrons, const QColor &color)
 {
-    QPixmap pixmap(kIconSize, kIconSize);
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap pixmap(QSize(kIconSize, kIconSize) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter g(&pixmap);
     g.setRenderHint(QPainter::Antialiasing);
@@ -102,6 +107,7 @@ TForm_Calendar::TForm_Calendar()
       m_options(TZintOptions::Create<TCalendarOptions>()),
       m_selected(QDate::currentDate())
 {
+    InstallCalendarAccessibility();
     setObjectName(QStringLiteral("Form_Calendar"));
     setWindowTitle(strings::GetLocalizedString(kCaptionId));
     auto *column = new QVBoxLayout(this);
@@ -112,12 +118,20 @@ TForm_Calendar::TForm_Calendar()
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     bevel->setFixedHeight(kBevelHeight);
     m_bevel = bevel;
-    m_paintBox = new widgets::PaintBox([this] { return renderPage(); }, this);
+    m_paintBox = new widgets::PaintBox([this](qreal ratio) { return renderPage(ratio); }, this);
+    m_paintBox->setObjectName(QStringLiteral("pbCalendar"));
     m_dayEvents = new TCalendarDayEvents(m_paintBox, m_drawer, [this]() -> const PageLayout & { return m_layout; },
                                          [this] { return m_selected; });
     column->addWidget(m_bar);
     column->addWidget(m_bevel);
-    column->addWidget(m_paintBox);
+    // A page larger than the screen's work area scrolls (a large scale factor).
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sbCalendar"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // keys go to the window
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll->setWidget(m_paintBox);
+    column->addWidget(scroll);
     buildMenu();
     widgets::LocalizeComponent(this, objectName());
     applyStayOnTop();
@@ -144,10 +158,12 @@ void TForm_Calendar::buildButtonBar()
         button->setAutoRaise(true);
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);  // keys go to the window
-        button->setIcon(chevronIcon(back, chevrons, ink));
+        // Backward points to where the week starts: left, or right in a mirrored window.
+        button->setIcon(chevronIcon(back != isRightToLeft(), chevrons, ink));
         button->setIconSize(QSize(kIconSize, kIconSize));
         // The item's caption without its keys.
         button->setToolTip(strings::GetLocalizedString(kCommands[command].textId).section(QLatin1Char('\t'), 0, 0));
+        button->setAccessibleName(button->toolTip());
         connect(button, &QToolButton::clicked, this, [this, command] { runCommand(command); });
         row->addWidget(button);
         m_buttons[command] = button;
@@ -221,6 +237,7 @@ void TForm_Calendar::selectDate(const QDate &date)
     w.LastMonth = ushort(m_selected.month());
     saveWindowOptions();
     layOut();
+    NotifySelectedDayFocus(*this);
 }
 
 void TForm_Calendar::runCommand(Command command)
@@ -249,7 +266,16 @@ void TForm_Calendar::layOut()
     m_paintBox->update();
 }
 
-QImage TForm_Calendar::renderPage() { return RenderPage(m_drawer, m_layout, QDate::currentDate()); }
+MonthCells TForm_Calendar::monthCells(int index) const
+{
+    if (index < 0 || index >= m_layout.months.size())
+        return {};
+    const QDate &month = m_layout.months[index];
+    return m_drawer.CellsOfMonth(month.year(), month.month(), TMonthCalendarDrawer::scOwnRows,
+                                 m_layout.origins[index].y(), m_layout.origins[index].x());
+}
+
+QImage TForm_Calendar::renderPage(qreal ratio) { return RenderPage(m_drawer, m_layout, QDate::currentDate(), ratio); }
 
 void TForm_Calendar::keyPressEvent(QKeyEvent *event)
 {
@@ -268,6 +294,14 @@ void TForm_Calendar::keyPressEvent(QKeyEvent *event)
         if (none)
             runCommand(cmToday);
         return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Moves the selected day, which a screen reader follows as the focus.
+        if (none)
+            selectDay(event->key());
+        return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         if (none)
@@ -280,6 +314,14 @@ void TForm_Calendar::keyPressEvent(QKeyEvent *event)
     default:
         ToolWindow::keyPressEvent(event);
     }
+}
+
+void TForm_Calendar::selectDay(int key)
+{
+    const int step = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : key == Qt::Key_Up ? -7 : 7;
+    const QDate target = m_selected.addDays(step);
+    if (IsDateInRange(target))
+        selectDate(target);
 }
 
 void TForm_Calendar::contextMenuEvent(QContextMenuEvent *event) { m_menu->popup(event->globalPos()); }

@@ -46,6 +46,10 @@ public:
     bool commandEnabled(Command command) const { return m_enabled[command]; }
 
     const PageLayout &pageLayout() const { return m_layout; }
+    const TMonthCalendarDrawer &drawer() const { return m_drawer; }
+    QWidget *paintBox() const { return m_paintBox; }
+    // The cells of the page's month at index, in the paint box's coordinates.
+    MonthCells monthCells(int index) const;
     TCalendarWindowOptions &calendarWindowOptions() const;
     QMenu *popupMenu() const { return m_menu; }
     // The events marked on the page, their tooltips and the selected day's description.
@@ -59,9 +63,10 @@ protected:
 private:
     void buildButtonBar();
     void buildMenu();
-    int monthsOf(Command command) const;  // the move of a command, in months
+    int monthsOf(Command command) const;
+    void selectDay(int key);  // an arrow key's move of the selected day  // the move of a command, in months
     void layOut();
-    QImage renderPage();
+    QImage renderPage(qreal ratio);
 
     std::unique_ptr<TCalendarOptions> m_options;
     TMonthCalendarDrawer m_drawer;

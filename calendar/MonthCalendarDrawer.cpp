@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <algorithm>
@@ -33,6 +34,11 @@ int classOfRows(int rows)
                      : rows == 5 ? TMonthCalendarDrawer::scFiveRows : TMonthCalendarDrawer::scSixRows;
 }
 } // namespace
+
+QString MonthCaption(int year, int month)
+{
+    return QLocale().standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year);
+}
 
 TMonthCalendarDrawer::TMonthCalendarDrawer() : m_options(TZintOptions::Create<TMonthCalOptions>()) {}
 
@@ -63,6 +69,7 @@ bool TMonthCalendarDrawer::Prepare(const TMonthCalOptions *options)
     m_averageCharWidth = metrics.averageCharWidth();
     m_textHeight = metrics.height();
     m_brush = QBrush(Qt::black, Qt::SolidPattern);
+    m_mirrored = QGuiApplication::layoutDirection() == Qt::RightToLeft;
     m_ready = true;
     m_maxMonthSize = SizeForRows(scSixRows);
     return true;
@@ -96,87 +103,26 @@ QSize TMonthCalendarDrawer::GetMaxMonthSize() const { return m_ready ? m_maxMont
 
 QRect TMonthCalendarDrawer::Cell(int x, int y) const { return QRect(x, y, CellWidth(), CellHeight()); }
 
-void TMonthCalendarDrawer::DrawCellText(QPainter &g, int x, int y, int color, const QString &text)
+void TMonthCalendarDrawer::DrawCellText(QPainter &g, const QRect &cell, int color, const QString &text)
 {
     m_brush.setColor(platform::colorFromValue(color));
     g.setPen(QPen(m_brush, 1));
-    g.drawText(Cell(x, y), Qt::AlignCenter | Qt::TextSingleLine, text);
+    g.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
-void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, int sizeClass, int top, int left,
-                                     QPainter &g)
+MonthCells TMonthCalendarDrawer::CellsOfMonth(int year, int month, int sizeClass, int top, int left) const
 {
+    MonthCells cells;
     if (!m_ready || !IsDateInRange(QDate(year, month, 1)))
-        return;
+        return cells;
     const TMonthCalOptions &o = *m_options;
     const bool vertical = o.WeeksLayout == TMonthCalOptions::wlVertical;
     const bool cap = o.CaptionElement->Visible, dn = o.DayNameElements->Visible, wn = o.WeekNumberElements->Visible;
     const int weekRows = std::max(sizeClass == scOwnRows ? 0 : rowsOfClass(sizeClass), WeekRowsInMonth(year, month, WeekStart()));
     const int cw = CellWidth() + 1, ch = CellHeight() + 1;
     const int start = std::clamp(WeekStart(), 0, 6);
+    cells.weekRows = weekRows;
 
-    g.save();
-    g.setFont(m_font);
-    g.setRenderHint(QPainter::TextAntialiasing);
-
-    // Days, with today's cell filled first.
-    const bool todayHere = o.MarkToday && o.TodayElement->Visible && today.year() == year && today.month() == month;
-    ForEachDay(year, month, sizeClass, top, left, [&](const QDate &day, const QRect &cell, bool inMonth) {
-        if (todayHere && day == today) {
-            m_brush.setColor(platform::colorFromValue(o.TodayElement->Color));
-            g.fillRect(cell, m_brush);
-        }
-        const TMonthCalElementOptions &element =
-            !inMonth ? *o.LastMonthElements : o.IsHighlighted(day.dayOfWeek()) ? *o.HighlightElements : *o.BaseElements;
-        const std::optional<int> holiday = inMonth && m_events ? m_events->holidayColor(day) : std::nullopt;
-        if (element.Visible)
-            DrawCellText(g, cell.x(), cell.y(), holiday.value_or(element.Color), QString::number(day.day()));
-        if (inMonth && m_events)
-            DrawDayMarks(g, cell, day);
-    });
-
-    const QLocale locale;
-    if (dn) {
-        for (int i = 0; i < 7; ++i) {
-            int n = i + start + 1;
-            if (n > 7)
-                n -= 7;
-            const int x = vertical ? left : left + (wn ? cw : 0) + i * cw;
-            const int y = vertical ? top + (cap ? ch : 0) + (wn ? ch : 0) + i * ch : top + (cap ? ch : 0);
-            DrawCellText(g, x, y, o.DayNameElements->Color, locale.dayName(n, QLocale::ShortFormat));
-        }
-    }
-
-    if (wn) {
-        const qint64 first = JulianDay(year, month, 1) - PositionInWeek(year, month, 1, WeekStart()) + 1;
-        for (int r = 0; r < weekRows; ++r) {
-            const qint64 monday = first + 7 * r + (start != TMonthCalOptions::dowMonday ? 7 - start : 0);
-            const CivilDate d = FromJulianDay(monday);
-            const int x = vertical ? left + (dn ? cw : 0) + r * cw : left;
-            const int y = vertical ? top + (cap ? ch : 0) : top + (cap ? ch : 0) + (dn ? ch : 0) + r * ch;
-            DrawCellText(g, x, y, o.WeekNumberElements->Color, QString::number(IsoWeekNumber(d.year, d.month, d.day)));
-        }
-    }
-
-    if (cap) {
-        const int k = vertical ? weekRows + (dn ? 1 : 0) : 7 + (wn ? 1 : 0);
-        const QRect rect(left, top, k * CellWidth() + k - 1, CellHeight());
-        m_brush.setColor(platform::colorFromValue(o.CaptionElement->Color));
-        g.setPen(QPen(m_brush, 1));
-        g.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
-                   locale.standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year));
-    }
-    g.restore();
-}
-
-void TMonthCalendarDrawer::ForEachDay(int year, int month, int sizeClass, int top, int left,
-                                      const std::function<void(const QDate &, const QRect &, bool)> &visit) const
-{
-    const TMonthCalOptions &o = *m_options;
-    const bool vertical = o.WeeksLayout == TMonthCalOptions::wlVertical;
-    const bool cap = o.CaptionElement->Visible, dn = o.DayNameElements->Visible, wn = o.WeekNumberElements->Visible;
-    const int weekRows = std::max(sizeClass == scOwnRows ? 0 : rowsOfClass(sizeClass), WeekRowsInMonth(year, month, WeekStart()));
-    const int cw = CellWidth() + 1, ch = CellHeight() + 1;
     const int x0 = vertical ? left + (dn ? cw : 0) : left + (wn ? cw : 0);
     const int y0 = vertical ? top + (cap ? ch : 0) + (wn ? ch : 0) : top + (cap ? ch : 0) + (dn ? ch : 0);
     const qint64 first = JulianDay(year, month, 1) - PositionInWeek(year, month, 1, WeekStart()) + 1;
@@ -186,21 +132,115 @@ void TMonthCalendarDrawer::ForEachDay(int year, int month, int sizeClass, int to
         const int r = int((j - first) / 7);
         const int x = vertical ? x0 + r * cw : x0 + c * cw;
         const int y = vertical ? y0 + c * ch : y0 + r * ch;
-        visit(QDate(d.year, d.month, d.day), Cell(x, y), d.year == year && d.month == month);
+        cells.days.append(QDate(d.year, d.month, d.day));
+        cells.dayRects.append(Cell(x, y));
     }
+    if (dn) {
+        for (int i = 0; i < 7; ++i) {
+            const int x = vertical ? left : left + (wn ? cw : 0) + i * cw;
+            const int y = vertical ? top + (cap ? ch : 0) + (wn ? ch : 0) + i * ch : top + (cap ? ch : 0);
+            cells.dayNames.append(Cell(x, y));
+            cells.dayNameWeekdays.append((i + start) % 7 + 1);
+        }
+    }
+    if (wn) {
+        for (int r = 0; r < weekRows; ++r) {
+            const qint64 monday = first + 7 * r + (start != TMonthCalOptions::dowMonday ? 7 - start : 0);
+            const CivilDate d = FromJulianDay(monday);
+            const int x = vertical ? left + (dn ? cw : 0) + r * cw : left;
+            const int y = vertical ? top + (cap ? ch : 0) : top + (cap ? ch : 0) + (dn ? ch : 0) + r * ch;
+            cells.weekNumbers.append(Cell(x, y));
+            cells.weekNumberValues.append(IsoWeekNumber(d.year, d.month, d.day));
+        }
+    }
+    if (cap) {
+        const int k = vertical ? weekRows + (dn ? 1 : 0) : 7 + (wn ? 1 : 0);
+        cells.caption = QRect(left, top, k * CellWidth() + k - 1, CellHeight());
+    }
+    if (m_mirrored) {
+        // Mirrored inside the block: what was at its left edge is at its right edge.
+        const int right = left + SizeForRows(classOfRows(weekRows)).width() - 1;
+        const auto mirror = [&](QList<QRect> &rects) {
+            for (QRect &r : rects)
+                r.moveLeft(left + right - r.right());
+        };
+        mirror(cells.dayRects);
+        mirror(cells.dayNames);
+        mirror(cells.weekNumbers);
+    }
+    return cells;
+}
+
+QLocale::FormatType TMonthCalendarDrawer::DayNameFormat() const
+{
+    if (!m_ready)
+        return QLocale::ShortFormat;
+    const QFontMetrics metrics(m_font);
+    const QLocale locale;
+    for (int day = 1; day <= 7; ++day)
+        if (metrics.horizontalAdvance(locale.dayName(day, QLocale::ShortFormat)) > CellWidth())
+            return QLocale::NarrowFormat;
+    return QLocale::ShortFormat;
+}
+
+void TMonthCalendarDrawer::DrawMonth(int year, int month, const QDate &today, int sizeClass, int top, int left,
+                                     QPainter &g)
+{
+    const MonthCells cells = CellsOfMonth(year, month, sizeClass, top, left);
+    if (cells.weekRows == 0)
+        return;
+    const TMonthCalOptions &o = *m_options;
+
+    g.save();
+    g.setFont(m_font);
+    g.setRenderHint(QPainter::TextAntialiasing);
+
+    // Days, with today's cell filled first; a holiday source colours the day's number, the
+    // other sources mark its foot.
+    const bool todayHere = o.MarkToday && o.TodayElement->Visible && today.year() == year && today.month() == month;
+    for (qsizetype i = 0; i < cells.days.size(); ++i) {
+        const QDate &d = cells.days[i];
+        const QRect &cell = cells.dayRects[i];
+        if (todayHere && d == today) {
+            m_brush.setColor(platform::colorFromValue(o.TodayElement->Color));
+            g.fillRect(cell, m_brush);
+        }
+        const bool inMonth = d.year() == year && d.month() == month;
+        const TMonthCalElementOptions &element =
+            !inMonth ? *o.LastMonthElements
+                     : o.IsHighlighted(IsoWeekday(d.year(), d.month(), d.day())) ? *o.HighlightElements : *o.BaseElements;
+        const std::optional<int> holiday = inMonth && m_events ? m_events->holidayColor(d) : std::nullopt;
+        if (element.Visible)
+            DrawCellText(g, cell, holiday.value_or(element.Color), QString::number(d.day()));
+        if (inMonth && m_events)
+            DrawDayMarks(g, cell, d);
+    }
+
+    const QLocale locale;
+    const QLocale::FormatType dayNames = DayNameFormat();
+    for (qsizetype i = 0; i < cells.dayNames.size(); ++i)
+        DrawCellText(g, cells.dayNames[i], o.DayNameElements->Color, locale.dayName(cells.dayNameWeekdays[i], dayNames));
+    for (qsizetype r = 0; r < cells.weekNumbers.size(); ++r)
+        DrawCellText(g, cells.weekNumbers[r], o.WeekNumberElements->Color, QString::number(cells.weekNumberValues[r]));
+
+    if (!cells.caption.isNull()) {
+        m_brush.setColor(platform::colorFromValue(o.CaptionElement->Color));
+        g.setPen(QPen(m_brush, 1));
+        g.drawText(cells.caption, Qt::AlignCenter | Qt::TextSingleLine, MonthCaption(year, month));
+    }
+    g.restore();
 }
 
 std::optional<QDate> TMonthCalendarDrawer::DayAt(int year, int month, int sizeClass, int top, int left,
                                                  const QPoint &point) const
 {
-    std::optional<QDate> found;
-    if (!m_ready || !IsDateInRange(QDate(year, month, 1)))
-        return found;
-    ForEachDay(year, month, sizeClass, top, left, [&](const QDate &day, const QRect &cell, bool inMonth) {
-        if (inMonth && cell.contains(point))
-            found = day;
-    });
-    return found;
+    const MonthCells cells = CellsOfMonth(year, month, sizeClass, top, left);
+    for (qsizetype i = 0; i < cells.days.size(); ++i) {
+        const QDate &d = cells.days[i];
+        if (d.year() == year && d.month() == month && cells.dayRects[i].contains(point))
+            return d;
+    }
+    return std::nullopt;
 }
 
 // A bar along the foot of the cell, split among the sources with events that day.

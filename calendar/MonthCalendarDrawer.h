@@ -8,6 +8,9 @@
 #include <QBrush>
 #include <QDate>
 #include <QFont>
+#include <QLocale>
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <functional>
 #include <memory>
@@ -31,6 +34,22 @@ using options::TMonthCalOptions;
 constexpr int kMinFontPoints = 1;
 constexpr int kMaxFontPoints = 144;
 
+// Where the parts of one month block lie, in the painter's coordinates: what the block
+// paints and what a screen reader reads as its table.
+struct MonthCells {
+    QRect caption;               // null without a caption
+    QList<QRect> dayNames;       // the weekday header in week order; empty when hidden
+    QList<int> dayNameWeekdays;  // 1 (Monday) .. 7 for each header cell
+    QList<QRect> weekNumbers;    // one per week row; empty when hidden
+    QList<int> weekNumberValues; // the ISO week of each week row
+    QList<QDate> days;           // 7 per week row, in week order; days of other months too
+    QList<QRect> dayRects;
+    int weekRows = 0;
+};
+
+// A month block's caption: the standalone month name and the year.
+QString MonthCaption(int year, int month);
+
 class TMonthCalendarDrawer {
 public:
     // Size classes of a block: as many rows as the month needs, or four, five, six rows.
@@ -45,6 +64,12 @@ public:
     // now) and builds the font and metrics; false (not ready) for none.
     bool Prepare(const TMonthCalOptions *options);
     bool Ready() const { return m_ready; }
+    // Whether blocks are mirrored: week numbers on the right, days from right to left. Taken
+    // from the application's layout direction at Prepare.
+    bool Mirrored() const { return m_mirrored; }
+    // The weekday names the header shows: the short ones, or the narrow ones where the
+    // widest short name does not fit a cell.
+    QLocale::FormatType DayNameFormat() const;
     const TMonthCalOptions &Options() const { return *m_options; }
 
     // 4 x average character width + 4, text height + 4; 0 when not ready. Cells are one
@@ -60,6 +85,9 @@ public:
     // Paints the block of year/month with its top-left corner at (left, top). today marks
     // its cell when it lies in this month. Nothing outside the years 1601..2999.
     void DrawMonth(int year, int month, const QDate &today, int sizeClass, int top, int left, QPainter &g);
+    // The cells DrawMonth paints for the same arguments; empty when not ready or outside
+    // 1601..2999.
+    MonthCells CellsOfMonth(int year, int month, int sizeClass, int top, int left) const;
 
     // The events whose days DrawMonth marks: a holiday source's colour as the day's text, the
     // other sources' colours as a bar along the cell's foot. Null for none; the snapshot
@@ -74,11 +102,8 @@ protected:
     virtual void FreeResources();
 
 private:
-    void DrawCellText(QPainter &g, int x, int y, int color, const QString &text);
+    void DrawCellText(QPainter &g, const QRect &cell, int color, const QString &text);
     void DrawDayMarks(QPainter &g, const QRect &cell, const QDate &day);
-    // Calls visit for each day cell of the block: the day, its cell, whether it is in the month.
-    void ForEachDay(int year, int month, int sizeClass, int top, int left,
-                    const std::function<void(const QDate &day, const QRect &cell, bool inMonth)> &visit) const;
     QRect Cell(int x, int y) const;
     int WeekStart() const { return int(m_options->WeekStartsOn); }
 
@@ -86,6 +111,7 @@ private:
     QFont m_font;
     QBrush m_brush;  // one brush, recoloured before each use
     bool m_ready = false;
+    bool m_mirrored = false;
     QSize m_maxMonthSize{-1, -1};
     int m_averageCharWidth = 0;
     int m_textHeight = 0;

@@ -58,7 +58,8 @@ TForm_DesktopClock::TForm_DesktopClock()
     setWindowTitle(strings::GetLocalizedString(kCaptionId));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_paintBox = new widgets::PaintBox([this] { return renderClocks(); }, this);
+    // The skins are bitmaps of one size: drawn at 1x and scaled.
+    m_paintBox = new widgets::PaintBox([this](qreal) { return renderClocks(); }, this);
     column->addWidget(m_paintBox);
     m_menu = new QMenu(this);
     addWindowItems(m_menu, kStayOnTopId, kRememberWindowPositionId, kCloseWhenNotActiveId);

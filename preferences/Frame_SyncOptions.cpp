@@ -107,6 +107,8 @@ void TFrame_SyncOptions::buildControls()
     layout->addLayout(toolRow);
 
     m_servers = named<QTreeWidget>("lvServers", this);
+    if (auto *label = findChild<QLabel *>(QStringLiteral("xlblServersList")))
+        label->setBuddy(m_servers);  // names the list for a screen reader
     m_servers->setColumnCount(4);
     m_servers->setRootIsDecorated(false);
     m_servers->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -15,6 +15,7 @@
 #include "preferences/UserDialogs.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/ComponentLocalization.h"
 
 #include <QApplication>
@@ -42,6 +43,28 @@ namespace quorvel::preferences {
 namespace {
 
 using options::TPreferencesWindowOptions;
+
+// Room for the window manager's frame around the window: borders and a title bar.
+const QSize kFrameAllowance(16, 48);
+
+// A page's scroll area: as large as its page needs, so that the window grows with it,
+// until the window has to shrink to the screen; then the page scrolls.
+class PageArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    void setScrolling(bool on)
+    {
+        m_scrolling = on;
+        updateGeometry();
+    }
+    QSize minimumSizeHint() const override
+    {
+        return m_scrolling || !widget() ? QScrollArea::minimumSizeHint() : widget()->minimumSizeHint();
+    }
+
+private:
+    bool m_scrolling = false;
+};
 using strings::GetLocalizedString;
 
 constexpr int kCaptionId = 11001;
@@ -186,13 +209,24 @@ void TForm_Preferences::buildSideMenu()
     m_sideMenu->viewport()->installEventFilter(this);
 }
 
+QScrollArea *TForm_Preferences::scrolling(QWidget *page)
+{
+    auto *area = new PageArea(m_stack);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    m_pageAreas << area;
+    return area;
+}
+
 void TForm_Preferences::buildPages()
 {
     for (int i = 0; i < kPageCount; ++i) {
         PreferencesPage *page = CreatePreferencesPage(PageId(i), m_context, m_stack);
         m_pages[size_t(i)] = page;
         if (page) {
-            m_stack->addWidget(page);
+            m_stack->addWidget(scrolling(page));
             connect(page, &PreferencesPage::changed, this, &TForm_Preferences::onPageChanged);
             connect(page, &PreferencesPage::appliedAtOnce, this,
                     [this, i](const ApplyOutcome &outcome) { reportApplied(PageId(i), outcome); });
@@ -251,6 +285,23 @@ void TForm_Preferences::localize()
     } catch (const std::exception &e) {
         m_context.dialogs->showError(this, QString::fromUtf8(e.what()));
     }
+    widgets::NameUnnamedControls(this);
+}
+
+void TForm_Preferences::fitTo(const QRect &workArea)
+{
+    // The window manager's frame is not known before the window shows: leave room for one.
+    const QSize room = workArea.size() - kFrameAllowance;
+    if (minimumSizeHint().expandedTo(minimumSize()).boundedTo(room) != minimumSizeHint().expandedTo(minimumSize())) {
+        for (QScrollArea *area : m_pageAreas)
+            static_cast<PageArea *>(area)->setScrolling(true);
+        setMinimumSize(minimumSize().boundedTo(room));
+    }
+    resize(size().boundedTo(room));
+    // move() places the frame's corner: keep the frame inside.
+    const int right = workArea.left() + room.width() - width(), bottom = workArea.top() + room.height() - height();
+    move(std::clamp(x(), workArea.left(), std::max(workArea.left(), right)),
+         std::clamp(y(), workArea.top(), std::max(workArea.top(), bottom)));
 }
 
 void TForm_Preferences::place()
@@ -273,6 +324,11 @@ void TForm_Preferences::place()
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     }
+    const QScreen *screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        fitTo(screen->availableGeometry());
     selectPage(first);
 }
 

@@ -5,6 +5,7 @@
 
 #include "preferences/PreferencesPage.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <array>
@@ -62,6 +63,10 @@ private:
     QWidget *buildButtonRow();
     void localize();
     void place();
+    // Shrinks the window to the work area where it is larger (its pages then scroll) and
+    // moves it inside.
+    void fitTo(const QRect &workArea);
+    QScrollArea *scrolling(QWidget *page);
     void applySideMenuImages();
     void updateButtonRow();
     void onPageChanged();
@@ -82,6 +87,7 @@ private:
     QToolButton *m_menuButton = nullptr;
     QLabel *m_header = nullptr;
     QStackedWidget *m_stack = nullptr;
+    QList<QScrollArea *> m_pageAreas;
     QCheckBox *m_autoApply = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

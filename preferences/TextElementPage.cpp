@@ -11,6 +11,7 @@
 #include "widgets/ComponentLocalization.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -99,8 +100,10 @@ TFrame_TextElement::TFrame_TextElement(PageId id, const PreferencesContext &cont
     m_preview->setPainter([this](QImage &box) { paintPreview(box); });
     setPreviewBox(m_preview, true);
     column->addWidget(previewPanel(m_preview, this), 1);
-    column->addWidget(headingLabel("xlblFormatStringOptions", kFormatStringId, this));
+    QLabel *formatHeading = headingLabel("xlblFormatStringOptions", kFormatStringId, this);
+    column->addWidget(formatHeading);
     m_format = new FormatStringEditor(this);
+    formatHeading->setBuddy(m_format->edit());
     column->addWidget(m_format);
 
     connect(m_items, &ItemListEditor::itemShown, this, &TFrame_TextElement::showItem);

@@ -47,6 +47,7 @@ const ItemListNames kClockNames{
 
 const QString kLongTime = QStringLiteral("%longtime");
 constexpr int kMarginLimit = 99;
+constexpr int kFormatStringId = 13008;
 
 struct MarginField {
     const char *name;
@@ -188,6 +189,8 @@ QWidget *TFrame_TrayClockLayout::buildFormatGroup()
     auto *group = new QWidget(m_groups);
     auto *row = new QVBoxLayout(group);
     m_format = new FormatStringEditor(group);
+    // The group shows when the item list's "Format String" entry is chosen; that names it.
+    m_format->edit()->setAccessibleName(text(kFormatStringId));
     row->addWidget(m_format);
     row->addStretch(1);
     connect(m_format, &FormatStringEditor::edited, this, [this](const QString &format) {

@@ -15,6 +15,7 @@
 #include "shell/TaskbarHook.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
+#include "widgets/ComponentLocalization.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ struct SettingsScope {
         for (const QString &problem : report.messages)
             qCWarning(lcShell).noquote() << problem;
         // Windows opened from now on take the layout of the language they speak.
-        QApplication::setLayoutDirection(strings::InterfaceLayoutDirection(platform::LocaleFormatter::userMessagesLocale()));
+        widgets::ApplyLanguageDirection(platform::LocaleFormatter::userMessagesLocale());
     }
     ~SettingsScope() { settings::FinalizeSettings(); }
 };

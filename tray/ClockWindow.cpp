@@ -89,6 +89,10 @@ void TrayClockWidget::tick()
         m_text = text;
         update();
     }
+    // What the clock shows is its name for a screen reader; Qt tells assistive technology
+    // when it changes. A painted clock names itself.
+    if (m_plain && accessibleName() != m_text)
+        setAccessibleName(m_text);
     if (m_plainToolTip)
         setToolTip(QLocale().toString(now.date(), QLocale::LongFormat));
     if (m_plain || m_plainToolTip)
@@ -133,6 +137,8 @@ TaskbarWindow::TaskbarWindow()
                            Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("Taskbar"));
+    // A screen reader names the window before the clock in it: the program's name.
+    setAccessibleName(QStringLiteral("Quorvel"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     // The window never takes focus, and Qt shows tooltips only over an active window
     // otherwise: a panel clock's tooltip shows on hover.

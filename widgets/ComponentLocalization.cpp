@@ -5,11 +5,18 @@
 #include "widgets/PropertyPath.h"
 #include "strings/Localization.h"
 
+#include <QGuiApplication>
+
 using namespace quorvel::resources;
 
 using namespace quorvel::core;
 
 namespace quorvel::widgets {
+
+void ApplyLanguageDirection(const QLocale &messagesLocale)
+{
+    QGuiApplication::setLayoutDirection(strings::InterfaceLayoutDirection(messagesLocale));
+}
 
 bool LocalizeComponent(QObject *root, const QString &resourceName)
 {

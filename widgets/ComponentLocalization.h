@@ -2,6 +2,8 @@
 // the texts of the localisation table once a language file was loaded.
 #pragma once
 
+#include <QLocale>
+
 #include <QObject>
 #include <QString>
 
@@ -17,5 +19,9 @@ bool LocalizeComponent(QObject *root, const QString &resourceName);
 // file overrides them). The same results and errors as LocalizeComponent otherwise; false
 // without a table.
 bool ApplyFormResource(QObject *root, const QString &resourceName);
+
+// Lays the application's windows out as the texts in force are written: the loaded language
+// file's direction, or without one the direction of the locale the messages follow.
+void ApplyLanguageDirection(const QLocale &messagesLocale = QLocale());
 
 } // namespace quorvel::widgets

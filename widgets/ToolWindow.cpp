@@ -28,7 +28,7 @@ PaintBox::PaintBox(Render render, QWidget *parent) : QWidget(parent), m_render(s
 
 void PaintBox::paintEvent(QPaintEvent *)
 {
-    const QImage image = m_render();
+    const QImage image = m_render(devicePixelRatioF());
     QPainter(this).drawImage(0, 0, image);
 }
 
@@ -119,8 +119,14 @@ QPoint ToolWindow::besidePosition(const QRect &anchor, const QRect &workArea, co
             inside(top, frameSize.height(), workArea.top(), workArea.height())};
 }
 
-void ToolWindow::setClientSize(const QSize &size)
+void ToolWindow::setClientSize(const QSize &wanted)
 {
+    QSize size = wanted;
+    if (const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        // Before the window manager frames the window its frame is unknown: leave room for one.
+        const QMargins margins = frameMargins().isNull() ? QMargins(8, 32, 8, 8) : frameMargins();
+        size = size.boundedTo(on->availableGeometry().size().shrunkBy(margins));
+    }
     const QSize before = this->size();
     if (before == size)
         return;

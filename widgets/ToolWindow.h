@@ -26,7 +26,8 @@ namespace quorvel::widgets {
 class PaintBox : public QWidget {
     Q_OBJECT
 public:
-    using Render = std::function<QImage()>;
+    // Renders for the screen's device pixel ratio; an image of another ratio is scaled.
+    using Render = std::function<QImage(qreal ratio)>;
     PaintBox(Render render, QWidget *parent);
 
 protected:
@@ -118,8 +119,10 @@ protected:
     // ActiveParts for its life; the destructor lets the process end when it was the last.
     ToolWindow(std::unique_ptr<options::TZintOptions> windowOptions, strings::TActivePart part);
 
-    // Sets the client size when it differs. A shown window keeps the edge it is anchored to
-    // (bottom-right in the default corner, else top-left), inside its screen's work area.
+    // Sets the client size when it differs, no larger than the work area holds with the
+    // frame (a window whose content is larger lets it scroll). A shown window keeps the
+    // edge it is anchored to (bottom-right in the default corner, else top-left), inside its
+    // screen's work area.
     void setClientSize(const QSize &size);
     // The remembered position when RememberWindowPosition holds one, else beside the clock
     // (besidePosition) when it shows, else the default corner of the primary screen's work

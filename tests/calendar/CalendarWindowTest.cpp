@@ -6,13 +6,17 @@
 #include "settings/SettingsRoot.h"
 #include "strings/ActiveParts.h"
 #include "strings/Localization.h"
+#include "widgets/ComponentLocalization.h"
 #include "tests/support/StoredOptions.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/desktop/WindowFrame.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -301,6 +305,41 @@ TEST_F(CalendarWindowTest, CaptionsComeFromTheLanguageFile)
     EXPECT_EQ(item(window, "miGotoToday")->text(), QStringLiteral("Heute\tEntf, Pos1"));
     EXPECT_EQ(item(window, "miCloseWhenNotActive")->text(), QStringLiteral("Schließen, wenn nicht aktiv"));
     EXPECT_EQ(window.findChild<QToolButton *>("btnMonthUp")->toolTip(), QStringLiteral("Vorheriger Monat"));
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Under a right-to-left locale (Hebrew, no language file) the window takes Qt's mirrored
+// layout: the backward buttons on the right, the grid mirrored.
+TEST_F(CalendarWindowTest, AHebrewLocaleMirrorsTheWindow)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("he_IL")));
+    widgets::ApplyLanguageDirection();
+    const struct Restore {
+        ~Restore()
+        {
+            QLocale::setDefault(QLocale::system());
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        }
+    } restore;
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+    setPage(TCalendarOptions::micSingleMonth);
+    TForm_Calendar &window = show();
+    EXPECT_TRUE(window.isRightToLeft());
+    EXPECT_TRUE(window.drawer().Mirrored());
+    const auto *back = window.findChild<QToolButton *>(QStringLiteral("btnMonthUp"));
+    const auto *forward = window.findChild<QToolButton *>(QStringLiteral("btnMonthDown"));
+    ASSERT_TRUE(back && forward);
+    EXPECT_GT(back->x(), forward->x());
+    const MonthCells cells = window.monthCells(0);
+    ASSERT_FALSE(cells.weekNumbers.isEmpty());
+    EXPECT_GT(cells.weekNumbers.first().left(), cells.dayRects.first().left());
+    if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR"); !folder.isEmpty())
+        desktop().screenshot(QDir(folder).filePath(QStringLiteral("calendar-he_IL.png")));
 }
 
 } // namespace

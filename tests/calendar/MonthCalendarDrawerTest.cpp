@@ -4,6 +4,8 @@
 #include "calendar/MonthCalendarDrawer.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -306,4 +308,44 @@ TEST_F(MonthCalendarDrawerTest, MonthsOutsideTheShownYearsAreNotDrawn)
         EXPECT_EQ(drawBlock(drawer, year, month, QDate(year, 1, 1), 0), white) << year << "-" << month;
     EXPECT_NE(drawBlock(drawer, 1601, 1, QDate(), 0), white);
     EXPECT_NE(drawBlock(drawer, 2999, 12, QDate(), 0), white);
+}
+
+// Right to left (Hebrew): week numbers on the right, the week's first day at the right, and
+// the narrow weekday names where the short ones are wider than a cell.
+TEST_F(MonthCalendarDrawerTest, RightToLeftMirrorsTheGridAndNarrowsTheDayNames)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("he_IL")));
+    const auto o = options({});
+    TMonthCalendarDrawer ltr, rtl;
+    ASSERT_TRUE(ltr.Prepare(o.get()));
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    ASSERT_TRUE(rtl.Prepare(o.get()));
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_FALSE(ltr.Mirrored());
+    EXPECT_TRUE(rtl.Mirrored());
+
+    const MonthCells l = ltr.CellsOfMonth(2026, 3, TMonthCalendarDrawer::scOwnRows, kTop, kLeft);
+    const MonthCells r = rtl.CellsOfMonth(2026, 3, TMonthCalendarDrawer::scOwnRows, kTop, kLeft);
+    ASSERT_EQ(l.days, r.days);
+    const int width = ltr.GetMonthSize(2026, 3).width();
+    // Each cell at the mirror place of its left-to-right one, inside the same block.
+    for (qsizetype i = 0; i < l.days.size(); ++i) {
+        EXPECT_EQ(r.dayRects[i].top(), l.dayRects[i].top());
+        EXPECT_EQ(r.dayRects[i].right() - kLeft, width - 1 - (l.dayRects[i].left() - kLeft)) << i;
+    }
+    EXPECT_GT(r.dayNames.first().left(), r.dayNames.last().left());
+    for (const QRect &week : r.weekNumbers)
+        for (const QRect &day : r.dayRects)
+            EXPECT_GT(week.left(), day.left());
+    EXPECT_EQ(r.caption, l.caption);
+
+    // Hebrew's short names ("יום א׳") do not fit; its narrow ones do.
+    const QFontMetrics metrics(pinnedFont());
+    const QLocale hebrew;
+    EXPECT_GT(metrics.horizontalAdvance(hebrew.dayName(1, QLocale::ShortFormat)), rtl.CellWidth());
+    EXPECT_EQ(rtl.DayNameFormat(), QLocale::NarrowFormat);
+    for (int day = 1; day <= 7; ++day)
+        EXPECT_LE(metrics.horizontalAdvance(hebrew.dayName(day, QLocale::NarrowFormat)), rtl.CellWidth());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(ltr.DayNameFormat(), QLocale::ShortFormat);
 }

@@ -89,6 +89,8 @@ TEST(RenderCalendar, MonthsItCannotShowAreStatusTwo)
         {{"--year", "1600", "--month", "12"}, "--year must be a number from 1601 to 2999"},
         {{"--month", "5"}, "--year must be"},
         {{"--year", "2026"}, "--month must be"},
+        {{"--scale", "0.5"}, "--scale must be a number from 1 to 4"},
+        {{"--scale", "x"}, "--scale must be a number from 1 to 4"},
     };
     for (const Case &c : cases) {
         const auto r = runProgram("quorvelctl", QStringList{"render", "calendar", "--out", out.filePath("x.png")} + c.args);

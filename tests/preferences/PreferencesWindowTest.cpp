@@ -218,8 +218,10 @@ TEST_F(PreferencesWindowTest, ReopeningRestoresSizePlaceAndPageWhenRemembered)
 {
     open(true);
     window->windowOptions().SetRememberWindowState(true);
-    window->resize(800, 560);
-    window->move(40, 50);
+    // A place inside the 800 x 600 offscreen screen with room for a frame: one that is not
+    // is brought inside (PreferencesScaleTest).
+    window->resize(720, 500);
+    window->move(20, 30);
     window->selectPage(PageId::DeskClock);
     const QRect placed(window->pos(), window->size());
     window->close();

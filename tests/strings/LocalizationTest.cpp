@@ -464,3 +464,32 @@ TEST(LanguageFilePath, StaysInTheDataFolder)
     EXPECT_FALSE(LanguageFilePath("../German").contains(".."));
 }
 
+
+// A language file says whether it is written right to left; without one the locale does.
+TEST_F(Localization, TheDirectionComesFromTheLanguageFileElseTheLocale)
+{
+    const struct {
+        const char *locale;
+        const char *file;  // null: no language file
+        bool rightToLeft;
+    } cases[] = {
+        {"C", nullptr, false},
+        {"he_IL", nullptr, true},
+        {"ar_EG", nullptr, true},
+        {"he_IL", "[Common]\n00101=Montag\n", false},  // a left-to-right language chosen
+        {"C", "[Common]\nRightToLeft=1\n00101=x\n", true},
+        {"he_IL", "[Common]\nRightToLeft=0\n", false},
+        {"C", "[Other]\nRightToLeft=1\n", false},  // only the Common section counts
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + (c.file ? c.file : "no file"));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        InitDefaultStrings();
+        if (c.file)
+            loadLanguage(c.file);
+        EXPECT_EQ(InterfaceLayoutDirection(QLocale()) == Qt::RightToLeft, c.rightToLeft);
+        // The key is no text.
+        EXPECT_EQ(GetLocalizedString(0), QString());
+    }
+    QLocale::setDefault(QLocale::system());
+}

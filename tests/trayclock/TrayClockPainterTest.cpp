@@ -12,10 +12,12 @@
 #include "trayclock/hooklib/TrayClockPainter.h"
 
 #include <QContextMenuEvent>
+#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace quorvel::trayclock::hooklib {
@@ -460,5 +462,43 @@ TEST_F(PainterTest, TheClockWidgetGoingTakesThePainterWithIt)
     EXPECT_TRUE(p.isNull());
 }
 
+// A screen reader reads the painted clock by what it shows, second by second; the plain
+// clock's time again once the painter goes.
+TEST_F(PainterTest, TheClockIsNamedByTheTextsItPaints)
+{
+    tray().ClocksMode = TTrayClockLayoutOptions::cmMultipleClock;
+    clock().FormatString = QStringLiteral("'Wg 'ss");
+    tray().Clocks->Clear();
+    auto second = TZintOptions::Create<TClockLayoutOptions>();
+    second->CopyFrom(clock());
+    second->FormatString = QStringLiteral("'fy'");
+    tray().Clocks->Add(std::move(second));
+    start();
+    store();
+    painter->reloadLayout();
+    const QRegularExpression painted(QStringLiteral("^Wg \\d\\d fy$"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painted.match(widget().accessibleName()).hasMatch(); }, 2000))
+        << widget().accessibleName().toStdString();
+    // Qt tells assistive technology of each new name (AccessibilityTest); here the names
+    // are sampled as the seconds pass.
+    QStringList names;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, [&] {
+        if (names.isEmpty() || names.last() != widget().accessibleName())
+            names << widget().accessibleName();
+    });
+    sample.start(50);
+    QTest::qWait(2300);
+    sample.stop();
+    ASSERT_GE(names.size(), 2);
+    for (const QString &name : names)
+        EXPECT_TRUE(painted.match(name).hasMatch()) << name.toStdString();
+
+    delete painter.data();
+    const auto *plain = static_cast<tray::TrayClockWidget *>(&widget());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget().accessibleName() == plain->plainText(); }, 2000));
+}
+
 } // namespace
 } // namespace quorvel::trayclock::hooklib
+

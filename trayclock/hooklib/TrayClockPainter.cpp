@@ -207,6 +207,8 @@ void TrayClockPainter::tick()
         m_drawer.SetTextSource({now, m_engine});
         if (QStringList texts = clockTexts(); texts != m_texts) {
             m_texts = std::move(texts);
+            // What the clock shows is its name for a screen reader, which Qt tells of the change.
+            m_clock->setAccessibleName(m_texts.join(QLatin1Char(' ')));
             // At once: the tick is the only change, so a posted update would only cost the
             // event loop another round.
             m_clock->repaint();

@@ -62,11 +62,15 @@ DesktopSession::DesktopSession(const DesktopOptions &options) : m_options(option
     }
     if (startServer() && (!m_options.windowManager || startWindowManager())
         && (!m_options.panel || startPanel()))
-        (void)(!m_options.clipboardManager || startClipboardManager());
+        (void)((!m_options.clipboardManager || startClipboardManager())
+               && (!m_options.accessibility || startAccessibilityBus()));
 }
 
 DesktopSession::~DesktopSession()
 {
+    // The launcher stops the accessibility bus it started when it goes.
+    m_busLauncher.stop();
+    m_sessionBus.stop();
     m_clipboard.stop();
     m_panel.stop();
     m_windowManager.stop();
@@ -174,9 +178,51 @@ bool DesktopSession::startClipboardManager()
     return m_clipboard.running() ? true : fail(QStringLiteral("parcellite ended"), log);
 }
 
+bool DesktopSession::startAccessibilityBus()
+{
+    // A session bus of its own without service folders, so that nothing of the user's is
+    // started on demand; the launcher starts the accessibility bus, and that one the
+    // registry from the system's accessibility services.
+    const QString socket = m_dir.filePath(QStringLiteral("session-bus"));
+    const QString config = m_dir.filePath(QStringLiteral("session-bus.conf"));
+    QFile file(config);
+    const QByteArray text = QStringLiteral("<busconfig><type>session</type><listen>unix:path=%1</listen>"
+                                           "<auth>EXTERNAL</auth><policy context=\"default\">"
+                                           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                           "<allow own=\"*\"/></policy></busconfig>\n")
+                                .arg(socket)
+                                .toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0)
+        return fail(QStringLiteral("cannot write ") + config);
+    file.close();
+    const QString log = m_dir.filePath(QStringLiteral("session-bus.log"));
+    QString error;
+    if (!m_sessionBus.start({QStringLiteral("dbus-daemon"), QStringLiteral("--nofork"),
+                             QStringLiteral("--config-file=") + config}, {}, log, &error))
+        return fail(QStringLiteral("dbus-daemon: ") + error);
+    if (!waitUntil([&] { return QFile::exists(socket); }, 10s))
+        return fail(QStringLiteral("the session bus did not listen"), log);
+    m_busAddress = QStringLiteral("unix:path=") + socket;
+    const QString launcherLog = m_dir.filePath(QStringLiteral("at-spi-bus-launcher.log"));
+    if (!m_busLauncher.start({QStringLiteral("/usr/libexec/at-spi-bus-launcher"), QStringLiteral("--launch-immediately")},
+                             environment(), launcherLog, &error))
+        return fail(QStringLiteral("at-spi-bus-launcher: ") + error);
+    const QStringList getAddress = {QStringLiteral("dbus-send"), QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                    QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                    QStringLiteral("org.a11y.Bus.GetAddress")};
+    const bool up = waitUntil([&] {
+        QString out;
+        return run(getAddress, &out) == 0 && out.contains(QStringLiteral("unix:"));
+    }, 10s);
+    return up ? true : fail(QStringLiteral("the accessibility bus did not start"), launcherLog);
+}
+
 QStringList DesktopSession::environment() const
 {
-    return {QStringLiteral("DISPLAY=") + m_display, QStringLiteral("QT_QPA_PLATFORM=xcb")};
+    QStringList env = {QStringLiteral("DISPLAY=") + m_display, QStringLiteral("QT_QPA_PLATFORM=xcb")};
+    if (!m_busAddress.isEmpty())
+        env << QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + m_busAddress;
+    return env;
 }
 
 QRect DesktopSession::workArea() const

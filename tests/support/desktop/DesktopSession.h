@@ -22,6 +22,8 @@ struct DesktopOptions {
     bool windowManager = true;
     bool panel = true;             // tint2 at the bottom, 30 px, with a system tray
     bool clipboardManager = false;  // parcellite -n
+    // A private session bus with the AT-SPI bus launcher on it, for screen reader tests.
+    bool accessibility = false;
 };
 
 class DesktopSession {
@@ -36,7 +38,10 @@ public:
     QString error() const { return m_error; }
 
     QString display() const { return m_display; }
-    // "DISPLAY=:N" and the platform choice, for child processes that should show on it.
+    // The private session bus's address; empty without accessibility.
+    QString busAddress() const { return m_busAddress; }
+    // "DISPLAY=:N", the platform choice and the session bus, for child processes that
+    // should show on it.
     QStringList environment() const;
     QSize screenSize() const { return m_options.screen; }
     // The window manager's _NET_WORKAREA of the first desktop (the screen less the panel).
@@ -60,6 +65,7 @@ private:
     bool startWindowManager();
     bool startPanel();
     bool startClipboardManager();
+    bool startAccessibilityBus();
     bool waitUntil(const std::function<bool()> &ready, std::chrono::milliseconds timeout) const;
     bool fail(const QString &why, const QString &logFile = {});
 
@@ -67,11 +73,14 @@ private:
     QTemporaryDir m_dir;
     QString m_display;
     QString m_error;
+    QString m_busAddress;
     // Stopped in reverse order: clients before the server.
     DaemonProcess m_server;
     DaemonProcess m_windowManager;
     DaemonProcess m_panel;
     DaemonProcess m_clipboard;
+    DaemonProcess m_sessionBus;
+    DaemonProcess m_busLauncher;
 };
 
 // The session of a test executable built with quorvel_test(... DESKTOP): started by its entry

@@ -5,7 +5,9 @@
 
 #include "platform/desktop/DesktopPlatform.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +16,15 @@
 
 namespace {
 std::unique_ptr<quorvel::test::DesktopSession> session;
+
+bool waitForAccessibility()
+{
+    QDeadlineTimer deadline(10000);
+    while (!QAccessible::isActive() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return QAccessible::isActive();
 }
+} // namespace
 
 quorvel::test::DesktopSession &quorvel::test::desktop()
 {
@@ -30,6 +40,7 @@ int main(int argc, char **argv)
     }
     quorvel::test::DesktopOptions options;
     options.clipboardManager = qEnvironmentVariableIsSet("QUORVEL_TEST_CLIPBOARD_MANAGER");
+    options.accessibility = qEnvironmentVariableIsSet("QUORVEL_TEST_ACCESSIBILITY");
     session = std::make_unique<quorvel::test::DesktopSession>(options);
     if (!session->ok()) {
         std::fprintf(stderr, "no test desktop: %s\n", qPrintable(session->error()));
@@ -37,10 +48,22 @@ int main(int argc, char **argv)
     }
     qputenv("DISPLAY", session->display().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
+    if (options.accessibility) {
+        // Qt finds the accessibility bus through the session bus, and serves it only while a
+        // screen reader says it runs unless told to always.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", session->busAddress().toLocal8Bit());
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
     int status = 0;
     {
         QApplication app(argc, argv);
         quorvel::platform::installDesktopPlatform();
+        // Qt connects to the accessibility bus once, on first use, over the session bus that
+        // the test fixtures take away later: connect now, and wait until it serves.
+        if (options.accessibility && !waitForAccessibility()) {
+            std::fprintf(stderr, "Qt did not connect to the accessibility bus\n");
+            return 1;
+        }
         status = RUN_ALL_TESTS();
     }
     session.reset();
