@@ -77,6 +77,20 @@ std::optional<int> pixels(const Request &r, const QString &name, QString &error)
     return v;
 }
 
+// A whole number option in [low, high]; a message when it is something else.
+platform::Result<int> intOption(const Request &r, const QString &name, int low, int high)
+{
+    bool ok = false;
+    const int v = r.value(name).toInt(&ok);
+    if (!ok || v < low || v > high)
+        return platform::Status<>::failure(
+            QStringLiteral("%1 must be a number from %2 to %3").arg(name).arg(low).arg(high));
+    return v;
+}
+
+// The largest output scale that compositors offer.
+constexpr int kMaxScale = 4;
+
 Picture drawTray(const Request &r)
 {
     QString error;
@@ -84,10 +98,17 @@ Picture drawTray(const Request &r)
     const std::optional<int> height = pixels(r, QStringLiteral("--height"), error);
     if (!error.isEmpty())
         return noPicture(error);
+    int scale = 1;
+    if (r.has(QStringLiteral("--scale"))) {
+        const platform::Result<int> s = intOption(r, QStringLiteral("--scale"), 1, kMaxScale);
+        if (!s)
+            return noPicture(QStringLiteral("render tray: %1").arg(s.status().message));
+        scale = *s;
+    }
     const platform::Result<StoredTrayClock> tray = loadStoredTrayClock();
     if (!tray)
         return tray.status();
-    return drawTrayClock(*tray, r.at, width, height);
+    return drawTrayClock(*tray, r.at, width, height, scale);
 }
 
 Picture drawDeskClock(const Request &r)
@@ -115,17 +136,6 @@ Picture drawDeskClock(const Request &r)
     return image;
 }
 
-// A whole number option in [low, high]; a message when it is something else.
-platform::Result<int> intOption(const Request &r, const QString &name, int low, int high)
-{
-    bool ok = false;
-    const int v = r.value(name).toInt(&ok);
-    if (!ok || v < low || v > high)
-        return platform::Status<>::failure(
-            QStringLiteral("%1 must be a number from %2 to %3").arg(name).arg(low).arg(high));
-    return v;
-}
-
 Picture drawCalendar(const Request &r)
 {
     const QDate today = dateTimeOf(r.at).toLocalTime().date();
@@ -151,7 +161,8 @@ const Target kTargets[] = {
     {"analog", "--skin FILE (or Images/clockN.cfg of the program) [--unknown]", {QStringLiteral("--skin")}, {QStringLiteral("--unknown")},
      {QStringLiteral("--skin")}, drawAnalog, false},
     {"calendar", "[--year Y --month M]", {QStringLiteral("--year"), QStringLiteral("--month")}, {}, {}, drawCalendar},
-    {"tray", "[--width W] [--height H]", {QStringLiteral("--width"), QStringLiteral("--height")}, {}, {}, drawTray},
+    {"tray", "[--width W] [--height H] [--scale 1..4]",
+     {QStringLiteral("--width"), QStringLiteral("--height"), QStringLiteral("--scale")}, {}, {}, drawTray},
     {"deskclock", "[--skin FILE]", {QStringLiteral("--skin")}, {}, {}, drawDeskClock},
 };
 

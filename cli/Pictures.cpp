@@ -5,11 +5,13 @@
 #include "cli/StoredSettings.h"
 #include "options/SettingsKeys.h"
 #include "platform/desktop/ImageFile.h"
+#include "platform/desktop/SystemAppearance.h"
 #include "trayclock/ClockPreview.h"
 #include "trayclock/TrayClockDrawer.h"
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPainter>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -36,7 +38,8 @@ platform::Result<StoredTrayClock> loadStoredTrayClock()
     return tray;
 }
 
-Picture drawTrayClock(const StoredTrayClock &tray, core::UtcTime at, std::optional<int> width, std::optional<int> height)
+Picture drawTrayClock(const StoredTrayClock &tray, core::UtcTime at, std::optional<int> width, std::optional<int> height,
+                      int scale)
 {
     using namespace quorvel::trayclock;
     TTrayClockDrawer drawer;
@@ -49,14 +52,20 @@ Picture drawTrayClock(const StoredTrayClock &tray, core::UtcTime at, std::option
     if (box.isEmpty())
         return noPicture(QStringLiteral("the tray clock layout has nothing to draw (its size is %1 x %2)")
                              .arg(required.width()).arg(required.height()));
-    if (qint64(box.width()) * box.height() > platform::kMaxImagePixels)
+    if (qint64(box.width()) * box.height() * scale * scale > platform::kMaxImagePixels)
         return noPicture(QStringLiteral("the tray clock layout needs %1 x %2 pixels, more than a picture may hold")
-                             .arg(box.width()).arg(box.height()));
+                             .arg(box.width() * scale).arg(box.height() * scale));
     const QImage themed = LoadThemedClockImage(*tray.defaults);
     if (tray.defaults->TrayClockThemed && themed.isNull())
         return noPicture(QStringLiteral("cannot read the themed clock picture \"%1\"").arg(tray.defaults->ThemedImageFullFilename));
-    QImage image(box, QImage::Format_ARGB32);
-    PaintTrayClockPreview(image, drawer, height.value_or(required.height()), themed);
+    // As a widget paints itself on a backing store of that scale.
+    QImage image(box * scale, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(platform::systemColor(platform::SystemColor::ButtonFace));
+    QPainter g(&image);
+    PaintTrayClockPreview(g, box, drawer, height.value_or(required.height()), themed);
+    g.end();
+    image.setDevicePixelRatio(1);  // a PNG of scale times as many pixels
     return image;
 }
 

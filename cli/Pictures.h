@@ -29,8 +29,10 @@ struct StoredTrayClock {
 platform::Result<StoredTrayClock> loadStoredTrayClock();
 
 // The tray clock at a moment, as the panel shows it: at its required size, or placed in a
-// box of the given width and height as in a panel of that height.
-Picture drawTrayClock(const StoredTrayClock &tray, core::UtcTime at, std::optional<int> width, std::optional<int> height);
+// box of the given width and height as in a panel of that height; drawn at scale device
+// pixels per pixel (a picture scale times as large, as on an output of that scale).
+Picture drawTrayClock(const StoredTrayClock &tray, core::UtcTime at, std::optional<int> width, std::optional<int> height,
+                      int scale = 1);
 
 // Encoded in memory, then written beside the target and renamed into place, so that a failed
 // write (a full disk) never leaves a cut picture where a good one was. "-" is standard output.
