@@ -43,7 +43,7 @@ _quorvelctl()
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return ;;
-        --at | --locale | --server | --proxy | --year | --month | --width | --height) return ;;
+        --at | --locale | --server | --proxy | --year | --month | --width | --height | --scale) return ;;
     esac
 
     case $command in
@@ -66,7 +66,7 @@ _quorvelctl()
             case $target in
                 analog) options+=(--skin --unknown) ;;
                 calendar) options+=(--year --month) ;;
-                tray) options+=(--width --height) ;;
+                tray) options+=(--width --height --scale) ;;
                 deskclock) options+=(--skin) ;;
             esac
             _quorvelctl_offer "$cur" "${options[@]}" ;;

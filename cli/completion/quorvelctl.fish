@@ -48,6 +48,7 @@ complete -c quorvelctl -n '__fish_seen_subcommand_from calendar' -l year -x
 complete -c quorvelctl -n '__fish_seen_subcommand_from calendar' -l month -x
 complete -c quorvelctl -n '__fish_seen_subcommand_from tray' -l width -x
 complete -c quorvelctl -n '__fish_seen_subcommand_from tray' -l height -x
+complete -c quorvelctl -n '__fish_seen_subcommand_from tray' -l scale -xa '1 2 3 4'
 
 complete -c quorvelctl -n '__fish_seen_subcommand_from sync; and __quorvelctl_words 2' -a 'query now'
 complete -c quorvelctl -n '__fish_seen_subcommand_from query now' -l source -x -a 'sntp time lan' -d 'time source'
