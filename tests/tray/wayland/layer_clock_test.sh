@@ -125,6 +125,7 @@ client swaymsg output HEADLESS-1 scale 2 >/dev/null
 w1=$CLOCK_W h1=$CLOCK_H
 check_bottom_right 1024 768 2
 [ "$CLOCK_W x $CLOCK_H" = "$w1 x $h1" ] || fail "at scale 2 the clock is $CLOCK_W x $CLOCK_H, not $w1 x $h1"
+[ -z "${QUORVEL_WAYLAND_SHOTS:-}" ] || cp "$WORK/shot-1024x768-2.png" "$QUORVEL_WAYLAND_SHOTS/wayland-sway-scale2.png"
 client swaymsg output HEADLESS-1 scale 1 >/dev/null
 check_bottom_right 1024 768
 
