@@ -6,6 +6,7 @@
 # shell) there is none, and both programs say what to use instead.
 # Arguments: the folder of the programs, the folder of the test tools, this script's folder.
 BIN=$1 TOOLS=$2 HERE=$3
+TEST_USER=quorvel-layer-clock
 source "$HERE/session.sh"
 
 CLOCK=C83C14  # the stored layout's background (layout.reg)
