@@ -103,6 +103,17 @@ std::optional<int> pixels(const Request &r, const QString &name, QString &error)
     return v;
 }
 
+// A whole number option in [low, high]; a message when it is something else.
+platform::Result<int> intOption(const Request &r, const QString &name, int low, int high)
+{
+    bool ok = false;
+    const int v = r.value(name).toInt(&ok);
+    if (!ok || v < low || v > high)
+        return platform::Status<>::failure(
+            QStringLiteral("%1 must be a number from %2 to %3").arg(name).arg(low).arg(high));
+    return v;
+}
+
 Picture drawTray(const Request &r)
 {
     QString error;
@@ -144,17 +155,6 @@ Picture drawDeskClock(const Request &r)
     QImage image = scaledImage(r, size, QImage::Format_ARGB32);
     drawer.Paint(image, r.at);
     return image;
-}
-
-// A whole number option in [low, high]; a message when it is something else.
-platform::Result<int> intOption(const Request &r, const QString &name, int low, int high)
-{
-    bool ok = false;
-    const int v = r.value(name).toInt(&ok);
-    if (!ok || v < low || v > high)
-        return platform::Status<>::failure(
-            QStringLiteral("%1 must be a number from %2 to %3").arg(name).arg(low).arg(high));
-    return v;
 }
 
 Picture drawCalendar(const Request &r)

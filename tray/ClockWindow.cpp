@@ -73,6 +73,7 @@ void TrayClockWidget::setPlainClock(bool on)
     m_plain = on;
     tick();
     update();
+    Q_EMIT pictureChanged();
 }
 
 void TrayClockWidget::setPlainToolTip(bool on)
@@ -88,6 +89,7 @@ void TrayClockWidget::tick()
     if (const QString text = now.toString(QStringLiteral("HH:mm")); m_plain && text != m_text) {
         m_text = text;
         update();
+        Q_EMIT pictureChanged();
     }
     // What the clock shows is its name for a screen reader; Qt tells assistive technology
     // when it changes. A painted clock names itself.
@@ -113,6 +115,9 @@ bool TrayClockWidget::event(QEvent *event)
 {
     if (nativeWindowMade(event))
         applyWindowClass(this, kClockClass);
+    if (event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == trayclock::hooklib::kPictureTurnProperty)
+        Q_EMIT pictureChanged();
     return QWidget::event(event);
 }
 

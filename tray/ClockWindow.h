@@ -34,6 +34,12 @@ public:
     bool plainToolTip() const { return m_plainToolTip; }
     void setPlainToolTip(bool on);
 
+Q_SIGNALS:
+    // What the widget paints changed: its plain clock's text turned, the plain clock was
+    // switched on or off, or the hook library that paints it said so. Sent also while the
+    // widget is unmapped, when no paint event comes.
+    void pictureChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;

@@ -1,16 +1,16 @@
-// The clock widget's pictures in a layer surface, and the surface's clicks as the clock
-// widget's mouse events.
+// The clock widget's pictures in a layer surface, the surface's clicks as the clock widget's
+// mouse events, and its tooltip on hover.
 #include "tray/LayerClock.h"
 
 #include "options/SettingsKeys.h"
 #include "tray/LogCategory.h"
-#include "trayclock/hooklib/HostBoundary.h"
+#include "tray/ToolTipPicture.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDateTime>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleHints>
 #include <array>
 
@@ -20,9 +20,8 @@ namespace {
 
 using Button = platform::LayerSurface::Button;
 
-// After the hook library's own tick at the start of each second (it repaints only when a
-// text turns, which the unmapped widget cannot show), the picture is taken again.
-constexpr int kAfterTickMs = 30;
+// While the compositor took the surface away (its output went), a new one is asked for.
+constexpr int kRetryMs = 1000;
 
 const QString kPlaceKey = options::SettingsKey(QStringLiteral("TrayHost"));
 const QString kCornerValue = QStringLiteral("Corner");
@@ -96,15 +95,29 @@ LayerClock::LayerClock(TaskbarWindow &taskbar, std::unique_ptr<platform::LayerSu
     m_surface->setCorner(storedCorner());
     connect(m_surface.get(), &platform::LayerSurface::pressed, this, &LayerClock::pressed);
     connect(m_surface.get(), &platform::LayerSurface::released, this, &LayerClock::released);
-    // An output that goes takes the surface with it; the next picture asks for a new one (a
-    // broken connection shows nothing more), and the loss is told once until it shows again.
+    connect(m_surface.get(), &platform::LayerSurface::entered, this, &LayerClock::entered);
+    connect(m_surface.get(), &platform::LayerSurface::left, this, &LayerClock::left);
+    // An output that goes takes the surface with it; a new one is asked for until it shows
+    // (a broken connection shows nothing more), and the loss is told once until then.
     connect(m_surface.get(), &platform::LayerSurface::lost, this, [this](const QString &why) {
         if (!std::exchange(m_toldLost, true))
             qCWarning(lcTray).noquote() << "the floating clock is gone:" << why;
+        m_toolTipShown = false;
+        if (m_surface->isConnected())
+            m_retry.start();
     });
-    m_tick.setSingleShot(true);
-    m_tick.setTimerType(Qt::PreciseTimer);
-    connect(&m_tick, &QTimer::timeout, this, &LayerClock::refresh);
+    connect(m_surface.get(), &platform::LayerSurface::scaleChanged, this, [this] { m_refreshLater.start(); });
+    // Like the clock on X11, the picture is taken again only when it changed: the hook
+    // library paints once per shown text, not once per second.
+    m_refreshLater.setSingleShot(true);
+    m_refreshLater.setInterval(0);
+    connect(&m_refreshLater, &QTimer::timeout, this, &LayerClock::refresh);
+    connect(m_taskbar.clock(), &TrayClockWidget::pictureChanged, &m_refreshLater, qOverload<>(&QTimer::start));
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &LayerClock::refresh);
+    m_toolTipWait.setSingleShot(true);
+    connect(&m_toolTipWait, &QTimer::timeout, this, &LayerClock::showToolTip);
+    m_taskbar.clock()->installEventFilter(this);
     refresh();
 }
 
@@ -126,22 +139,56 @@ void LayerClock::placeHidden()
 void LayerClock::refresh()
 {
     if (!m_surface->isConnected())
-        return;
+        return m_retry.stop();
     // The unmapped taskbar's layout does not follow its children by itself.
     m_taskbar.relayout();
     placeHidden();
     TrayClockWidget *clock = m_taskbar.clock();
-    QImage picture(clock->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    const int scale = m_surface->scale();
+    QImage picture(clock->size().expandedTo(QSize(1, 1)) * scale, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
     picture.fill(Qt::transparent);
     clock->render(&picture);
-    if (m_surface->isShown())
+    qCDebug(lcTray) << "took the clock's picture at scale" << scale;
+    if (m_surface->isShown()) {
         m_toldLost = false;
-    if (picture != m_shown || !m_surface->isShown()) {
+        m_retry.stop();
+    }
+    if (picture != m_shown || picture.devicePixelRatio() != m_shown.devicePixelRatio() || !m_surface->isShown()) {
         m_shown = picture;
         m_surface->show(m_shown);
     }
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    m_tick.start(int(trayclock::hooklib::msecsToNextBoundary(now, 1000)) + kAfterTickMs);
+}
+
+bool LayerClock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_taskbar.clock() && event->type() == QEvent::ToolTipChange && m_toolTipShown)
+        QMetaObject::invokeMethod(this, &LayerClock::showToolTip, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void LayerClock::entered()
+{
+    m_toolTipWait.start(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+}
+
+void LayerClock::left()
+{
+    m_toolTipWait.stop();
+    m_toolTipShown = false;
+    m_surface->hidePopup();
+    qCDebug(lcTray) << "tooltip hidden";
+}
+
+void LayerClock::showToolTip()
+{
+    const QString text = m_taskbar.clock()->toolTip();
+    const QImage picture = paintToolTip(text, m_surface->scale());
+    m_toolTipShown = !picture.isNull();
+    if (!m_toolTipShown)
+        return m_surface->hidePopup();
+    m_surface->showPopup(picture);
+    qCDebug(lcTray).noquote() << "tooltip shown:" << text;
 }
 
 void LayerClock::sendMouse(QEvent::Type type, Qt::MouseButton button, QPointF pos, Qt::MouseButtons held)
@@ -153,6 +200,8 @@ void LayerClock::sendMouse(QEvent::Type type, Qt::MouseButton button, QPointF po
 
 void LayerClock::pressed(Button button, QPointF pos)
 {
+    if (m_toolTipWait.isActive() || m_toolTipShown)
+        left();  // a press takes the tooltip away, as Qt's own does, until the next hover
     const Qt::MouseButton b = qtButton(button);
     if (b == Qt::NoButton)
         return;

@@ -1,17 +1,18 @@
 // The layer-shell surface of the floating clock: registry, surface set-up and configure,
-// shared-memory buffers from a memfd, and the pointer's buttons, on a connection that a
+// the outputs' scales, the pointer on it and its tooltip popup, on a connection that a
 // socket notifier feeds from Qt's event loop.
 #include "platform/desktop/LayerSurface.h"
 
+#include "platform/desktop/ShmSurface.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 #include <wayland-client.h>
 
@@ -22,41 +23,53 @@ namespace {
 constexpr uint32_t kCompositorVersion = 4;
 constexpr uint32_t kSeatVersion = 5;
 constexpr uint32_t kLayerShellVersion = 4;
+constexpr uint32_t kOutputVersion = 3;  // the scale event and release
+constexpr uint32_t kPopupGap = 4;       // between the clock and its tooltip
 // linux/input-event-codes.h
 constexpr uint32_t kBtnLeft = 0x110;
 constexpr uint32_t kBtnRight = 0x111;
 constexpr uint32_t kBtnMiddle = 0x112;
+
+Q_LOGGING_CATEGORY(lcLayerSurface, "quorvel.platform.wayland", QtWarningMsg)
 
 QString systemError(const char *what)
 {
     return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-// One wl_buffer over its own mapping; busy while the compositor reads it.
-struct Buffer {
-    wl_buffer *buffer = nullptr;
-    void *data = MAP_FAILED;
-    size_t bytes = 0;
-    QSize size;
-    bool busy = false;
+bool isTop(LayerSurface::Corner corner)
+{
+    return corner == LayerSurface::Corner::TopLeft || corner == LayerSurface::Corner::TopRight;
+}
 
-    ~Buffer()
-    {
-        if (buffer)
-            wl_buffer_destroy(buffer);
-        if (data != MAP_FAILED)
-            munmap(data, bytes);
-    }
-};
+bool isLeft(LayerSurface::Corner corner)
+{
+    return corner == LayerSurface::Corner::TopLeft || corner == LayerSurface::Corner::BottomLeft;
+}
 
 uint32_t anchorOf(LayerSurface::Corner corner)
 {
-    using C = LayerSurface::Corner;
-    const uint32_t vertical = (corner == C::TopLeft || corner == C::TopRight) ? ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP
-                                                                              : ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM;
-    const uint32_t horizontal = (corner == C::TopLeft || corner == C::BottomLeft) ? ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT
-                                                                                  : ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
+    const uint32_t vertical = isTop(corner) ? ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP : ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM;
+    const uint32_t horizontal = isLeft(corner) ? ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT : ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
     return vertical | horizontal;
+}
+
+// A popup below a clock in a top corner, above one in a bottom corner, starting at the
+// clock's side on the output's edge.
+void placePopup(xdg_positioner *positioner, LayerSurface::Corner corner, QSize clock, QSize popup)
+{
+    xdg_positioner_set_size(positioner, popup.width(), popup.height());
+    xdg_positioner_set_anchor_rect(positioner, 0, 0, clock.width(), clock.height());
+    const bool top = isTop(corner);
+    const bool left = isLeft(corner);
+    xdg_positioner_set_anchor(positioner, top ? (left ? XDG_POSITIONER_ANCHOR_BOTTOM_LEFT : XDG_POSITIONER_ANCHOR_BOTTOM_RIGHT)
+                                              : (left ? XDG_POSITIONER_ANCHOR_TOP_LEFT : XDG_POSITIONER_ANCHOR_TOP_RIGHT));
+    xdg_positioner_set_gravity(positioner, top ? (left ? XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT : XDG_POSITIONER_GRAVITY_BOTTOM_LEFT)
+                                               : (left ? XDG_POSITIONER_GRAVITY_TOP_RIGHT : XDG_POSITIONER_GRAVITY_TOP_LEFT));
+    xdg_positioner_set_offset(positioner, 0, top ? int32_t(kPopupGap) : -int32_t(kPopupGap));
+    xdg_positioner_set_constraint_adjustment(positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X |
+                                                             XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y |
+                                                             XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
 }
 
 LayerSurface::Button buttonOf(uint32_t code)
@@ -81,15 +94,31 @@ struct LayerSurface::State {
     wl_seat *seat = nullptr;
     wl_pointer *pointer = nullptr;
     zwlr_layer_shell_v1 *layerShell = nullptr;
+    xdg_wm_base *wmBase = nullptr;
 
-    wl_surface *surface = nullptr;
+    struct Output {
+        State *state;
+        wl_output *output;
+        uint32_t name;
+        int scale = 1;
+    };
+    std::vector<std::unique_ptr<Output>> outputs;
+    std::vector<wl_output *> entered;  // the outputs the clock's surface is on
+    int scale = 1;
+
+    ShmSurface clock;
     zwlr_layer_surface_v1 *layerSurface = nullptr;
     bool configured = false;
     Corner corner = Corner::BottomRight;
-    QSize shownSize;
-    QImage picture;  // what shows, kept to paint again after a configure
+    QSize shownSize;  // logical
+    QImage picture;   // what shows, kept to paint again after a configure
 
-    std::vector<std::unique_ptr<Buffer>> buffers;
+    ShmSurface popup;
+    xdg_surface *popupXdg = nullptr;
+    xdg_popup *popupRole = nullptr;
+    bool popupConfigured = false;
+    QImage popupPicture;
+
     bool pointerInside = false;
     QPointF pointerPos;
     std::unique_ptr<QSocketNotifier> notifier;
@@ -97,11 +126,14 @@ struct LayerSurface::State {
     ~State()
     {
         destroySurface();
-        buffers.clear();
         if (pointer)
             wl_pointer_release(pointer);
         if (seat)
             wl_seat_release(seat);
+        for (const auto &o : outputs)
+            wl_output_release(o->output);
+        if (wmBase)
+            xdg_wm_base_destroy(wmBase);
         if (layerShell)
             zwlr_layer_shell_v1_destroy(layerShell);
         if (shm)
@@ -116,24 +148,37 @@ struct LayerSurface::State {
         }
     }
 
+    void destroyPopup()
+    {
+        if (popupRole)
+            xdg_popup_destroy(popupRole);
+        if (popupXdg)
+            xdg_surface_destroy(popupXdg);
+        popup.reset();
+        popupRole = nullptr;
+        popupXdg = nullptr;
+        popupConfigured = false;
+    }
+
     void destroySurface()
     {
+        destroyPopup();
         if (layerSurface)
             zwlr_layer_surface_v1_destroy(layerSurface);
-        if (surface)
-            wl_surface_destroy(surface);
+        clock.reset();
         layerSurface = nullptr;
-        surface = nullptr;
         configured = false;
         pointerInside = false;
         shownSize = {};
+        entered.clear();
     }
 
     void createSurface()
     {
-        surface = wl_compositor_create_surface(compositor);
-        layerSurface = zwlr_layer_shell_v1_get_layer_surface(layerShell, surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_TOP,
-                                                             nameSpace.toUtf8().constData());
+        clock.reset(wl_compositor_create_surface(compositor));
+        wl_surface_add_listener(clock.surface(), &kSurfaceListener, this);
+        layerSurface = zwlr_layer_shell_v1_get_layer_surface(layerShell, clock.surface(), nullptr,
+                                                             ZWLR_LAYER_SHELL_V1_LAYER_TOP, nameSpace.toUtf8().constData());
         zwlr_layer_surface_v1_add_listener(layerSurface, &kLayerSurfaceListener, this);
         // Nothing reserved, so that the compositor keeps the clock clear of a bar on its edge
         // without moving windows for it; it never takes the keyboard.
@@ -141,83 +186,89 @@ struct LayerSurface::State {
         zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface,
                                                          ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
         applyGeometry();
-        wl_surface_commit(surface);  // without a buffer: asks for the first configure
+        wl_surface_commit(clock.surface());  // without a buffer: asks for the first configure
     }
 
     void applyGeometry()
     {
+        const QSize size = logicalSize(picture);
         zwlr_layer_surface_v1_set_anchor(layerSurface, anchorOf(corner));
-        zwlr_layer_surface_v1_set_size(layerSurface, uint32_t(picture.width()), uint32_t(picture.height()));
+        zwlr_layer_surface_v1_set_size(layerSurface, uint32_t(size.width()), uint32_t(size.height()));
     }
 
-    Buffer *freeBuffer(QSize size)
-    {
-        // Buffers of another size are no use any more once the compositor let them go.
-        std::erase_if(buffers, [size](const auto &b) { return !b->busy && b->size != size; });
-        for (const auto &b : buffers)
-            if (!b->busy)
-                return b.get();
-        auto b = std::make_unique<Buffer>();
-        const int stride = size.width() * 4;
-        b->bytes = size_t(stride) * size_t(size.height());
-        b->size = size;
-        const int fd = memfd_create("quorvel-clock", MFD_CLOEXEC);
-        if (fd < 0) {
-            lastError = systemError("memfd_create");
-            return nullptr;
-        }
-        if (ftruncate(fd, off_t(b->bytes)) != 0) {
-            lastError = systemError("ftruncate");
-            close(fd);
-            return nullptr;
-        }
-        b->data = mmap(nullptr, b->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (b->data == MAP_FAILED) {
-            lastError = systemError("mmap");
-            close(fd);
-            return nullptr;
-        }
-        wl_shm_pool *pool = wl_shm_create_pool(shm, fd, int32_t(b->bytes));
-        b->buffer = wl_shm_pool_create_buffer(pool, 0, size.width(), size.height(), stride, WL_SHM_FORMAT_ARGB8888);
-        wl_shm_pool_destroy(pool);
-        close(fd);
-        wl_buffer_add_listener(b->buffer, &kBufferListener, b.get());
-        buffers.push_back(std::move(b));
-        return buffers.back().get();
-    }
-
-    // Copies the picture into a free buffer and shows it; the configured state must be acked.
+    // Shows the picture in a free buffer; the configured state must be acked.
     bool present()
     {
-        if (!surface || !configured || picture.isNull())
+        if (!clock.surface() || !configured || picture.isNull())
             return true;
-        Buffer *b = freeBuffer(picture.size());
-        if (!b)
-            return false;
-        // ARGB32 premultiplied in host order is wl_shm's ARGB8888 on little-endian machines.
-        const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const int stride = b->size.width() * 4;
-        for (int y = 0; y < b->size.height(); ++y)
-            std::memcpy(static_cast<char *>(b->data) + size_t(y) * size_t(stride), pixels.constScanLine(y), size_t(stride));
-        if (picture.size() != shownSize)
+        if (logicalSize(picture) != shownSize)
             applyGeometry();
-        wl_surface_attach(surface, b->buffer, 0, 0);
-        wl_surface_damage_buffer(surface, 0, 0, b->size.width(), b->size.height());
-        wl_surface_commit(surface);
-        b->busy = true;
-        shownSize = picture.size();
+        if (!clock.commit(shm, picture, &lastError))
+            return false;
+        shownSize = logicalSize(picture);
+        qCDebug(lcLayerSurface) << "clock picture committed:" << picture.size() << "at scale" << bufferScale(picture);
         return true;
     }
 
-    void emitLater(bool down, Button button)
+    void createPopup()
     {
-        const QPointF pos = pointerPos;
-        QMetaObject::invokeMethod(owner, [o = owner, down, button, pos] {
-            if (down)
-                Q_EMIT o->pressed(button, pos);
-            else
-                Q_EMIT o->released(button, pos);
-        }, Qt::QueuedConnection);
+        popup.reset(wl_compositor_create_surface(compositor));
+        popupXdg = xdg_wm_base_get_xdg_surface(wmBase, popup.surface());
+        xdg_surface_add_listener(popupXdg, &kPopupSurfaceListener, this);
+        xdg_positioner *positioner = xdg_wm_base_create_positioner(wmBase);
+        placePopup(positioner, corner, shownSize, logicalSize(popupPicture));
+        popupRole = xdg_surface_get_popup(popupXdg, nullptr, positioner);
+        xdg_positioner_destroy(positioner);
+        xdg_popup_add_listener(popupRole, &kPopupListener, this);
+        // The layer surface is its parent; no grab: a tooltip takes no input.
+        zwlr_layer_surface_v1_get_popup(layerSurface, popupRole);
+        wl_surface_commit(popup.surface());
+    }
+
+    bool presentPopup()
+    {
+        if (!popup.surface() || !popupConfigured || popupPicture.isNull())
+            return true;
+        if (!popup.commit(shm, popupPicture, &lastError))
+            return false;
+        qCDebug(lcLayerSurface) << "popup committed:" << popupPicture.size();
+        return true;
+    }
+
+    // The scale of the outputs the surface is on, else of all outputs: too sharp a picture
+    // for a while is better than a blurred one.
+    void updateScale()
+    {
+        int wanted = 0;
+        for (const auto &o : outputs)
+            if (entered.empty() || std::ranges::count(entered, o->output))
+                wanted = std::max(wanted, o->scale);
+        wanted = std::max(wanted, 1);
+        if (std::exchange(scale, wanted) != wanted)
+            emitLater([wanted](LayerSurface *o) { Q_EMIT o->scaleChanged(wanted); });
+    }
+
+    void loseLater()
+    {
+        emitLater([why = lastError](LayerSurface *o) { Q_EMIT o->lost(why); });
+    }
+
+    // Signals go out from the event loop, never from inside a dispatch.
+    template <class Send> void emitLater(Send send)
+    {
+        QMetaObject::invokeMethod(owner, [o = owner, send] { send(o); }, Qt::QueuedConnection);
+    }
+
+    void buttonLater(bool down, Button button)
+    {
+        emitLater([down, button, pos = pointerPos](LayerSurface *o) {
+            Q_EMIT(down ? o->pressed(button, pos) : o->released(button, pos));
+        });
+    }
+
+    void enterOrLeaveLater(bool inside)
+    {
+        emitLater([inside, pos = pointerPos](LayerSurface *o) { Q_EMIT(inside ? o->entered(pos) : o->left()); });
     }
 
     QString lastError;
@@ -225,7 +276,11 @@ struct LayerSurface::State {
 
     static const wl_registry_listener kRegistryListener;
     static const zwlr_layer_surface_v1_listener kLayerSurfaceListener;
-    static const wl_buffer_listener kBufferListener;
+    static const wl_surface_listener kSurfaceListener;
+    static const wl_output_listener kOutputListener;
+    static const xdg_wm_base_listener kWmBaseListener;
+    static const xdg_surface_listener kPopupSurfaceListener;
+    static const xdg_popup_listener kPopupListener;
     static const wl_seat_listener kSeatListener;
     static const wl_pointer_listener kPointerListener;
 };
@@ -236,17 +291,35 @@ const wl_registry_listener LayerSurface::State::kRegistryListener = {
         const auto bind = [&](const wl_interface *iface, uint32_t wanted) {
             return wl_registry_bind(registry, name, iface, std::min(version, wanted));
         };
-        if (std::strcmp(interface, wl_compositor_interface.name) == 0 && !s->compositor)
+        const auto is = [interface](const wl_interface &iface) { return std::strcmp(interface, iface.name) == 0; };
+        if (is(wl_compositor_interface) && !s->compositor && version >= 3)
             s->compositor = static_cast<wl_compositor *>(bind(&wl_compositor_interface, kCompositorVersion));
-        else if (std::strcmp(interface, wl_shm_interface.name) == 0 && !s->shm)
+        else if (is(wl_shm_interface) && !s->shm)
             s->shm = static_cast<wl_shm *>(bind(&wl_shm_interface, 1));
-        else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !s->seat && version >= 5) {
+        else if (is(wl_seat_interface) && !s->seat && version >= 5) {
             s->seat = static_cast<wl_seat *>(bind(&wl_seat_interface, kSeatVersion));
             wl_seat_add_listener(s->seat, &kSeatListener, s);
-        } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && !s->layerShell && version >= 3)
+        } else if (is(wl_output_interface) && version >= kOutputVersion) {
+            auto o = std::make_unique<Output>(
+                Output{s, static_cast<wl_output *>(bind(&wl_output_interface, kOutputVersion)), name});
+            wl_output_add_listener(o->output, &kOutputListener, o.get());
+            s->outputs.push_back(std::move(o));
+        } else if (is(xdg_wm_base_interface) && !s->wmBase) {
+            s->wmBase = static_cast<xdg_wm_base *>(bind(&xdg_wm_base_interface, 1));
+            xdg_wm_base_add_listener(s->wmBase, &kWmBaseListener, s);
+        } else if (is(zwlr_layer_shell_v1_interface) && !s->layerShell && version >= 3)
             s->layerShell = static_cast<zwlr_layer_shell_v1 *>(bind(&zwlr_layer_shell_v1_interface, kLayerShellVersion));
     },
-    .global_remove = [](void *, wl_registry *, uint32_t) {},
+    .global_remove = [](void *data, wl_registry *, uint32_t name) {
+        auto *s = static_cast<State *>(data);
+        const auto gone = std::ranges::find_if(s->outputs, [name](const auto &o) { return o->name == name; });
+        if (gone == s->outputs.end())
+            return;
+        std::erase(s->entered, (*gone)->output);
+        wl_output_release((*gone)->output);
+        s->outputs.erase(gone);
+        s->updateScale();
+    },
 };
 
 const zwlr_layer_surface_v1_listener LayerSurface::State::kLayerSurfaceListener = {
@@ -256,8 +329,7 @@ const zwlr_layer_surface_v1_listener LayerSurface::State::kLayerSurfaceListener 
         s->configured = true;
         s->shownSize = {};  // an output's change may ask for it again: commit the picture anew
         if (!s->present())
-            QMetaObject::invokeMethod(s->owner, [o = s->owner, why = s->lastError] { Q_EMIT o->lost(why); },
-                                      Qt::QueuedConnection);
+            s->loseLater();
     },
     .closed = [](void *data, zwlr_layer_surface_v1 *) {
         auto *s = static_cast<State *>(data);
@@ -268,8 +340,52 @@ const zwlr_layer_surface_v1_listener LayerSurface::State::kLayerSurfaceListener 
     },
 };
 
-const wl_buffer_listener LayerSurface::State::kBufferListener = {
-    .release = [](void *data, wl_buffer *) { static_cast<Buffer *>(data)->busy = false; },
+const wl_surface_listener LayerSurface::State::kSurfaceListener = {
+    .enter = [](void *data, wl_surface *, wl_output *output) {
+        auto *s = static_cast<State *>(data);
+        if (!std::ranges::count(s->entered, output))
+            s->entered.push_back(output);
+        s->updateScale();
+    },
+    .leave = [](void *data, wl_surface *, wl_output *output) {
+        auto *s = static_cast<State *>(data);
+        std::erase(s->entered, output);
+        s->updateScale();
+    },
+};
+
+const wl_output_listener LayerSurface::State::kOutputListener = {
+    .geometry = [](void *, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *,
+                   int32_t) {},
+    .mode = [](void *, wl_output *, uint32_t, int32_t, int32_t, int32_t) {},
+    .done = [](void *data, wl_output *) { static_cast<Output *>(data)->state->updateScale(); },
+    .scale = [](void *data, wl_output *, int32_t factor) { static_cast<Output *>(data)->scale = std::max(1, factor); },
+    .name = [](void *, wl_output *, const char *) {},
+    .description = [](void *, wl_output *, const char *) {},
+};
+
+const xdg_wm_base_listener LayerSurface::State::kWmBaseListener = {
+    .ping = [](void *, xdg_wm_base *base, uint32_t serial) { xdg_wm_base_pong(base, serial); },
+};
+
+const xdg_surface_listener LayerSurface::State::kPopupSurfaceListener = {
+    .configure = [](void *data, xdg_surface *surface, uint32_t serial) {
+        auto *s = static_cast<State *>(data);
+        xdg_surface_ack_configure(surface, serial);
+        s->popupConfigured = true;
+        if (!s->presentPopup())
+            s->loseLater();
+    },
+};
+
+const xdg_popup_listener LayerSurface::State::kPopupListener = {
+    .configure = [](void *, xdg_popup *, int32_t, int32_t, int32_t, int32_t) {},
+    .popup_done = [](void *data, xdg_popup *) {
+        // Dismissed by the compositor: the next showPopup() asks for a new one.
+        auto *s = static_cast<State *>(data);
+        QMetaObject::invokeMethod(s->owner, [s] { s->destroyPopup(); }, Qt::QueuedConnection);
+    },
+    .repositioned = [](void *, xdg_popup *, uint32_t) {},
 };
 
 const wl_seat_listener LayerSurface::State::kSeatListener = {
@@ -282,7 +398,8 @@ const wl_seat_listener LayerSurface::State::kSeatListener = {
         } else if (!hasPointer && s->pointer) {
             wl_pointer_release(s->pointer);
             s->pointer = nullptr;
-            s->pointerInside = false;
+            if (std::exchange(s->pointerInside, false))
+                s->enterOrLeaveLater(false);
         }
     },
     .name = [](void *, wl_seat *, const char *) {},
@@ -291,17 +408,23 @@ const wl_seat_listener LayerSurface::State::kSeatListener = {
 const wl_pointer_listener LayerSurface::State::kPointerListener = {
     .enter = [](void *data, wl_pointer *, uint32_t, wl_surface *surface, wl_fixed_t x, wl_fixed_t y) {
         auto *s = static_cast<State *>(data);
-        s->pointerInside = surface && surface == s->surface;
         s->pointerPos = QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y));
+        s->pointerInside = surface && surface == s->clock.surface();
+        if (s->pointerInside)
+            s->enterOrLeaveLater(true);
     },
-    .leave = [](void *data, wl_pointer *, uint32_t, wl_surface *) { static_cast<State *>(data)->pointerInside = false; },
+    .leave = [](void *data, wl_pointer *, uint32_t, wl_surface *) {
+        auto *s = static_cast<State *>(data);
+        if (std::exchange(s->pointerInside, false))
+            s->enterOrLeaveLater(false);
+    },
     .motion = [](void *data, wl_pointer *, uint32_t, wl_fixed_t x, wl_fixed_t y) {
         static_cast<State *>(data)->pointerPos = QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y));
     },
     .button = [](void *data, wl_pointer *, uint32_t, uint32_t, uint32_t button, uint32_t state) {
         auto *s = static_cast<State *>(data);
         if (s->pointerInside)
-            s->emitLater(state == WL_POINTER_BUTTON_STATE_PRESSED, buttonOf(button));
+            s->buttonLater(state == WL_POINTER_BUTTON_STATE_PRESSED, buttonOf(button));
     },
     .axis = [](void *, wl_pointer *, uint32_t, uint32_t, wl_fixed_t) {},
     .frame = [](void *, wl_pointer *) {},
@@ -386,8 +509,9 @@ void LayerSurface::setCorner(Corner corner)
 {
     d->corner = corner;
     if (!d->broken && d->layerSurface && !d->picture.isNull()) {
+        d->destroyPopup();  // placed for the old corner
         d->applyGeometry();
-        wl_surface_commit(d->surface);
+        wl_surface_commit(d->clock.surface());
         flushOrLose();
     }
 }
@@ -398,11 +522,16 @@ void LayerSurface::show(const QImage &picture)
 {
     if (d->broken || picture.isNull())
         return;
+    const bool resized = logicalSize(picture) != logicalSize(d->picture);
     d->picture = picture;
-    if (!d->surface)
+    if (!d->clock.surface())
         d->createSurface();
     else if (!d->present())
         Q_EMIT lost(d->lastError);
+    if (resized && d->popupRole) {
+        d->destroyPopup();  // placed beside the old size
+        d->createPopup();
+    }
     flushOrLose();
 }
 
@@ -413,11 +542,41 @@ void LayerSurface::hide()
     flushOrLose();
 }
 
-bool LayerSurface::isShown() const { return d->surface && d->configured; }
+bool LayerSurface::isShown() const { return d->clock.surface() && d->configured; }
 
 bool LayerSurface::isConnected() const { return !d->broken; }
 
-int LayerSurface::bufferCount() const { return int(d->buffers.size()); }
+int LayerSurface::bufferCount() const { return d->clock.bufferCount(); }
+
+int LayerSurface::commits() const { return d->clock.commits(); }
+
+int LayerSurface::scale() const { return d->scale; }
+
+void LayerSurface::showPopup(const QImage &picture)
+{
+    if (d->broken || picture.isNull() || !d->wmBase || !isShown())
+        return;
+    const bool resized = logicalSize(picture) != logicalSize(d->popupPicture);
+    d->popupPicture = picture;
+    if (resized)
+        d->destroyPopup();
+    if (!d->popupRole)
+        d->createPopup();
+    else if (!d->presentPopup())
+        Q_EMIT lost(d->lastError);
+    flushOrLose();
+}
+
+void LayerSurface::hidePopup()
+{
+    if (d->broken || !d->popupRole)
+        return;
+    d->destroyPopup();
+    d->popupPicture = QImage();
+    flushOrLose();
+}
+
+bool LayerSurface::isPopupShown() const { return d->popupRole && d->popupConfigured; }
 
 void LayerSurface::readEvents()
 {

@@ -1,7 +1,8 @@
 // A small surface in a corner of a Wayland output, above windows (the layer shell's top
 // layer), for the floating clock: a libwayland-client connection of its own, since Qt 6.4
 // offers no way to give one of its windows that role. It shows a picture that its owner
-// paints, in shared-memory buffers, and reports the pointer's buttons on it.
+// paints, in shared-memory buffers, at the scale of its output, reports the pointer on it,
+// and shows a tooltip as a popup of its own.
 #pragma once
 
 #include <QImage>
@@ -38,7 +39,8 @@ public:
     // Where the surface sits; takes effect with the next picture (or at once while shown).
     void setCorner(Corner corner);
     Corner corner() const;
-    // Shows picture (ARGB32 premultiplied, its size the surface's) or updates it.
+    // Shows picture or updates it: its devicePixelRatio is the buffer scale (a whole
+    // number), its size divided by that the surface's.
     void show(const QImage &picture);
     // Takes the surface off screen; show() brings it back.
     void hide();
@@ -48,13 +50,30 @@ public:
 
     // The buffers in use (two while the compositor holds one and the next is painted).
     int bufferCount() const;
+    // The pictures committed to the surface so far.
+    int commits() const;
+    // The buffer scale that the outputs the surface is on ask for (before it is on one,
+    // the largest of all outputs'), at least 1.
+    int scale() const;
+
+    // Shows picture (scaled as for show()) as a popup beside the surface, towards the
+    // output's middle, kept on the output by the compositor; or updates it. Nothing while
+    // the surface does not show.
+    void showPopup(const QImage &picture);
+    void hidePopup();
+    bool isPopupShown() const;
 
 Q_SIGNALS:
     // A button went down or up at pos, in surface coordinates.
     void pressed(quorvel::platform::LayerSurface::Button button, QPointF pos);
     void released(quorvel::platform::LayerSurface::Button button, QPointF pos);
+    // The pointer came onto the surface at pos, or left it.
+    void entered(QPointF pos);
+    void left();
     // The compositor took the surface away or the connection broke: it shows no more.
     void lost(const QString &why);
+    // scale() changed: pictures of the new scale look sharp.
+    void scaleChanged(int scale);
 
 private:
     explicit LayerSurface(std::unique_ptr<State> state);

@@ -83,6 +83,8 @@ TEST(RenderTray, SizesAndPlacement)
         {{"--width", "99", "--height", "29"}, {99, 29}, {26, 8, 48, 14}},  // 25.5 and 7.5: ties to even
         {{"--width", "20"}, {48, 14}, {0, 0, 48, 14}},
         {{"--height", "9"}, {48, 14}, {0, 0, 48, 14}},
+        // As on an output of scale 2: every length twice, the text drawn at that size.
+        {{"--width", "100", "--height", "30", "--scale", "2"}, {200, 60}, {52, 16, 96, 28}},
     };
     StoredSettings s;
     s.save();
@@ -94,6 +96,30 @@ TEST(RenderTray, SizesAndPlacement)
         EXPECT_EQ(img.size(), c.image) << c.size.join(' ').toStdString();
         EXPECT_EQ(area(img, Qt::red), c.clock) << c.size.join(' ').toStdString();
     }
+}
+
+// The scale draws the text at that size, not a picture blown up: its edges are as sharp.
+TEST(RenderTray, AScaledPictureIsDrawnAtItsSize)
+{
+    StoredSettings s;
+    s.save();
+    QTemporaryDir out;
+    ASSERT_EQ(render({"tray", "--out", out.filePath("1.png")}).exitCode, 0);
+    ASSERT_EQ(render({"tray", "--scale", "2", "--out", out.filePath("2.png")}).exitCode, 0);
+    const QImage one(out.filePath("1.png"));
+    const QImage two(out.filePath("2.png"));
+    ASSERT_EQ(two.size(), one.size() * 2);
+    EXPECT_NE(two, one.scaled(two.size()));
+    // The text covers about as much of the clock at either scale (hinting differs a little);
+    // text of the unscaled size would cover a quarter as much.
+    const auto textShare = [](const QImage &img) {
+        int text = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                text += img.pixelColor(x, y) != QColor(Qt::red);
+        return double(text) / (img.width() * img.height());
+    };
+    EXPECT_NEAR(textShare(two), textShare(one), 0.1);
 }
 
 TEST(RenderTray, StackedClocksWithAGradient)
@@ -160,6 +186,7 @@ TEST(RenderTray, WhatCannotBeDrawnIsStatusTwo)
     } cases[] = {
         {"bad width", [](auto &) {}, {"tray", "--width", "0"}, "--width must be a number of pixels"},
         {"huge height", [](auto &) {}, {"tray", "--height", "99999"}, "--height must be a number of pixels"},
+        {"scale 0", [](auto &) {}, {"tray", "--scale", "0"}, "--scale must be a number from 1 to 4"},
         {"missing picture",
          [](auto &s) {
              s.tray().Background->BackgroundStyle = TTrayClockBackgroundOptions::bgsPicture;

@@ -20,6 +20,15 @@ cp "$HERE/layout.reg" "$WORK/layout.reg" && chmod a+r "$WORK/layout.reg"
 cat >"$WORK/inside.sh" <<'EOF'
 set -euo pipefail
 cd "$WORK/home"
+# ours NAME: the PIDs of this session's processes called NAME; other tests run as the same
+# user (the layer clock's under sway), and their programs are none of this test's business.
+ours() {
+  local pid
+  for pid in $(pgrep -u "$(id -u)" -x "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" && echo "$pid"
+  done
+  return 0
+}
 dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/system_bus" --nofork >system-bus.log 2>&1 &
 bus=$!
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/system_bus"
@@ -103,12 +112,12 @@ find_clock() {
 }
 LIB
 if python3 "$WORK/home/click.py" "$WORK/home/lib.sh" "$WORK/home/click.png" >click.log 2>&1; then
-  for _ in $(seq 50); do pgrep -u "$(id -u)" -x quorvel >/dev/null && break; sleep 0.2; done
-  pgrep -u "$(id -u)" -x quorvel >/dev/null && echo "clicked 1" || echo "clicked 0"
+  for _ in $(seq 50); do [ -n "$(ours quorvel)" ] && break; sleep 0.2; done
+  [ -n "$(ours quorvel)" ] && echo "clicked 1" || echo "clicked 0"
 else
   cat click.log
 fi
-for pid in $(pgrep -u "$(id -u)" -x quorvel) $(pgrep -u "$(id -u)" -x quorvel-tray); do kill "$pid" 2>/dev/null || true; done
+for pid in $(ours quorvel) $(ours quorvel-tray); do kill "$pid" 2>/dev/null || true; done
 kill "$shell" 2>/dev/null || true
 wait "$shell" 2>/dev/null || true
 kill "$bus" 2>/dev/null || true

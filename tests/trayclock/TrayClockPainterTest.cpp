@@ -178,7 +178,9 @@ TEST_F(PainterTest, AStoredChangeShowsAfterTheReload)
     clock().Background->SolidColor = platform::colorValue(QColor(20, 160, 40));
     store();
     EXPECT_EQ(shown(), before) << "nothing changes before the program says so";
+    const quint64 turn = widget().property(kPictureTurnProperty).toULongLong();
     painter->reloadLayout();
+    EXPECT_GT(widget().property(kPictureTurnProperty).toULongLong(), turn) << "the reload tells of a new picture";
     QCoreApplication::processEvents();
     EXPECT_NE(shown(), before);
     EXPECT_EQ(shown(), expected());
@@ -293,6 +295,8 @@ public:
     }
 };
 
+// Repaints, and the picture's turns that an unmapped clock's host takes its picture by, come
+// only with a changed text.
 TEST_F(PainterTest, RepaintsOnlyWhenAShownTextChanges)
 {
     // A tooltip with seconds makes the painter tick every second in both cases.
@@ -309,14 +313,20 @@ TEST_F(PainterTest, RepaintsOnlyWhenAShownTextChanges)
         painter->reloadLayout();
         QTest::qWait(100);  // the reload's own paint
         PaintCounter counter;
+        const quint64 turnBefore = widget().property(kPictureTurnProperty).toULongLong();
         widget().installEventFilter(&counter);
         QTest::qWait(2300);
         widget().removeEventFilter(&counter);
+        const quint64 turns = widget().property(kPictureTurnProperty).toULongLong() - turnBefore;
         ASSERT_EQ(painter->tickPeriodMs(), 1000);
-        if (c.repaints)
+        if (c.repaints) {
             EXPECT_GE(counter.paints, 2) << c.format;
-        else
+            EXPECT_GE(turns, 2u) << c.format;
+            EXPECT_LE(turns, 3u) << c.format;
+        } else {
             EXPECT_EQ(counter.paints, 0) << c.format;
+            EXPECT_EQ(turns, 0u) << c.format;
+        }
     }
 }
 

@@ -17,6 +17,10 @@ inline constexpr char kPlainClockProperty[] = "plainClock";
 // A property (bool) of the clock widget: true while it keeps its own tooltip; false while
 // the library sets the tooltip.
 inline constexpr char kPlainToolTipProperty[] = "plainToolTip";
+// A dynamic property (quint64) of the clock widget that the library counts up whenever what
+// it paints changed (a shown text turned, the layout or the size changed). Its change event
+// tells a host whose clock is never mapped, so never repainted, when to take the picture.
+inline constexpr char kPictureTurnProperty[] = "quorvelPictureTurn";
 
 // A dynamic property (QObject *) on the clock widget: the library's object that works on it,
 // which carries the hook's handle (quint32) in kHookHandleProperty. When the host removes a

@@ -175,6 +175,13 @@ void TrayClockPainter::showPlainClock(bool plain)
     m_clock->setProperty(kPlainClockProperty, plain);
     applySize();
     m_clock->update();
+    pictureChanged();
+}
+
+void TrayClockPainter::pictureChanged()
+{
+    const quint64 turn = m_clock->property(kPictureTurnProperty).toULongLong();
+    m_clock->setProperty(kPictureTurnProperty, turn + 1);
 }
 
 void TrayClockPainter::applySize()
@@ -212,6 +219,7 @@ void TrayClockPainter::tick()
             // At once: the tick is the only change, so a posted update would only cost the
             // event loop another round.
             m_clock->repaint();
+            pictureChanged();
         }
     }
     updateToolTip(ms, now);

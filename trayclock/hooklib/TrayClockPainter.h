@@ -60,6 +60,7 @@ private:
     void updateToolTip(qint64 ms, core::UtcTime now);
     bool paint();
     void showPlainClock(bool plain);
+    void pictureChanged();
 
     bool clockEvent(QEvent *event);
     void leftReleased();

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The floating clock on Wayland: under sway (layer shell) it sits in the chosen corner with
-# the stored layout, stays there when the output's size changes, and its clicks reach the
-# program, whose menu never opens as a window; under weston (no layer shell) there is none,
-# and both programs say what to use instead.
+# the stored layout, takes and commits a picture only when it changed, stays there when the
+# output's size or scale changes (drawn at the scale), shows its tooltip on hover, and its
+# clicks reach the program, whose menu never opens as a window; under weston (no layer
+# shell) there is none, and both programs say what to use instead.
 # Arguments: the folder of the programs, the folder of the test tools, this script's folder.
 BIN=$1 TOOLS=$2 HERE=$3
+TEST_USER=quorvel-layer-clock
 source "$HERE/session.sh"
 
 CLOCK=C83C14  # the stored layout's background (layout.reg)
@@ -12,17 +14,20 @@ CLOCK=C83C14  # the stored layout's background (layout.reg)
 tree() { client swaymsg -t get_tree; }
 corner_shows() { screenshot "$WORK/corner.png" && [ "$(pixel "$WORK/corner.png" "$1" "$2")" = "$CLOCK" ]; }
 
-# check_bottom_right WIDTH HEIGHT: the clock fills the output's bottom-right corner with the
-# picture that `quorvelctl render tray` draws at the clock's height, and nothing beside it.
+# check_bottom_right WIDTH HEIGHT [SCALE]: the clock fills the output's bottom-right corner
+# (WIDTH x HEIGHT device pixels) with the picture that `quorvelctl render tray` draws at the
+# clock's height and the output's scale, and nothing beside it.
 check_bottom_right() {
-  local W=$1 H=$2 shot="$WORK/shot-$1x$2.png"
+  local W=$1 H=$2 S=${3:-1}
+  local shot="$WORK/shot-$1x$2-$S.png"
   wait_for 20 corner_shows $((W - 1)) $((H - 1)) || fail "no clock in the bottom-right corner of $W x $H"
   screenshot "$shot"
   local h w
   h=$(strip_run "$shot" "1x$H+$((W - 1))+0")
   w=$(strip_run "$shot" "${W}x1+0+$((H - 1))")
   [ "$h" -gt 10 ] && [ "$w" -gt 40 ] || fail "the clock measures $w x $h"
-  client "$BIN/quorvelctl" render tray --height "$h" --out "$WORK/home/render.png"
+  [ $((h % S)) = 0 ] && [ $((w % S)) = 0 ] || fail "the clock measures $w x $h device pixels at scale $S"
+  client "$BIN/quorvelctl" render tray --height $((h / S)) --scale "$S" --out "$WORK/home/render.png"
   [ "$(identify -format '%wx%h' "$WORK/home/render.png")" = "${w}x$h" ] ||
     fail "render tray is $(identify -format '%wx%h' "$WORK/home/render.png"), the clock ${w}x$h"
   convert "$shot" -crop "${w}x$h+$((W - w))+$((H - h))" +repage "$WORK/shown.png"
@@ -32,8 +37,16 @@ check_bottom_right() {
                        fail "the clock differs from render tray in $diff pixels"; }
   [ "$(pixel "$shot" $((W - w - 1)) $((H - 1)))" != "$CLOCK" ] || fail "the clock is wider than its picture"
   [ "$(pixel "$shot" $((W - 1)) $((H - h - 1)))" != "$CLOCK" ] || fail "the clock is taller than its picture"
-  CLOCK_W=$w CLOCK_H=$h
+  CLOCK_W=$((w / S)) CLOCK_H=$((h / S))
 }
+
+# log_count TEXT: the tray's log lines with TEXT.
+log_count() { grep -c -F "$1" "$WORK/tray.log" || true; }
+TAKEN="took the clock's picture" COMMITTED="clock picture committed"
+committed_since() { [ "$(log_count "$COMMITTED")" -gt "$1" ]; }
+
+# non_background FILE GEOMETRY: the pixels in GEOMETRY of another colour than the output's.
+non_background() { convert "$1" -crop "$2" +repage txt:- | grep -v '^#' | grep -c -v -i '#204060' || true; }
 
 no_window_of_ours() { ! tree | grep -q -i -E '"(app_id|name)": "[^"]*quorvel'; }
 has_window() { tree | grep -q "\"app_id\": \"io.quorvel.Quorvel\"" && tree | grep -q "\"name\": \"$1"; }
@@ -43,12 +56,31 @@ pointer() { client "$TOOLS/quorvel_virtualpointer" "$@"; }
 # --- sway: the layer shell ---
 start_sway 800x600
 client "$BIN/quorvelctl" reg import "$HERE/layout.reg" >/dev/null
-client_bg tray.log "$BIN/quorvel-tray"
+# The tray's log tells each picture taken from the clock widget and each one committed.
+client_bg tray.log env QT_LOGGING_RULES="quorvel.tray.debug=true;quorvel.platform.wayland.debug=true" "$BIN/quorvel-tray"
 client_bg program.log "$BIN/quorvel"
 
 check_bottom_right 800 600
 no_window_of_ours || { tree >&2; fail "a window of ours is open with only the clock shown"; }
 cx=$((800 - CLOCK_W / 2)) cy=$((600 - CLOCK_H / 2))
+
+# A layout that never changes is neither taken again nor committed while it shows; one with
+# seconds is taken and committed once a second.
+taken=$(log_count "$TAKEN") committed=$(log_count "$COMMITTED")
+sleep 3
+[ "$(log_count "$TAKEN")" = "$taken" ] || fail "a fixed clock was taken $(($(log_count "$TAKEN") - taken)) times in 3 s"
+[ "$(log_count "$COMMITTED")" = "$committed" ] || fail "a fixed clock was committed again in 3 s"
+client "$BIN/quorvelctl" reg import "$HERE/seconds.reg" >/dev/null
+wait_for 10 committed_since "$committed" || fail "the clock with seconds was not committed"
+taken=$(log_count "$TAKEN") committed=$(log_count "$COMMITTED")
+sleep 3
+commits=$(($(log_count "$COMMITTED") - committed)) takes=$(($(log_count "$TAKEN") - taken))
+[ "$commits" -ge 2 ] && [ "$commits" -le 4 ] || fail "a clock with seconds was committed $commits times in 3 s"
+[ "$takes" -le $((commits + 1)) ] || fail "a clock with seconds was taken $takes times for $commits changes in 3 s"
+committed=$(log_count "$COMMITTED")
+client "$BIN/quorvelctl" reg import "$HERE/layout.reg" >/dev/null
+wait_for 10 committed_since "$committed" || fail "the fixed clock did not come back"
+check_bottom_right 800 600
 
 # The context click reaches the program, whose menu opens no window.
 pointer move $cx $cy 800 600 click right wait 1000
@@ -63,8 +95,39 @@ pointer move $cx $cy 800 600 double left
 wait_for 10 has_window Preferences || { tree >&2; fail "a double click on the clock opened no preferences"; }
 close_windows
 
+# Hovering shows the stored tooltip as a popup above the clock, never as a window; leaving
+# takes it away.
+TIP="$((800 - 200))+$((600 - CLOCK_H - 60))"
+tip_shows() { screenshot "$WORK/tip.png" && [ "$(non_background "$WORK/tip.png" "200x56+$TIP")" -gt 200 ]; }
+tip_gone() { screenshot "$WORK/tip.png" && [ "$(non_background "$WORK/tip.png" "200x56+$TIP")" = 0 ]; }
+# The seat has a pointer only while the tool runs: it hovers, waits, and moves away.
+tip_gone || fail "something shows above the clock before the pointer comes"
+client_env
+"${AS_USER[@]}" "${CLIENT_ENV[@]}" "$TOOLS/quorvel_virtualpointer" move 10 10 800 600 move $cx $cy 800 600 wait 4000 \
+  move 10 10 800 600 wait 8000 &
+hover=$!
+wait_for 4 tip_shows || fail "no tooltip above the clock on hover"
+grep -q "tooltip shown: Tip of the layer clock" "$WORK/tray.log" || fail "the tooltip is not the stored one"
+[ "$(pixel "$WORK/tip.png" 799 $((600 - CLOCK_H - 4 - 1)))" != 204060 ] || fail "the tooltip does not end at the output's right edge"
+[ "$(pixel "$WORK/tip.png" 799 $((600 - CLOCK_H - 1)))" = 204060 ] || fail "the tooltip covers the clock or the gap above it"
+no_window_of_ours || { tree >&2; fail "the tooltip opened as a window"; }
+[ -z "${QUORVEL_WAYLAND_SHOTS:-}" ] || cp "$WORK/tip.png" "$QUORVEL_WAYLAND_SHOTS/wayland-sway-tooltip.png"
+wait_for 8 tip_gone || { cp "$WORK/tip.png" "${QUORVEL_FAILED_SHOT:-/tmp}/wayland-tooltip-failed.png" 2>/dev/null || true
+                         fail "the tooltip stays after the pointer left"; }
+kill -0 "$hover" 2>/dev/null || fail "the tooltip went only with the pointer device"
+wait "$hover"
+
 # The output grows: the clock keeps to its corner.
 client swaymsg output HEADLESS-1 resolution 1024x768 >/dev/null
+check_bottom_right 1024 768
+
+# Scale 2: the clock keeps its size in the output's pixels, drawn with twice as many.
+client swaymsg output HEADLESS-1 scale 2 >/dev/null
+w1=$CLOCK_W h1=$CLOCK_H
+check_bottom_right 1024 768 2
+[ "$CLOCK_W x $CLOCK_H" = "$w1 x $h1" ] || fail "at scale 2 the clock is $CLOCK_W x $CLOCK_H, not $w1 x $h1"
+[ -z "${QUORVEL_WAYLAND_SHOTS:-}" ] || cp "$WORK/shot-1024x768-2.png" "$QUORVEL_WAYLAND_SHOTS/wayland-sway-scale2.png"
+client swaymsg output HEADLESS-1 scale 1 >/dev/null
 check_bottom_right 1024 768
 
 # A middle click moves the clock to the next corner, clockwise, and keeps that corner.

@@ -3,7 +3,9 @@
 # shellcheck shell=bash
 set -euo pipefail
 
-TEST_USER=quorvel-wayland
+# A script may name its own user, so that what another test does to the processes of its user
+# (GNOME's test ends the programs its shell started, by name) never reaches this one's.
+TEST_USER=${TEST_USER:-quorvel-wayland}
 WORK=$(mktemp -d /tmp/quorvel-wayland.XXXXXX)
 chmod 755 "$WORK"
 mkdir -p "$WORK/run" "$WORK/home"
@@ -30,7 +32,14 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
-  local log
+  local log pid
+  # Which of the programs ended, and how (a status above 128 is a signal's number + 128).
+  for pid in "${PIDS[@]}"; do
+    kill -0 "$pid" 2>/dev/null && continue
+    local status=0
+    wait "$pid" 2>/dev/null || status=$?
+    echo "process $pid ($(cat "$WORK/pid-$pid" 2>/dev/null || echo '?')) ended with status $status" >&2
+  done
   for log in "$WORK"/*.log; do [ -e "$log" ] && { echo "--- $(basename "$log"):"; tail -n 15 "$log"; } >&2; done
   exit 1
 }
@@ -56,6 +65,7 @@ run_bg() {
   "${AS_USER[@]}" "$@" >"$WORK/$log" 2>&1 &
   LAST_PID=$!
   PIDS+=("$LAST_PID")
+  echo "$log" >"$WORK/pid-$LAST_PID"
 }
 
 # client COMMAND...: a client of the compositor, as the test user; client_bg LOG COMMAND...
