@@ -43,8 +43,12 @@ Span spanOf(qint64 program, qint64 tray, int seconds)
     const auto p0 = test::usageOf(program), t0 = test::usageOf(tray);
     QTest::qWait(seconds * 1000);
     const auto p1 = test::usageOf(program), t1 = test::usageOf(tray);
+    if (!p0 || !p1 || !t0 || !t1) {
+        std::fprintf(stderr, "%s ended during the measurement\n", !p0 || !p1 ? "quorvel" : "quorvel-tray");
+        std::exit(1);
+    }
     const double perMinute = 60.0 / seconds;
-    return {(p1.cpuMs - p0.cpuMs) * perMinute, (t1.cpuMs - t0.cpuMs) * perMinute};
+    return {(p1->cpuMs - p0->cpuMs) * perMinute, (t1->cpuMs - t0->cpuMs) * perMinute};
 }
 
 int run(int rounds, int seconds)
