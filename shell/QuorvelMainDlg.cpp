@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -328,6 +329,9 @@ bool TQuorvelMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return true;
     case UM_POPUPMENU:
         popupMenuAt(QPoint(int(wParam), int(lParam)));
+        return true;
+    case UM_MENUATPOINTER:
+        popupMenuAt(QCursor::pos());
         return true;
     case UM_MENUCHOSEN:
         chooseMenuItem(wParam);
