@@ -275,5 +275,38 @@ TEST_F(ProgramTest, TheTrayIconCarriesTheProgramsMenuOverDbusmenuAndItsItemsReac
                                 5000));
 }
 
+TEST_F(ProgramTest, InAnXEmbedTrayARightClickOnTheIconShowsTheProgramsMenu)
+{
+    startPlainTray();
+    QRect icon;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(icon = host.trayIconGeometry()).isEmpty(); }, 5000)) << "no icon in tint2's tray";
+    QProcess &quorvel = program.start();
+    ASSERT_TRUE(showsColour(kLayoutColour, ProgramRunner::kStartMs)) << program.output(quorvel).toStdString();
+    const QRect clock = host.clockGeometry();
+    // The menu is quorvel-tray's popup: a window of its process, taller than the clock.
+    const auto menuShown = [&] {
+        QString out;
+        desktop().xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(host.trayPid())}, &out);
+        const QStringList ids = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return std::any_of(ids.begin(), ids.end(), [&](const QString &id) {
+            const std::optional<QRect> r = desktop().windowGeometry(id.trimmed().toULongLong());
+            return r && r->height() > 3 * std::max(icon.height(), clock.height());
+        });
+    };
+    // The hook fills the menu just after it paints: right clicks until it shows.
+    bool shown = false;
+    for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+        desktop().xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()), QString::number(icon.center().y()),
+                           QStringLiteral("click"), QStringLiteral("3")});
+        shown = QTest::qWaitFor(menuShown, 1000);
+    }
+    ASSERT_TRUE(shown) << "no menu from a right click on the tray icon";
+    // Its first item is the program's: Show Calendar.
+    desktop().xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(10)).has_value())
+        << program.output(quorvel).toStdString();
+}
+
 } // namespace
 } // namespace quorvel::test
