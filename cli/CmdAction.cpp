@@ -1,5 +1,6 @@
 // quorvelctl action WORD [--start]: the request of a command word, posted to the running
-// program; and what an import tells it about the settings it changed.
+// program; quorvelctl menu: its menu at the pointer; and what an import tells it about the
+// settings it changed.
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/RunningProgram.h"
@@ -58,6 +59,24 @@ int runAction(const QStringList &args)
         err(QStringLiteral("quorvelctl: Quorvel could not be started as %1\n").arg(program));
         return 1;
     }
+    err(QStringLiteral("quorvelctl: Quorvel is not running\n"));
+    return 1;
+}
+
+int runMenu(const QStringList &args)
+{
+    static const QString usage = QStringLiteral("usage: quorvelctl menu");
+    if (args == QStringList{QStringLiteral("--help")}) {
+        out(usage + QStringLiteral("\n\nPops the running Quorvel's menu up where the pointer is, as a right click on\n"
+                                   "its clock does: for a panel's right-click command.\n"
+                                   "Exit status: 0 asked, 1 Quorvel is not running, 2 usage error.\n"));
+        return 0;
+    }
+    if (!args.isEmpty())
+        return usageError(usage);
+    if (const platform::HWND window = platform::FindWindowA(actions::kMainWindowClass);
+        window && platform::PostMessage(window, actions::UM_MENUATPOINTER, 0, 0))
+        return 0;
     err(QStringLiteral("quorvelctl: Quorvel is not running\n"));
     return 1;
 }

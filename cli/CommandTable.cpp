@@ -23,6 +23,7 @@ int runSync(const QStringList &args);
 int runSettings(const QStringList &args);
 int runSettingsInHelper(const QStringList &args);
 int runAction(const QStringList &args);
+int runMenu(const QStringList &args);
 int runUpdate(const QStringList &args);
 int runGenmon(const QStringList &args);
 int runGenmonDraw(const QStringList &args);
@@ -48,6 +49,8 @@ const Command *commands(int &count)
         {"settings", 25017 /* set the settings up as at start, or print one settings object */, runSettings, Needs::Core,
          nullptr, HELPER_RUN(runSettingsInHelper)},
         {"action", 25018 /* ask the running program for an action (start it with --start) */, HELPER_RUN(runAction), Needs::Helper},
+        {"menu", 25023 /* open the running program's menu at the pointer (a panel's right click) */, HELPER_RUN(runMenu),
+         Needs::Helper},
         {"update", 25019 /* ask the update server whether a newer version exists */, HELPER_RUN(runUpdate), Needs::Helper},
         // iCalendar takes libical, and subscriptions the network.
         {"events", 25021 /* list the events of the calendar's sources, one a line */, HELPER_RUN(runEvents), Needs::Helper},

@@ -32,6 +32,9 @@ inline constexpr quint32 UM_ACTIVATE = 0x0463;
 inline constexpr quint32 UM_ACTION = 0x041E;  // + ordinal; UM_ACTION itself does nothing
 inline constexpr quint32 UM_CLICK = 0x0428;
 inline constexpr quint32 UM_DBLCLICK = 0x0429;
+// Pops the program's menu up where the pointer is: a panel's right click, which knows no
+// screen position of ours to send.
+inline constexpr quint32 UM_MENUATPOINTER = 0x0465;
 
 struct TProgramActionInfo {
     TProgramAction action;

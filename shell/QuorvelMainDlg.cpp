@@ -21,6 +21,7 @@
 #include "strings/Localization.h"
 #include "sync/TimeSyncEngine.h"
 #include "trayclock/HookManager.h"
+#include "trayclock/ProgramMenu.h"
 #include "update/UpdateCheck.h"
 #include "widgets/ComponentLocalization.h"
 #include "widgets/MessageBoxes.h"
@@ -28,6 +29,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -109,6 +111,27 @@ QString hookErrorMeaning(quint32 code)
 }
 
 options::TSyncAutomationOptions &automation() { return *settings::SyncEngineOptions().AutomationOptions; }
+
+// The menu's entries as the tray icon gets them, and beside them its items in the same
+// order, whose ordinals the tray icon sends back.
+QList<trayclock::MenuEntry> menuEntries(const QMenu &menu, QList<QAction *> *items, int depth = 0)
+{
+    using trayclock::MenuEntry;
+    QList<MenuEntry> entries;
+    const QList<QAction *> actions = menu.actions();
+    for (QAction *action : actions) {
+        if (action->isSeparator()) {
+            entries << MenuEntry{MenuEntry::Kind::Separator, depth, {}};
+        } else if (action->menu()) {
+            entries << MenuEntry{MenuEntry::Kind::Submenu, depth, action->text()};
+            entries << menuEntries(*action->menu(), items, depth + 1);
+        } else {
+            entries << MenuEntry{MenuEntry::Kind::Item, depth, action->text()};
+            *items << action;
+        }
+    }
+    return entries;
+}
 
 } // namespace
 
@@ -215,6 +238,7 @@ int TQuorvelMainDlg::Create(const QStringList &arguments)
         m_hook.rememberClockWindow();
     } else {
         trayclock::forgetLibraryReports();
+        publishMenu();
         if (const int code = m_hook.installHook(Handle()); code != 0)
             return code;
         m_panels = std::make_unique<PanelPictures>();
@@ -306,6 +330,12 @@ bool TQuorvelMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case UM_POPUPMENU:
         popupMenuAt(QPoint(int(wParam), int(lParam)));
         return true;
+    case UM_MENUATPOINTER:
+        popupMenuAt(QCursor::pos());
+        return true;
+    case UM_MENUCHOSEN:
+        chooseMenuItem(wParam);
+        return true;
     case UM_DEFAULTSCHANGED:
         settings::TrayClockDefaults().Load();
         m_windows.trayClockDefaultsChanged();
@@ -338,6 +368,25 @@ bool TQuorvelMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return false;
     }
+}
+
+void TQuorvelMainDlg::publishMenu()
+{
+    QList<QAction *> items;
+    if (const platform::Status<> st = trayclock::writeMenuFile(menuEntries(*PopupMenu1, &items)); !st.ok())
+        qCWarning(lcShell).noquote() << st.message;
+}
+
+void TQuorvelMainDlg::chooseMenuItem(quint64 ordinal)
+{
+    QList<QAction *> items;
+    menuEntries(*PopupMenu1, &items);
+    if (ordinal >= quint64(items.size())) {
+        qCWarning(lcShell) << "the tray icon chose menu item" << ordinal << "of" << items.size();
+        return;
+    }
+    // Queued: Exit closes the program, which must not happen inside the message's delivery.
+    QMetaObject::invokeMethod(items[qsizetype(ordinal)], &QAction::trigger, Qt::QueuedConnection);
 }
 
 void TQuorvelMainDlg::popupMenuAt(QPoint at)

@@ -50,6 +50,7 @@ inline constexpr quint32 WM_HOTKEY = 0x0312;
 using trayclock::hooklib::UM_DEFAULTSCHANGED;
 using trayclock::hooklib::UM_HOOKERROR;
 using trayclock::hooklib::UM_LAYOUTCHANGED;
+using trayclock::hooklib::UM_MENUCHOSEN;
 using trayclock::hooklib::UM_POPUPMENU;
 using trayclock::hooklib::UM_POSITIONCHANGED;
 using trayclock::hooklib::UM_PROGRAMCHANGED;
@@ -139,6 +140,9 @@ signals:
 private:
     void buildPopupMenu();
     void popupMenuAt(QPoint at);
+    // The menu's items for the tray icon, and one of them chosen there.
+    void publishMenu();
+    void chooseMenuItem(quint64 ordinal);
     void timer1Tick();
     void fakeTimerTick();
     void dialUpConnected();

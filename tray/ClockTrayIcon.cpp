@@ -1,6 +1,8 @@
-// The tray icon of quorvel-tray: a small clock face, the clock window's tooltip, and its
-// clicks handed to the clock window.
+// The tray icon of quorvel-tray: a small clock face, the clock window's tooltip, its clicks
+// handed to the clock window, and the program's menu while a hook offers it.
 #include "tray/ClockTrayIcon.h"
+
+#include "trayclock/hooklib/HostBoundary.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -47,6 +49,9 @@ ClockTrayIcon::ClockTrayIcon(QWidget *clock)
 {
     m_icon.setToolTip(clock->toolTip());
     clock->installEventFilter(this);
+    m_menu.setTitle(QStringLiteral("Quorvel"));
+    m_menu.installEventFilter(this);
+    clock->setProperty(trayclock::hooklib::kTrayMenuProperty, QVariant::fromValue<QObject *>(&m_menu));
     connect(&m_icon, &QSystemTrayIcon::activated, this, &ClockTrayIcon::forward);
     m_icon.show();
 }
@@ -55,7 +60,18 @@ bool ClockTrayIcon::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_clock && event->type() == QEvent::ToolTipChange)
         m_icon.setToolTip(m_clock->toolTip());
+    if (watched == &m_menu && (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved))
+        QMetaObject::invokeMethod(this, &ClockTrayIcon::offerMenu, Qt::QueuedConnection);  // once filled or emptied
     return false;
+}
+
+void ClockTrayIcon::offerMenu()
+{
+    // Qt exports the menu over dbusmenu to a StatusNotifierItem host, or shows it itself on a
+    // right click in an XEmbed tray.
+    QMenu *menu = m_menu.isEmpty() ? nullptr : &m_menu;
+    if (m_icon.contextMenu() != menu)
+        m_icon.setContextMenu(menu);
 }
 
 void ClockTrayIcon::sendMouse(QEvent::Type type, Qt::MouseButtons buttons)
@@ -77,6 +93,8 @@ void ClockTrayIcon::forward(QSystemTrayIcon::ActivationReason reason)
         sendMouse(QEvent::MouseButtonRelease, Qt::NoButton);
         break;
     case QSystemTrayIcon::Context: {
+        if (m_icon.contextMenu())
+            break;  // the program's menu, which the tray shows
         const QPoint global = QCursor::pos();
         QContextMenuEvent event(QContextMenuEvent::Mouse, m_clock->mapFromGlobal(global), global);
         QCoreApplication::sendEvent(m_clock, &event);

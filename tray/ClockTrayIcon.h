@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QMenu>
 #include <QObject>
 #include <QPointingDevice>
 #include <QSystemTrayIcon>
@@ -24,8 +25,10 @@ protected:
 private:
     void forward(QSystemTrayIcon::ActivationReason reason);
     void sendMouse(QEvent::Type type, Qt::MouseButtons buttons);
+    void offerMenu();
 
     QWidget *m_clock;
+    QMenu m_menu;  // before the icon, which may hold it, so that it goes after the icon
     QSystemTrayIcon m_icon;
     QPointingDevice m_device;
 };

@@ -51,6 +51,10 @@ TrayHost::TrayHost()
         place();
         m_taskbar.show();
     }
+    // A StatusNotifierItem host shows the application's name as the icon's title. The windows
+    // made so far keep "quorvel-tray" in WM_CLASS (Qt reads it once), by which window rules
+    // and scripts find them.
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
     m_trayIcon = std::make_unique<ClockTrayIcon>(m_taskbar.clock());
 }
 

@@ -3,7 +3,8 @@
 // (the same pixels as render tray, the stored tooltip), an import shows at once, and once
 // the program ends a poll draws for itself again. While a panel polls, the floating clock
 // hides, as the Program page's setting says. A real tint2 panel's executor shows the same
-// pixels, and a click on it opens the calendar; so does the Plasma applet in plasmoidviewer.
+// pixels, a click on it opens the calendar and a right click the program's menu; so does the
+// Plasma applet in plasmoidviewer and xfce's Generic Monitor in xfce4-panel.
 #include "options/SettingsKeys.h"
 #include "options/TextElementOptions.h"
 #include "options/TrayClockOptions.h"
@@ -127,7 +128,9 @@ protected:
     // Waits until the panel shows render tray's picture at the height it polled for (looked
     // for once the floating clock, which shows the same, has gone); then clicks it and waits
     // for the calendar.
-    void expectPanelShowsAndOpens();
+    // With QUORVEL_TEST_SHOTS set, the panel's part of the screenshot is kept there as
+    // shotName (README's pictures come from these).
+    void expectPanelShowsAndOpens(const char *shotName);
 
     TrayHost host;
     ProgramRunner program{host};
@@ -258,7 +261,23 @@ QByteArray tint2Config()
            "execp_icon_w = 0\n"
            "execp_icon_h = 0\n"
            "execp_padding = 0 0\n"
-           "execp_lclick_command = " + bin + "/quorvelctl action --start CLICK\n";
+           "execp_lclick_command = " + bin + "/quorvelctl action --start CLICK\n"
+           "execp_rclick_command = " + bin + "/quorvelctl menu\n";
+}
+
+// A window of the program whose top-left corner is at the point (a menu popped up there).
+bool windowOfProgramAt(QPoint at)
+{
+    return QTest::qWaitFor([&] {
+        QString out;
+        desktop().xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("^quorvel$")},
+                          &out);
+        const QStringList ids = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return std::any_of(ids.begin(), ids.end(), [&](const QString &id) {
+            const std::optional<QRect> r = desktop().windowGeometry(id.trimmed().toULongLong());
+            return r && (r->topLeft() - at).manhattanLength() <= 2;
+        });
+    }, 10000);
 }
 
 // Where the executor's picture starts in row y of a screenshot: the first pixel of colour.
@@ -270,7 +289,7 @@ int firstColumnOf(const QImage &shot, int y, const QColor &colour)
     return -1;
 }
 
-TEST_F(PanelPictures, Tint2ShowsTheProgramsPictureAndAClickOpensTheCalendar)
+TEST_F(PanelPictures, Tint2ShowsTheProgramsPictureAClickOpensTheCalendarAndARightClickTheMenu)
 {
     const QString config = dir.filePath(QStringLiteral("tint2rc"));
     QFile f(config);
@@ -313,6 +332,11 @@ TEST_F(PanelPictures, Tint2ShowsTheProgramsPictureAndAClickOpensTheCalendar)
     // The program's click action by default shows the calendar: a window of the program.
     EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(10)).has_value())
         << program.output(*quorvel).toStdString();
+    // The right button: the program's own menu, where the pointer is.
+    ASSERT_EQ(desktop().xdotool({QStringLiteral("mousemove"), QString::number(left + 7), QStringLiteral("22"),
+                                 QStringLiteral("click"), QStringLiteral("3")}), 0);
+    EXPECT_TRUE(windowOfProgramAt(QPoint(left + 7, 22))) << "no menu at the pointer; " << program.output(*quorvel).toStdString();
+    desktop().xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     tint2.stop();
 }
 
@@ -329,7 +353,34 @@ int polledHeight(const QString &folder)
     return polls.isEmpty() ? 0 : polls.first().fileName().section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toInt();
 }
 
-void PanelPictures::expectPanelShowsAndOpens()
+// Where the picture shows in the shot: whole, or with as many rows cut off at its top and its
+// bottom as a panel's frame takes from a picture of the panel's full height (the rows inside
+// the panel's drawable area are compared).
+std::optional<QRect> findPicture(const QImage &shot, const QImage &expected)
+{
+    constexpr int kMostClippedRows = 3;
+    for (int cut = 0; cut <= kMostClippedRows && 2 * cut < expected.height(); ++cut) {
+        const QImage inside = expected.copy(0, cut, expected.width(), expected.height() - 2 * cut);
+        for (int y = 0; y + inside.height() <= shot.height(); ++y)
+            for (int x = 0; x + inside.width() <= shot.width(); ++x)
+                if (shot.pixelColor(x, y) == inside.pixelColor(0, 0) &&
+                    differingPixels(shot.copy(x, y, inside.width(), inside.height()), inside) == 0)
+                    return QRect(x, y, inside.width(), inside.height());
+    }
+    return std::nullopt;
+}
+
+// The panel's strip of the shot around the picture found in it, kept for README.
+void keepShot(const QImage &shot, const QRect &picture, const char *shotName)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("QUORVEL_TEST_SHOTS"));
+    if (folder.isEmpty())
+        return;
+    const QRect strip = QRect(picture.left() - 160, picture.top() - 24, picture.width() + 400, picture.height() + 48).intersected(shot.rect());
+    EXPECT_TRUE(shot.copy(strip).save(folder + QLatin1Char('/') + QLatin1String(shotName)));
+}
+
+void PanelPictures::expectPanelShowsAndOpens(const char *shotName)
 {
     const QString shotFile = dir.filePath(QStringLiteral("shot.png"));
     const QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/quorvel");
@@ -350,19 +401,18 @@ void PanelPictures::expectPanelShowsAndOpens()
                                     QStringLiteral("--out"), out}).exitCode != 0)
                 return false;
             const QImage expected = QImage(out).convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y + expected.height() <= shot.height() && !same; ++y)
-                for (int x = 0; x + expected.width() <= shot.width() && !same; ++x)
-                    if (shot.pixelColor(x, y) == expected.pixelColor(0, 0) &&
-                        differingPixels(shot.copy(x, y, expected.width(), expected.height()), expected) == 0) {
-                        same = true;
-                        at = QPoint(x, y) + QPoint(expected.width(), expected.height()) / 2;
-                    }
+            if (const std::optional<QRect> found = findPicture(shot, expected)) {
+                same = true;
+                at = found->center();
+                keepShot(shot, *found, shotName);
+            }
         }
         return same;
     }, 30000)) << "no panel showing render tray --height " << height << "; panel: "
                << viewerLog(dir.filePath(QStringLiteral("panel.log")));
     if (!same)
         return;
+    EXPECT_FALSE(floatingClockShown()) << "the panel polls: no floating clock beside it";
     desktop().xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                        QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(10)).has_value())
@@ -381,10 +431,60 @@ TEST_F(PanelPictures, ThePlasmaAppletShowsTheProgramsPictureAndAClickOpensTheCal
                               QStringLiteral("horizontal"), QStringLiteral("-l"), QStringLiteral("bottomedge"),
                               QStringLiteral("-s"), QStringLiteral("900x40")},
                              panelEnvironment(), dir.filePath(QStringLiteral("panel.log")), &error)) << error.toStdString();
-    expectPanelShowsAndOpens();
+    expectPanelShowsAndOpens("plasma-applet.png");
     // The viewer and what its bus started share its process group.
     ::kill(-viewer.pid(), SIGTERM);
     viewer.stop();
+}
+
+// xfce4-panel 4.18 with one Generic Monitor as README shows it, in a 56 px panel at the top
+// of the screen: the panel's channel as xfconfd reads it, and the plugin's file.
+void writeXfceConfig(const QString &configHome)
+{
+    const QByteArray bin = QFile::encodeName(binDir());
+    const QString xfconf = configHome + QStringLiteral("/xfce4/xfconf/xfce-perchannel-xml");
+    const QString panel = configHome + QStringLiteral("/xfce4/panel");
+    ASSERT_TRUE(QDir().mkpath(xfconf) && QDir().mkpath(panel));
+    QFile channel(xfconf + QStringLiteral("/xfce4-panel.xml"));
+    ASSERT_TRUE(channel.open(QIODevice::WriteOnly));
+    channel.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="60"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="56"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="genmon"/>
+  </property>
+</channel>
+)");
+    QFile genmon(panel + QStringLiteral("/genmon-1.rc"));
+    ASSERT_TRUE(genmon.open(QIODevice::WriteOnly));
+    genmon.write("Command=" + bin + "/quorvel-panel genmon --height 56\nUseLabel=0\nText=\nUpdatePeriod=1000\nFont=Sans 10\n");
+}
+
+TEST_F(PanelPictures, XfcesGenericMonitorShowsTheProgramsPictureAndAClickOpensTheCalendar)
+{
+    ASSERT_EQ(program.quorvelctl({QStringLiteral("reg"), QStringLiteral("import"),
+                                  sourceDir() + QStringLiteral("/docs/examples/tray-styled.reg")}).exitCode, 0);
+    const QString configHome = dir.filePath(QStringLiteral("config"));
+    writeXfceConfig(configHome);
+    // The panel and xfconfd, which its bus starts for it, in a session bus of their own.
+    DaemonProcess panel;
+    QString error;
+    ASSERT_TRUE(panel.start({QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("xfce4-panel")},
+                            panelEnvironment() << QStringLiteral("XDG_CONFIG_HOME=") + configHome,
+                            dir.filePath(QStringLiteral("panel.log")), &error)) << error.toStdString();
+    expectPanelShowsAndOpens("xfce-genmon.png");
+    ::kill(-panel.pid(), SIGTERM);
+    panel.stop();
 }
 
 } // namespace

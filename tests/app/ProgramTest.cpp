@@ -6,14 +6,18 @@
 #include "options/TrayClockOptions.h"
 #include "platform/desktop/SystemAppearance.h"
 #include "tests/app/ProgramRunner.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/desktop/DesktopSession.h"
+#include "tests/support/peers/Peers.h"
 #include "tests/support/peers/TimeService.h"
 #include "tests/trayclock/TaskbarPeer.h"
 #include "trayclock/HookManager.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -185,6 +189,135 @@ TEST_F(ProgramTest, TheBusMethodReachesTheRunningProgram)
     EXPECT_TRUE(showsPlainClock());
     const ProcessResult unknown = busAction(bus.address(), QStringLiteral("NOSUCHWORD"));
     EXPECT_NE(unknown.exitCode, 0) << "nobody serves the name any more";
+}
+
+// gdbus on the test's bus; its output, or nothing when the call failed.
+std::optional<QString> gdbus(const QString &address, const QStringList &args)
+{
+    QString out;
+    if (runToEnd(QStringList{QStringLiteral("gdbus"), QStringLiteral("call"), QStringLiteral("--address"), address} + args, {},
+                 &out, std::chrono::seconds(10)) != 0)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QString> itemProperty(const QString &address, const QString &service, const QString &name)
+{
+    return gdbus(address, {QStringLiteral("--dest"), service, QStringLiteral("--object-path"), QStringLiteral("/StatusNotifierItem"),
+                           QStringLiteral("--method"), QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                           QStringLiteral("org.kde.StatusNotifierItem"), name});
+}
+
+// The labels of a dbusmenu layout as gdbus prints it, with their item ids.
+QMap<QString, int> menuLabels(const QString &layout)
+{
+    QMap<QString, int> labels;
+    static const QRegularExpression item(QStringLiteral(R"(\((\d+), \{[^{}]*'label': <'([^']*)'>)"));
+    for (const QRegularExpressionMatch &m : item.globalMatch(layout))
+        labels.insert(m.captured(2), m.captured(1).toInt());
+    return labels;
+}
+
+TEST_F(ProgramTest, TheTrayIconCarriesTheProgramsMenuOverDbusmenuAndItsItemsReachTheProgram)
+{
+    TimeServicePeer bus;
+    ASSERT_TRUE(bus.start(TimeServicePeer::Service::None)) << bus.error().toStdString();
+    const QByteArray address = bus.address().toUtf8();
+    ScopedEnv onBus("DBUS_SESSION_BUS_ADDRESS", address.constData());
+    // A panel's tray: a watcher with a host, there before quorvel-tray starts.
+    DaemonProcess watcher;
+    QString error;
+    ASSERT_TRUE(watcher.start({QStringLiteral("/usr/bin/python3"), sourceDir() + QStringLiteral("/tests/support/peers/sni_watcher.py")},
+                              {}, host.dirs().path() + QStringLiteral("/watcher.log"), &error)) << error.toStdString();
+    const QStringList watcherArgs{QStringLiteral("--dest"), QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("--object-path"),
+                                  QStringLiteral("/StatusNotifierWatcher"), QStringLiteral("--method"),
+                                  QStringLiteral("org.freedesktop.DBus.Properties.Get"), QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                  QStringLiteral("RegisteredStatusNotifierItems")};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gdbus(bus.address(), watcherArgs).has_value(); }, 10000)) << "no watcher on the bus";
+    startPlainTray();
+    QString service;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        static const QRegularExpression name(QStringLiteral("'([^']+)'"));
+        const QRegularExpressionMatch m = name.match(gdbus(bus.address(), watcherArgs).value_or(QString()));
+        service = m.captured(1).section(QLatin1Char('/'), 0, 0);
+        return m.hasMatch();
+    }, 10000)) << "quorvel-tray registered no StatusNotifierItem";
+    EXPECT_THAT(itemProperty(bus.address(), service, QStringLiteral("Title")).value_or(QString()).toStdString(),
+                testing::HasSubstr("'Quorvel'"));
+    EXPECT_THAT(itemProperty(bus.address(), service, QStringLiteral("Menu")).value_or(QString()).toStdString(),
+                testing::HasSubstr("/NO_DBUSMENU")) << "no menu before the program runs";
+
+    QProcess &quorvel = program.start();
+    ASSERT_TRUE(showsColour(kLayoutColour, ProgramRunner::kStartMs)) << program.output(quorvel).toStdString();
+    QString menuPath;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        static const QRegularExpression path(QStringLiteral("objectpath '([^']+)'"));
+        menuPath = path.match(itemProperty(bus.address(), service, QStringLiteral("Menu")).value_or(QString())).captured(1);
+        return !menuPath.isEmpty() && menuPath != QLatin1String("/NO_DBUSMENU");
+    }, 10000)) << "the item's Menu stays " << menuPath.toStdString();
+    const QStringList layoutArgs{QStringLiteral("--dest"), service, QStringLiteral("--object-path"), menuPath,
+                                 QStringLiteral("--method"), QStringLiteral("com.canonical.dbusmenu.GetLayout"),
+                                 QStringLiteral("0"), QStringLiteral("int32 -1"), QStringLiteral("@as []")};
+    QMap<QString, int> labels;
+    QString layout;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        layout = gdbus(bus.address(), layoutArgs).value_or(QString());
+        labels = menuLabels(layout);
+        return labels.contains(QStringLiteral("Exit"));
+    }, 5000)) << "the menu's layout: " << layout.toStdString();
+    // The program's items, its submenu's too, in the language the program shows.
+    for (const char *label : {"Show Calendar", "Show Desktop Clock", "Adjust Date/Time", "via Internet (in Manual Mode)",
+                              "Show Preferences Dialog", "Exit"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(label))) << "no menu item " << label << " in "
+                                                                << QStringList(labels.keys()).join(QLatin1String(", ")).toStdString();
+    const auto click = [&](const QString &label) {
+        return gdbus(bus.address(), {QStringLiteral("--dest"), service, QStringLiteral("--object-path"), menuPath,
+                                     QStringLiteral("--method"), QStringLiteral("com.canonical.dbusmenu.Event"),
+                                     QString::number(labels.value(label)), QStringLiteral("clicked"), QStringLiteral("<0>"),
+                                     QStringLiteral("0")}).has_value();
+    };
+    ASSERT_TRUE(click(QStringLiteral("Show Calendar")));
+    EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(10)).has_value())
+        << "the chosen item reaches the program: its calendar. " << program.output(quorvel).toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Exit")));
+    EXPECT_TRUE(quorvel.waitForFinished(10000)) << "Exit in the tray menu ends the program";
+    EXPECT_TRUE(showsPlainClock());
+    // The program's items go with it: the plain clock's icon has nothing to offer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menuLabels(gdbus(bus.address(), layoutArgs).value_or(QString())).contains(QStringLiteral("Exit")); },
+                                5000));
+}
+
+TEST_F(ProgramTest, InAnXEmbedTrayARightClickOnTheIconShowsTheProgramsMenu)
+{
+    startPlainTray();
+    QRect icon;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(icon = host.trayIconGeometry()).isEmpty(); }, 5000)) << "no icon in tint2's tray";
+    QProcess &quorvel = program.start();
+    ASSERT_TRUE(showsColour(kLayoutColour, ProgramRunner::kStartMs)) << program.output(quorvel).toStdString();
+    const QRect clock = host.clockGeometry();
+    // The menu is quorvel-tray's popup: a window of its process, taller than the clock.
+    const auto menuShown = [&] {
+        QString out;
+        desktop().xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(host.trayPid())}, &out);
+        const QStringList ids = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return std::any_of(ids.begin(), ids.end(), [&](const QString &id) {
+            const std::optional<QRect> r = desktop().windowGeometry(id.trimmed().toULongLong());
+            return r && r->height() > 3 * std::max(icon.height(), clock.height());
+        });
+    };
+    // The hook fills the menu just after it paints: right clicks until it shows.
+    bool shown = false;
+    for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+        desktop().xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()), QString::number(icon.center().y()),
+                           QStringLiteral("click"), QStringLiteral("3")});
+        shown = QTest::qWaitFor(menuShown, 1000);
+    }
+    ASSERT_TRUE(shown) << "no menu from a right click on the tray icon";
+    // Its first item is the program's: Show Calendar.
+    desktop().xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(desktop().waitForWindow(QStringLiteral("quorvel"), std::chrono::seconds(10)).has_value())
+        << program.output(quorvel).toStdString();
 }
 
 } // namespace

@@ -13,6 +13,8 @@ inline constexpr quint32 UM_HOOKERROR = 0x040B;        // wParam: a HookError
 inline constexpr quint32 UM_POPUPMENU = 0x040C;        // wParam, lParam: screen x, y
 inline constexpr quint32 UM_DEFAULTSCHANGED = 0x040D;  // "TrayClock\Defaults" written
 inline constexpr quint32 UM_POSITIONCHANGED = 0x040E;  // "TrayClock\Position" written
+inline constexpr quint32 UM_MENUCHOSEN = 0x040F;       // wParam: the chosen item's ordinal in the
+                                                       // program's menu (ProgramMenu.h)
 // From the program to the library (to the clock window).
 inline constexpr quint32 UM_LAYOUTCHANGED = 0x0415;    // layout or tooltip settings saved
 inline constexpr quint32 UM_PROGRAMCHANGED = 0x0418;   // program options saved

@@ -29,6 +29,11 @@ inline constexpr char kPictureTurnProperty[] = "quorvelPictureTurn";
 inline constexpr char kHookObjectProperty[] = "quorvelHookObject";
 inline constexpr char kHookHandleProperty[] = "quorvelHook";
 
+// A dynamic property (QObject *, a QMenu) on the clock widget: the stand-in's tray menu, which
+// the library fills with the program's items and empties when it goes. The tray icon carries
+// it while it has items; the menu itself stays the stand-in's, so nothing it shows is freed.
+inline constexpr char kTrayMenuProperty[] = "quorvelTrayMenu";
+
 // Milliseconds from nowMs (since the epoch) to the next whole multiple of periodMs, at
 // least 1, so that a clock ticks as its shown text turns.
 constexpr qint64 msecsToNextBoundary(qint64 nowMs, qint64 periodMs)

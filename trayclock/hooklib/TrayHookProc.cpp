@@ -1,6 +1,7 @@
 // libTrayClock.so's one export, TrayHookProc, and the hook's life inside the host: woken by
-// WM_NULL it reads the shared record and takes over the clock window's widget; 0x0415 and
-// 0x0418 reload; WM_COMMAND 102 then WM_TIMER give the clock back.
+// WM_NULL it reads the shared record and takes over the clock window's widget and gives the
+// tray icon the program's menu; 0x0415 and 0x0418 reload; WM_COMMAND 102 then WM_TIMER give
+// the clock back.
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/KernelObjects.h"
 #include "platform/desktop/SessionWindow.h"
@@ -9,6 +10,7 @@
 #include "trayclock/hooklib/HostBoundary.h"
 #include "trayclock/hooklib/SharedRecordView.h"
 #include "trayclock/hooklib/TrayClockPainter.h"
+#include "trayclock/hooklib/TrayMenu.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -45,8 +47,10 @@ public:
                 m_painter->reloadLayout();
             return;
         case UM_PROGRAMCHANGED:
-            if (isClock(m.hwnd))
+            if (isClock(m.hwnd)) {
                 m_painter->reloadProgram();
+                m_painter->findChild<TrayMenu *>()->reload();  // the language may have changed
+            }
             return;
         case UM_FLOATINGCLOCK:
             if (isClock(m.hwnd))
@@ -86,9 +90,11 @@ private:
             return;
         }
         const HWND mainWindow = m_record.mainWindow;
-        m_painter = new TrayClockPainter(clock, [mainWindow](quint32 message, quint64 wParam, qint64 lParam) {
+        const PostToMainWindow post = [mainWindow](quint32 message, quint64 wParam, qint64 lParam) {
             return PostMessage(mainWindow, message, wParam, lParam);
-        });
+        };
+        m_painter = new TrayClockPainter(clock, post);
+        new TrayMenu(clock, post, m_painter);
         m_painter->setProperty(kHookHandleProperty, m_record.hook);
         clock->setProperty(kHookObjectProperty, QVariant::fromValue<QObject *>(m_painter.data()));
     }

@@ -2,8 +2,9 @@
 # The floating clock on Wayland: under sway (layer shell) it sits in the chosen corner with
 # the stored layout, takes and commits a picture only when it changed, stays there when the
 # output's size or scale changes (drawn at the scale), shows its tooltip on hover, and its
-# clicks reach the program, whose menu never opens as a window; under weston (no layer
-# shell) there is none, and both programs say what to use instead.
+# clicks reach the program, whose menu never opens as a window but is the tray icon's over
+# dbusmenu; under weston (no layer shell) there is none, and both programs say what to use
+# instead.
 # Arguments: the folder of the programs, the folder of the test tools, this script's folder.
 BIN=$1 TOOLS=$2 HERE=$3
 TEST_USER=quorvel-layer-clock
@@ -56,11 +57,28 @@ pointer() { client "$TOOLS/quorvel_virtualpointer" "$@"; }
 # --- sway: the layer shell ---
 start_sway 800x600
 client "$BIN/quorvelctl" reg import "$HERE/layout.reg" >/dev/null
+# A panel's tray on the session bus: the tray icon's menu is the program's.
+start_session_bus
+cp "$HERE/../../support/peers/sni_watcher.py" "$WORK/sni_watcher.py" && chmod a+r "$WORK/sni_watcher.py"
+client_bg watcher.log /usr/bin/python3 "$WORK/sni_watcher.py"
+watcher_up() { client gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+                 --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems; }
+wait_for 10 watcher_up || fail "no StatusNotifierWatcher on the session bus"
 # The tray's log tells each picture taken from the clock widget and each one committed.
 client_bg tray.log env QT_LOGGING_RULES="quorvel.tray.debug=true;quorvel.platform.wayland.debug=true" "$BIN/quorvel-tray"
 client_bg program.log "$BIN/quorvel"
 
 check_bottom_right 800 600
+item=$(watcher_up | grep -o "'[^']*'" | head -n1 | tr -d "'" | cut -d/ -f1)
+[ -n "$item" ] || fail "quorvel-tray registered no StatusNotifierItem"
+menu_layout() { client gdbus call --session --dest "$item" --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout 0 "int32 -1" "@as []"; }
+wait_for 10 eval 'menu_layout | grep -q "Show Calendar"' || fail "the tray icon's dbusmenu has not the program's items: $(menu_layout 2>&1)"
+# Chosen there, an item reaches the program: Show Calendar opens the calendar.
+calendar_id=$(menu_layout | grep -o "([0-9]*, {[^}]*'label': <'Show Calendar'>" | grep -o '^([0-9]*' | tr -d '(')
+client gdbus call --session --dest "$item" --object-path /MenuBar --method com.canonical.dbusmenu.Event \
+  "$calendar_id" clicked "<0>" 0 >/dev/null || fail "the menu item could not be chosen"
+wait_for 10 has_window Calendar || { tree >&2; fail "Show Calendar in the tray icon's menu opened no calendar"; }
+close_windows
 no_window_of_ours || { tree >&2; fail "a window of ours is open with only the clock shown"; }
 cx=$((800 - CLOCK_W / 2)) cy=$((600 - CLOCK_H / 2))
 

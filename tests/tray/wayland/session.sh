@@ -57,6 +57,15 @@ client_env() {
     QUORVEL_REGISTRY="$WORK/home/registry.sqlite3" QT_QPA_PLATFORM=wayland FONTCONFIG_FILE="$WORK/fonts.conf"
     XDG_CURRENT_DESKTOP="${DESKTOP_NAME:-sway}" SWAYSOCK="${SWAYSOCK:-}"
     ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}")
+  # A session bus of the test's, once start_session_bus made one.
+  [ -z "${SESSION_BUS:-}" ] || CLIENT_ENV+=(DBUS_SESSION_BUS_ADDRESS="$SESSION_BUS")
+}
+
+# start_session_bus: a session bus for the clients, as the test user.
+start_session_bus() {
+  run_bg bus.log dbus-daemon --session --address="unix:path=$WORK/run/session_bus" --nofork
+  SESSION_BUS="unix:path=$WORK/run/session_bus"
+  wait_for 10 test -S "$WORK/run/session_bus" || fail "the session bus did not start"
 }
 
 # run_bg LOG COMMAND...: a command in the background, as the test user; its PID in LAST_PID.

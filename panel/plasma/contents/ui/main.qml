@@ -77,7 +77,12 @@ Item {
         onTriggered: runner.connectSource(root.settledCommand)
     }
 
-    // The right button's menu gets Quorvel's preferences.
-    Component.onCompleted: plasmoid.setAction("quorvelPreferences", "Quorvel Preferences…", "quorvel")
+    // The right button's menu gets Quorvel's own menu (opened at the pointer) and its
+    // preferences.
+    Component.onCompleted: {
+        plasmoid.setAction("quorvelMenu", "Quorvel's menu", "quorvel")
+        plasmoid.setAction("quorvelPreferences", "Quorvel Preferences…", "quorvel")
+    }
+    function action_quorvelMenu() { runner.connectSource("quorvelctl menu") }
     function action_quorvelPreferences() { root.act("CONFIG") }
 }
