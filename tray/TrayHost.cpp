@@ -126,7 +126,11 @@ void TrayHost::place()
     int primary = 0;
     QList<QRect> screens;
     const QList<QRect> areas = workAreas(primary, screens);
-    m_placed = placeWindow(m_chosen, m_taskbar.size(), areas, primary, m_overPanel ? screens : QList<QRect>());
+    const QPoint placed = placeWindow(m_chosen, m_taskbar.size(), areas, primary, m_overPanel ? screens : QList<QRect>());
+    if (placed != m_placed) {
+        m_placedBefore = m_placed;
+        m_placed = placed;
+    }
     if (m_taskbar.pos() != m_placed)
         m_taskbar.move(m_placed);
 }
@@ -150,8 +154,10 @@ void TrayHost::watchScreens()
 
 void TrayHost::windowMoved()
 {
-    if (m_taskbar.pos() == m_placed)
-        return;  // our own move, reported back
+    // Our own move, reported back; on a loaded desktop the report of the place before a
+    // resize's new placement can come after it, and is no drag of the user's either.
+    if (m_taskbar.pos() == m_placed || m_taskbar.pos() == m_placedBefore)
+        return;
     m_saveLater.start();
 }
 

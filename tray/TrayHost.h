@@ -45,6 +45,7 @@ private:
     std::optional<QPoint> m_chosen;  // where the user put the window
     bool m_overPanel = false;        // dropped outside every work area: kept on the screen
     QPoint m_placed;                 // where this program last put it
+    QPoint m_placedBefore;           // and where before that: a late report of it is no drag
     QTimer m_saveLater;              // a drag moves many times; the place is kept once
 };
 
