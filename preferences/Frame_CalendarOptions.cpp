@@ -10,6 +10,7 @@
 #include "widgets/ComponentLocalization.h"
 
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFrame>
@@ -161,6 +162,8 @@ void TFrame_CalendarOptions::buildControls()
     elementRow->addWidget(m_visible);
     elementRow->addWidget(m_color);
     layout->addLayout(elementRow);
+    m_fromTheme = named<QCheckBox>("chkColorsFromTheme", this);
+    layout->addWidget(m_fromTheme);
 }
 
 void TFrame_CalendarOptions::buildMoreOptionsMenu(QMenu *menu)
@@ -241,6 +244,15 @@ void TFrame_CalendarOptions::connectControls()
             o.MonthCalendar->ColorsFromTheme = false;
             element(m_element)->Color = ColorButton::toArgb(c);
         });
+        const Loading loading(*this);
+        fillElement();
+    });
+    connect(m_fromTheme, &QCheckBox::toggled, this, [this](bool on) {
+        if (loading())
+            return;
+        edit([&](TCalendarOptions &o) { o.MonthCalendar->ColorsFromTheme = on; });
+        const Loading loading(*this);
+        fillElement();
     });
 }
 
@@ -303,6 +315,7 @@ void TFrame_CalendarOptions::fillElement()
     const TMonthCalElementOptions *e = element(m_element);
     m_visible->setEnabled(visibleEditable(m_element));
     m_visible->setChecked(e->Visible);
+    m_fromTheme->setChecked(edited().MonthCalendar->ColorsFromTheme);
     // The colour that paints: the theme's while the block takes its colours from it.
     const auto painted = TZintOptions::Create<TMonthCalOptions>();
     painted->CopyFrom(*edited().MonthCalendar);

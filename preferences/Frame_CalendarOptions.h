@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QImage;
 class QMenu;
@@ -77,6 +78,7 @@ private:
     QComboBox *m_elements = nullptr;
     QToolButton *m_visible = nullptr;
     ColorButton *m_color = nullptr;
+    QCheckBox *m_fromTheme = nullptr;
 };
 
 } // namespace quorvel::preferences

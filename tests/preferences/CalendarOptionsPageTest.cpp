@@ -11,6 +11,7 @@
 #include "tests/preferences/PreferencesFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -252,6 +253,52 @@ TEST_F(CalendarPage, AChosenColourEndsTheThemesColours)
     EXPECT_EQ(quint32(m.CaptionElement->Color), 0xFF123456u);
     EXPECT_EQ(m.BackgroundElement->Color, themed->BackgroundElement->Color);
     EXPECT_EQ(m.WeekNumberElements->Color, themed->WeekNumberElements->Color);
+}
+
+// The check box chooses which colours paint: the theme's, or the stored ones untouched; it
+// follows a colour chosen of one's own.
+TEST_F(CalendarPage, TheThemeCheckBoxChoosesWhichColoursPaint)
+{
+    const QColor own(0x10, 0x20, 0x30);
+    live->Reset();
+    current(*live).MonthCalendar->BackgroundElement->Color = ColorButton::toArgb(own);
+    ASSERT_TRUE(live->Save().ok());
+    page->load();
+    page->resize(640, 480);
+    page->setPreviewEnabled(true);
+    PreviewBox *box = page->preview();
+    box->resize(320, 240);
+    auto themed = TZintOptions::Create<TMonthCalOptions>();
+    themed->CopyFrom(*editing().MonthCalendar);
+    calendar::ApplyThemeColors(*themed, QGuiApplication::palette());
+    const QColor theme = ColorButton::fromArgb(themed->BackgroundElement->Color);
+    ASSERT_NE(theme.rgb(), own.rgb());
+    auto *fromTheme = child<QCheckBox>(page.get(), "chkColorsFromTheme");
+    auto *colour = child<ColorButton>(page.get(), "btnElementColor");
+    chooseElement(TFrame_CalendarOptions::ceBackground);
+    ASSERT_TRUE(fromTheme->isChecked());
+    EXPECT_EQ(box->renderImage().pixelColor(0, 0).rgb(), theme.rgb());
+
+    struct Step {
+        bool on;
+        QColor painted;
+    };
+    for (const Step &step : {Step{false, own}, Step{true, theme}}) {
+        fromTheme->click();
+        EXPECT_EQ(fromTheme->isChecked(), step.on);
+        EXPECT_EQ(editing().MonthCalendar->ColorsFromTheme, step.on);
+        EXPECT_EQ(colour->color().rgb(), step.painted.rgb()) << step.on;
+        EXPECT_EQ(box->renderImage().pixelColor(0, 0).rgb(), step.painted.rgb()) << step.on;
+        ASSERT_TRUE(page->apply().ok());
+        const auto s = stored();
+        EXPECT_EQ(current(*s).MonthCalendar->ColorsFromTheme, step.on);
+        EXPECT_EQ(QRgb(current(*s).MonthCalendar->BackgroundElement->Color), own.rgb()) << "the stored colour stays";
+    }
+
+    pickColor(QColor(0x40, 0x50, 0x60));
+    EXPECT_FALSE(fromTheme->isChecked()) << "a colour of one's own ends the theme's colours";
+    page->revert();
+    EXPECT_TRUE(fromTheme->isChecked()) << "reverting brings the stored setting back";
 }
 
 TEST_F(CalendarPage, ThePreviewFollowsEveryEdit)
