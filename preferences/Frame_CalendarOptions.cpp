@@ -79,9 +79,10 @@ void TFrame_CalendarOptions::paintPreview(QImage &box, const QDate &today)
     if (background.Visible)
         box.fill(platform::colorFromValue(background.Color));
     const QSize month = m_drawer.GetMonthSize(today.year(), today.month());
+    const QSize size = boxSize(box);
     QPainter g(&box);
-    m_drawer.DrawMonth(today.year(), today.month(), today, 0, halfOf(box.height() - month.height()),
-                       halfOf(box.width() - month.width()), g);
+    m_drawer.DrawMonth(today.year(), today.month(), today, 0, halfOf(size.height() - month.height()),
+                       halfOf(size.width() - month.width()), g);
 }
 
 void TFrame_CalendarOptions::buildControls()

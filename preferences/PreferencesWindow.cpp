@@ -9,6 +9,7 @@
 #include "options/SettingsKeys.h"
 #include "preferences/ApplyNotifications.h"
 #include "preferences/LogCategory.h"
+#include "preferences/PreviewBox.h"
 #include "preferences/StandardIcons.h"
 #include "preferences/TextElementPage.h"
 #include "preferences/TrayClockLayoutPage.h"
@@ -456,11 +457,12 @@ void TForm_Preferences::connectDeskClockPreview()
         drawer->SetOptions(&element);
         const QSize size = drawer->ClientSize();
         if (!size.isEmpty()) {
-            QImage clocks(size, QImage::Format_ARGB32);
+            QImage clocks = ratioImage(size, box.devicePixelRatio());
             drawer->Paint(clocks, core::currentUtcTime());
             // Centred; a clock larger than the box starts at its corner.
-            const int x = qMax(0, int(std::lrint((box.width() - size.width()) / 2.0)));
-            const int y = qMax(0, int(std::lrint((box.height() - size.height()) / 2.0)));
+            const QSize room = boxSize(box);
+            const int x = qMax(0, int(std::lrint((room.width() - size.width()) / 2.0)));
+            const int y = qMax(0, int(std::lrint((room.height() - size.height()) / 2.0)));
             QPainter(&box).drawImage(x, y, clocks);
         }
         drawer->SetOptions(nullptr);  // the element belongs to the page's schema

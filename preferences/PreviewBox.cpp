@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace quorvel::preferences {
 
@@ -15,9 +16,18 @@ PreviewBox::PreviewBox(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QImage ratioImage(QSize size, qreal ratio)
+{
+    QImage image(qCeil(size.width() * ratio), qCeil(size.height() * ratio), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QSize boxSize(const QImage &box) { return box.deviceIndependentSize().toSize(); }
+
 QImage PreviewBox::renderImage()
 {
-    QImage image(size(), QImage::Format_ARGB32);
+    QImage image = ratioImage(size(), devicePixelRatioF());
     image.fill(platform::systemColor(platform::SystemColor::ButtonFace));
     if (m_painter)
         m_painter(image);

@@ -153,7 +153,7 @@ void TFrame_TextElement::paintPreview(QImage &box)
     QPainter g(&box);
     g.setFont(guiFont());
     g.setPen(platform::systemColor(platform::SystemColor::ButtonText));
-    g.drawText(box.rect(), Qt::AlignCenter, previewText(*e));
+    g.drawText(QRect(QPoint(), boxSize(box)), Qt::AlignCenter, previewText(*e));
 }
 
 } // namespace quorvel::preferences

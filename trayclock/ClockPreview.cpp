@@ -37,7 +37,7 @@ void PaintTrayClockPreview(QImage &box, TTrayClockDrawer &drawer, int trayClockH
 {
     box.fill(platform::systemColor(platform::SystemColor::ButtonFace));
     QPainter g(&box);
-    paintCentred(g, clockOrigin(box.size(), drawer, trayClockHeight), drawer, trayClockHeight, themedImage);
+    paintCentred(g, clockOrigin(box.deviceIndependentSize().toSize(), drawer, trayClockHeight), drawer, trayClockHeight, themedImage);
 }
 
 void PaintTrayClockPreview(QPainter &g, QSize box, TTrayClockDrawer &drawer, int trayClockHeight,

@@ -1,15 +1,19 @@
 // The preferences window at a scale factor (QT_SCALE_FACTOR, set per run) on the private
 // desktop: it opens inside the work area, its pages scrolling where the window had to shrink,
-// also when the place remembered lies off the screen.
+// also when the place remembered lies off the screen; its previews paint at the pixel ratio.
 #include "calendar/CalendarWindow.h"
 #include "options/ProgramOptions.h"
 #include "options/SettingsKeys.h"
 #include "preferences/PreferencesWindow.h"
+#include "preferences/PreviewBox.h"
+#include "preferences/TrayClockLayoutPage.h"
 #include "settings/SettingsRoot.h"
 #include "tests/preferences/PreferencesFixture.h"
 #include "tests/support/StoredOptions.h"
 #include "tests/support/desktop/DesktopSession.h"
 #include "tests/support/desktop/WindowFrame.h"
+#include "trayclock/ClockPreview.h"
+#include "trayclock/TrayClockDrawer.h"
 
 #include <QDir>
 #include <QPointer>
@@ -96,6 +100,48 @@ TEST_F(PreferencesScaleTest, TheCalendarPaintsAtThePixelRatio)
     if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR"); !folder.isEmpty())
         desktop().screenshot(QDir(folder).filePath(QStringLiteral("calendar-scale-%1.png").arg(ratio)));
     calendar::CloseCalendar();
+}
+
+// The tray clock page's preview is painted at the screen's pixel ratio: the drawer's own
+// picture at that ratio, not its 1x picture enlarged.
+TEST_F(PreferencesScaleTest, TheTrayClockPreviewPaintsAtThePixelRatio)
+{
+    preferences::PreferencesContext context = this->context();
+    context.dataFolder = binDir();
+    window = new TForm_Preferences(context, &notifications, &dialogs);
+    window->show();
+    framed(desktop(), window.data());
+    window->selectPage(PageId::TrayClock);
+    auto *page = qobject_cast<preferences::TFrame_TrayClockLayout *>(window->page(PageId::TrayClock));
+    ASSERT_NE(page, nullptr);
+    // A text that does not change with the time, so the screen and the drawing agree.
+    page->layout()->DefaultClock->FormatString = QStringLiteral("'12:34 Ag'");
+    page->MarkModified(true);
+    page->setPreviewEnabled(true);
+    QTest::qWait(50);
+
+    preferences::PreviewBox *box = page->previewBox();
+    const qreal ratio = box->devicePixelRatioF();
+    EXPECT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+    trayclock::TTrayClockDrawer drawer;
+    drawer.Prepare(page->layout(), context.trayClockDefaults->DefaultFont);
+    ASSERT_TRUE(drawer.Ready());
+    const int height = trayclock::TrayClockHeight(*context.trayClockPosition);
+    const QImage themed = trayclock::LoadThemedClockImage(*context.trayClockDefaults);
+    QImage sharp = preferences::ratioImage(box->size(), ratio);
+    trayclock::PaintTrayClockPreview(sharp, drawer, height, themed);
+    const QImage expected = sharp.copy(QRect(QPoint(), shown.size()));
+    EXPECT_TRUE(shown == expected) << "the preview on screen is not the layout drawn at " << ratio;
+
+    QImage plain(box->size(), QImage::Format_ARGB32);
+    trayclock::PaintTrayClockPreview(plain, drawer, height, themed);
+    const QImage enlarged = plain.scaled(sharp.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .copy(QRect(QPoint(), shown.size()));
+    EXPECT_FALSE(shown == enlarged) << "the preview is the 1x picture enlarged";
+    if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR"); !folder.isEmpty())
+        shown.save(QDir(folder).filePath(QStringLiteral("trayclock-preview-scale-%1.png").arg(ratio)));
 }
 
 } // namespace
