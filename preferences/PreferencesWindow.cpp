@@ -77,17 +77,18 @@ constexpr int kWheelStep = 8;  // pixels per wheel message
 
 struct SideEntry {
     int captionId;
-    QStyle::StandardPixmap image;
+    QStyle::StandardPixmap image;  // where the icon theme has no icon of that name
+    const char *themeIcon;
 };
 // In side-menu order (PageId); captions 11002..11008.
 constexpr std::array<SideEntry, kPageCount> kSideEntries{{
-    {11002, QStyle::SP_ComputerIcon},
-    {11003, QStyle::SP_MessageBoxInformation},
-    {11004, QStyle::SP_DialogSaveButton},
-    {11005, QStyle::SP_FileDialogDetailedView},
-    {11006, QStyle::SP_DesktopIcon},
-    {11007, QStyle::SP_DriveNetIcon},
-    {11008, QStyle::SP_FileDialogInfoView},
+    {11002, QStyle::SP_ComputerIcon, "preferences-system-time"},
+    {11003, QStyle::SP_MessageBoxInformation, "dialog-information"},
+    {11004, QStyle::SP_DialogSaveButton, "edit-copy"},
+    {11005, QStyle::SP_FileDialogDetailedView, "x-office-calendar"},
+    {11006, QStyle::SP_DesktopIcon, "user-desktop"},
+    {11007, QStyle::SP_DriveNetIcon, "network-workgroup"},
+    {11008, QStyle::SP_FileDialogInfoView, "preferences-system"},
 }};
 
 // Apply all and revert all visit the pages in this order.
@@ -338,7 +339,8 @@ void TForm_Preferences::applySideMenuImages()
     const bool show = m_windowOptions->ShowImagesInSideMenu;
     for (int i = 0; i < kPageCount; ++i) {
         QToolButton *b = m_sideButtons[size_t(i)];
-        b->setIcon(show ? keptStandardIcon(*style(), kSideEntries[size_t(i)].image, b->iconSize()) : QIcon());
+        const SideEntry &entry = kSideEntries[size_t(i)];
+        b->setIcon(show ? keptThemedIcon(*style(), QLatin1String(entry.themeIcon), entry.image, b->iconSize()) : QIcon());
         b->setToolButtonStyle(show ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
     }
 }

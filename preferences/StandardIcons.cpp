@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QPixmap>
 
+#include <functional>
+
 namespace quorvel::preferences {
 
 namespace {
@@ -24,19 +26,47 @@ public:
     QHash<QString, QIcon> icons;  // by style, icon and size
 };
 
+// One picture per pixel ratio, each of size * ratio pixels, so a 2x screen gets its own.
+QIcon scaledTo(const QIcon &icon, QSize size)
+{
+    QIcon scaled;
+    for (const qreal ratio : {qreal(1), qApp->devicePixelRatio()}) {
+        const QSize pixels = (QSizeF(size) * ratio).toSize();
+        QPixmap picture = icon.pixmap(size, ratio).scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(ratio);
+        scaled.addPixmap(picture);
+    }
+    return scaled;
+}
+
+QIcon kept(const QString &key, const std::function<QIcon()> &make)
+{
+    QHash<QString, QIcon> &icons = IconHolder::of(qApp).icons;
+    if (const auto found = icons.constFind(key); found != icons.constEnd())
+        return *found;
+    const QIcon icon = make();
+    icons.insert(key, icon);
+    return icon;
+}
+
+QString sizeKey(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+
 } // namespace
 
 QIcon keptStandardIcon(const QStyle &style, QStyle::StandardPixmap which, QSize size)
 {
-    QHash<QString, QIcon> &icons = IconHolder::of(qApp).icons;
-    const QString key = QStringLiteral("%1 %2 %3x%4").arg(style.name()).arg(int(which)).arg(size.width()).arg(size.height());
-    if (const auto kept = icons.constFind(key); kept != icons.constEnd())
-        return *kept;
-    QIcon icon = style.standardIcon(which);
-    if (size.isValid())
-        icon = QIcon(icon.pixmap(size).scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    icons.insert(key, icon);
-    return icon;
+    return kept(QStringLiteral("%1 %2 %3").arg(style.name()).arg(int(which)).arg(sizeKey(size)), [&] {
+        const QIcon icon = style.standardIcon(which);
+        return size.isValid() ? scaledTo(icon, size) : icon;
+    });
+}
+
+QIcon keptThemedIcon(const QStyle &style, const QString &themeName, QStyle::StandardPixmap fallback, QSize size)
+{
+    // The theme in use is part of the key: the desktop may change it while the program runs.
+    const QIcon themed =
+        kept(QStringLiteral("theme %1 %2").arg(QIcon::themeName(), themeName), [&] { return QIcon::fromTheme(themeName); });
+    return themed.isNull() ? keptStandardIcon(style, fallback, size) : themed;
 }
 
 } // namespace quorvel::preferences

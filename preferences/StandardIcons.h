@@ -10,8 +10,12 @@
 
 namespace quorvel::preferences {
 
-// The style's icon; with a valid size, one picture of it scaled to that size (the style's
-// icons come in different sizes, shown side by side at one).
+// The style's icon; with a valid size, its picture scaled to that size, at 1x and at the
+// screen's pixel ratio (the style's icons come in different sizes, shown side by side at one).
 QIcon keptStandardIcon(const QStyle &style, QStyle::StandardPixmap which, QSize size = {});
+
+// The icon theme's icon of that name (scalable where the theme's is, so sharp at any pixel
+// ratio); without one in the theme, the style's icon as keptStandardIcon makes it.
+QIcon keptThemedIcon(const QStyle &style, const QString &themeName, QStyle::StandardPixmap fallback, QSize size = {});
 
 } // namespace quorvel::preferences

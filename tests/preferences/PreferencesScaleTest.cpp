@@ -1,6 +1,7 @@
 // The preferences window at a scale factor (QT_SCALE_FACTOR, set per run) on the private
 // desktop: it opens inside the work area, its pages scrolling where the window had to shrink,
-// also when the place remembered lies off the screen; its previews paint at the pixel ratio.
+// also when the place remembered lies off the screen; its previews and icons are drawn at the
+// pixel ratio.
 #include "calendar/CalendarWindow.h"
 #include "options/ProgramOptions.h"
 #include "options/SettingsKeys.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QTest>
 
 namespace quorvel::test {
@@ -142,6 +144,42 @@ TEST_F(PreferencesScaleTest, TheTrayClockPreviewPaintsAtThePixelRatio)
     EXPECT_FALSE(shown == enlarged) << "the preview is the 1x picture enlarged";
     if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR"); !folder.isEmpty())
         shown.save(QDir(folder).filePath(QStringLiteral("trayclock-preview-scale-%1.png").arg(ratio)));
+}
+
+// The side menu's icons are drawn for the screen's pixel ratio: from a scalable icon theme,
+// sharper than their 1x picture enlarged; without the theme, the style's pictures still fill
+// the icon's pixels at that ratio.
+TEST_F(PreferencesScaleTest, TheSideMenuIconsAreDrawnAtThePixelRatio)
+{
+    const QString desktopTheme = QIcon::themeName();
+    const struct {
+        const char *theme;
+        bool scalable;
+    } cases[] = {{"breeze", true}, {"quorvel-no-such-theme", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.theme);
+        QIcon::setThemeName(QString::fromLatin1(c.theme));
+        preferences::PreferencesContext context = this->context();
+        context.dataFolder = binDir();
+        window = new TForm_Preferences(context, &notifications, &dialogs);
+        window->show();
+        framed(desktop(), window.data());
+        const qreal ratio = window->devicePixelRatioF();
+        for (int i = 1; i <= preferences::kPageCount; ++i) {
+            auto *button = window->findChild<QToolButton *>(QStringLiteral("TBXButton%1").arg(i));
+            ASSERT_NE(button, nullptr) << i;
+            const QSize size = button->iconSize();
+            const QImage shown = button->icon().pixmap(size, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(shown.size(), (QSizeF(size) * ratio).toSize()) << i;
+            if (!c.scalable)
+                continue;
+            const QImage enlarged = button->icon().pixmap(size, 1).toImage().convertToFormat(QImage::Format_ARGB32)
+                                        .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_FALSE(shown == enlarged) << i << ": the 1x picture enlarged";
+        }
+        delete window.data();
+    }
+    QIcon::setThemeName(desktopTheme);
 }
 
 } // namespace
