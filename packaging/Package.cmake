@@ -34,6 +34,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The private folder holds a module of ours, which dpkg-shlibdeps is to look at too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${QUORVEL_INSTALL_PRIVATEDIR})
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+# Plugins Qt loads at run time, which dpkg-shlibdeps cannot see: SVG icons from the icon
+# theme (sharp at high pixel ratios) and the Wayland platform.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 # Installed with DESTDIR, so that the bus service file names the package's own /usr.
 set(CPACK_SET_DESTDIR ON)
