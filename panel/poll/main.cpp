@@ -37,7 +37,7 @@ struct Request {
 int usageError(const std::string &message)
 {
     std::fprintf(stderr, "quorvel-panel: %s\nTry 'quorvel-panel --help'.\n", message.c_str());
-    return 64;
+    return 2;  // a usage error, as quorvelctl's
 }
 
 // quorvelctl beside this program, as installed and in the build tree.

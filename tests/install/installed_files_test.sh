@@ -19,7 +19,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/io.quorvel.Quorvel.metain
 grep -qx "Exec=$prefix/bin/quorvel" "$prefix/share/dbus-1/services/io.quorvel.Quorvel.service" ||
   fail "the bus service file does not start $prefix/bin/quorvel"
 
-for program in quorvel quorvel-tray quorvelctl; do
+for program in quorvel quorvel-tray quorvel-panel quorvelctl; do
   page=$prefix/share/man/man1/$program.1.gz
   [ -f "$page" ] || { fail "no manual page $page"; continue; }
   text=$(MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$page" 2>&1 | col -b)

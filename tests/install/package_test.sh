@@ -16,6 +16,7 @@ for path in ./usr/bin/quorvel ./usr/bin/quorvel-tray ./usr/bin/quorvelctl \
   ./usr/share/applications/io.quorvel.Quorvel.desktop ./usr/share/metainfo/io.quorvel.Quorvel.metainfo.xml \
   ./usr/share/dbus-1/services/io.quorvel.Quorvel.service ./usr/share/icons/hicolor/scalable/apps/quorvel.svg \
   ./usr/share/man/man1/quorvel.1.gz ./usr/share/man/man1/quorvel-tray.1.gz ./usr/share/man/man1/quorvelctl.1.gz \
+  ./usr/bin/quorvel-panel ./usr/share/man/man1/quorvel-panel.1.gz \
   ./usr/share/bash-completion/completions/quorvelctl ./usr/share/zsh/vendor-completions/_quorvelctl \
   ./usr/share/fish/vendor_completions.d/quorvelctl.fish \
   ./usr/share/doc/quorvel/copyright ./usr/share/doc/quorvel/changelog.gz; do

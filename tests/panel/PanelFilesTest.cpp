@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -80,6 +81,23 @@ TEST(PanelFiles, PollsAreMarkedAndListedAndFilesReplacedWhole)
     EXPECT_EQ(sizes, (std::vector<std::string>{"30", "auto"}));
     EXPECT_NE(replaceFile(folder + "/missing/panel-30.png", "x"), "");
     EXPECT_FALSE(readSmallFile(folder + "/missing"));
+}
+
+// Words the poll program does not take are usage errors, status 2 as quorvelctl gives them,
+// with a message on standard error and nothing on standard output for the panel to show.
+TEST(PanelPoll, UsageErrorsAreStatusTwo)
+{
+    const QString poll = qEnvironmentVariable("QUORVEL_BIN_DIR") + QStringLiteral("/quorvel-panel");
+    const QList<QStringList> cases = {{}, {"clock"}, {"genmon", "--height"}, {"genmon", "--height", "0"},
+                                      {"tint2", "--height", "4097"}, {"genmon", "--width", "20"}};
+    for (const QStringList &args : cases) {
+        QProcess p;
+        p.start(poll, args);
+        ASSERT_TRUE(p.waitForFinished(10000)) << args.join(' ').toStdString();
+        EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty()) << args.join(' ').toStdString();
+        EXPECT_TRUE(p.readAllStandardError().startsWith("quorvel-panel: ")) << args.join(' ').toStdString();
+    }
 }
 
 } // namespace
