@@ -446,11 +446,7 @@ TEST(ProxyPassword, LivesInTheDesktopsKeyringWhereOneAnswers)
 {
     ScopedUserDirs dirs;  // which leaves no session bus named
     KeyringPeer keyring;
-    if (!keyring.start()) {
-        if (keyring.unavailable())
-            GTEST_SKIP() << keyring.error().toStdString();
-        FAIL() << keyring.error().toStdString();
-    }
+    START_PEER_OR_SKIP(keyring, keyring.start());
     // Without a session bus the sealed form stands in, though a keyring runs.
     saveProxy(kSecret);
     settle();
@@ -514,11 +510,7 @@ TEST(ProxyPassword, AMoveIntoTheKeyringNeverReplacesALaterSave)
 {
     ScopedUserDirs dirs;
     KeyringPeer keyring;
-    if (!keyring.start()) {
-        if (keyring.unavailable())
-            GTEST_SKIP() << keyring.error().toStdString();
-        FAIL() << keyring.error().toStdString();
-    }
+    START_PEER_OR_SKIP(keyring, keyring.start());
     ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.address().toLocal8Bit().constData());
     saveProxy(kSecret);
     saveProxy(QStringLiteral("later"));  // before the keyring answered the first
@@ -547,11 +539,7 @@ TEST(ProxyPassword, TheKeyringIsAskedOnlyForAChangedPasswordAndOnceAfterARefusal
 {
     ScopedUserDirs dirs;
     KeyringPeer keyring;
-    if (!keyring.start()) {
-        if (keyring.unavailable())
-            GTEST_SKIP() << keyring.error().toStdString();
-        FAIL() << keyring.error().toStdString();
-    }
+    START_PEER_OR_SKIP(keyring, keyring.start());
     ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.address().toLocal8Bit().constData());
     const std::unique_ptr<TProxyOptions> p = loadedProxy();
     const auto edit = TZintOptions::Create<TProxyOptions>();

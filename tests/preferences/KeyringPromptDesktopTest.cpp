@@ -12,6 +12,7 @@
 #include "tests/preferences/PreferencesFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/desktop/DesktopSession.h"
+#include "tests/support/peers/Peers.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -107,11 +108,7 @@ protected:
     void saveAndAnswer(const QList<QStringList> &answer, bool inKeyring)
     {
         KeyringPeer keyring;
-        if (!keyring.start(false) || !keyring.startPrompter(desktop().display())) {
-            if (keyring.unavailable())
-                GTEST_SKIP() << keyring.error().toStdString();
-            FAIL() << keyring.error().toStdString();
-        }
+        START_PEER_OR_SKIP(keyring, keyring.start(false) && keyring.startPrompter(desktop().display()));
         ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.address().toLocal8Bit().constData());
         const QString password = QStringLiteral("pr0xy Pässword");
         enterPassword(password);

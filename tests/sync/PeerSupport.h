@@ -82,12 +82,6 @@ inline bool startNts(ChronyPeer &chrony, const QString &base, const QString &ntp
     return chrony.start(ChronyPeer::Options{});
 }
 
-#define START_NTS_OR_SKIP(chrony, ...)                                                                                 \
-    if (!startNts(chrony, __VA_ARGS__)) {                                                                              \
-        if ((chrony).unavailable())                                                                                    \
-            GTEST_SKIP() << "peer not installed: " << (chrony).error().toStdString();                                  \
-        FAIL() << "peer did not start: " << (chrony).error().toStdString();                                            \
-    }                                                                                                                  \
-    static_assert(true)
+#define START_NTS_OR_SKIP(chrony, ...) START_PEER_OR_SKIP(chrony, startNts(chrony, __VA_ARGS__))
 
 } // namespace quorvel::test

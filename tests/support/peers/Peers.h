@@ -222,3 +222,13 @@ private:
 };
 
 } // namespace quorvel::test
+
+// Starts a peer inside a test (started: the call that starts it): the test is skipped where
+// the peer's program is not installed, and fails where it is but would not start.
+#define START_PEER_OR_SKIP(peer, started)                                                                              \
+    if (!(started)) {                                                                                                  \
+        if ((peer).unavailable())                                                                                      \
+            GTEST_SKIP() << "peer not installed: " << (peer).error().toStdString();                                    \
+        FAIL() << "peer did not start: " << (peer).error().toStdString();                                              \
+    }                                                                                                                  \
+    static_assert(true)
